@@ -1,0 +1,667 @@
+// The JSON grammar over the reading cursor: literals, numbers, strings, skipping,
+// kept values and the separators of arrays and objects.
+#include "json/reader.hpp"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "json/messages.hpp"
+#include "json/number_format.hpp"
+
+namespace velmora::json {
+
+namespace {
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+int hex_value(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+double Number::as_f64() const {
+    switch (kind) {
+        case Kind::U64: return static_cast<double>(u64);
+        case Kind::I64: return static_cast<double>(i64);
+        case Kind::F64: break;
+    }
+    return f64;
+}
+
+double Value::as_f64() const {
+    switch (kind) {
+        case Kind::U64: return static_cast<double>(u64);
+        case Kind::I64: return static_cast<double>(i64);
+        default: return f64;
+    }
+}
+
+std::string unexpected(const Number& number) {
+    switch (number.kind) {
+        case Number::Kind::U64: return "integer `" + std::to_string(number.u64) + "`";
+        case Number::Kind::I64: return "integer `" + std::to_string(number.i64) + "`";
+        case Number::Kind::F64: break;
+    }
+    return "floating point `" + format_number(number.f64) + "`";
+}
+
+std::string unexpected_string(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out = "string \"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case 0: out += "\\0"; break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    out += "\\u{";
+                    if (c >= 0x10) out += hex[c >> 4];
+                    out += hex[c & 0xF];
+                    out += '}';
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string unexpected(const Value& value) {
+    switch (value.kind) {
+        case Value::Kind::Null: return "null";
+        case Value::Kind::Bool: return value.boolean ? "boolean `true`" : "boolean `false`";
+        case Value::Kind::U64: return "integer `" + std::to_string(value.u64) + "`";
+        case Value::Kind::I64: return "integer `" + std::to_string(value.i64) + "`";
+        case Value::Kind::F64: return "floating point `" + format_number(value.f64) + "`";
+        case Value::Kind::String: return unexpected_string(value.text);
+        case Value::Kind::Array: return "sequence";
+        case Value::Kind::Object: return "map";
+    }
+    return "map";
+}
+
+std::string invalid_type(std::string_view unexpected, std::string_view expected) {
+    std::string s = "invalid type: ";
+    s += unexpected;
+    s += ", expected ";
+    s += expected;
+    return s;
+}
+
+std::string invalid_value(std::string_view unexpected, std::string_view expected) {
+    std::string s = "invalid value: ";
+    s += unexpected;
+    s += ", expected ";
+    s += expected;
+    return s;
+}
+
+std::string_view Reader::msg_recursion_limit() { return msg::recursion_limit; }
+
+void Reader::peek_error(std::string_view message) const {
+    const std::size_t at = index_ < text_.size() ? index_ + 1 : text_.size();
+    throw Error{std::string(message), at, true};
+}
+
+void Reader::error(std::string_view message) const {
+    throw Error{std::string(message), index_, true};
+}
+
+void Reader::parse_ident(std::string_view rest) {
+    for (const char expected : rest) {
+        if (index_ >= text_.size()) error(msg::eof_value);
+        const char c = text_[index_++];
+        if (c != expected) error(msg::expected_ident);
+    }
+}
+
+Number Reader::parse_number() {
+    const std::size_t start = index_;
+    const bool positive = text_[index_] != '-';
+    if (!positive) ++index_;
+    const std::size_t n = text_.size();
+
+    if (index_ >= n) error(msg::eof_value);
+    const char first = text_[index_++];
+    std::uint64_t significand = 0;
+    bool long_integer = false;
+    if (first == '0') {
+        if (index_ < n && is_digit(text_[index_])) peek_error(msg::invalid_number);
+    } else if (first >= '1' && first <= '9') {
+        significand = static_cast<std::uint64_t>(first - '0');
+        while (index_ < n && is_digit(text_[index_])) {
+            const auto digit = static_cast<std::uint64_t>(text_[index_] - '0');
+            if (!long_integer) {
+                if (significand > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+                    long_integer = true;
+                } else {
+                    significand = significand * 10 + digit;
+                }
+            }
+            ++index_;
+        }
+    } else {
+        error(msg::invalid_number);
+    }
+
+    bool floating = long_integer;
+    bool nonzero = significand != 0;
+    if (index_ < n && text_[index_] == '.') {
+        floating = true;
+        ++index_;
+        bool any = false;
+        while (index_ < n && is_digit(text_[index_])) {
+            if (text_[index_] != '0') nonzero = true;
+            ++index_;
+            any = true;
+        }
+        if (!any) {
+            if (index_ < n) peek_error(msg::invalid_number);
+            peek_error(msg::eof_value);
+        }
+    }
+    if (index_ < n && (text_[index_] == 'e' || text_[index_] == 'E')) {
+        floating = true;
+        ++index_;
+        bool positive_exp = true;
+        if (index_ < n && (text_[index_] == '+' || text_[index_] == '-')) {
+            positive_exp = text_[index_] == '+';
+            ++index_;
+        }
+        if (index_ >= n) error(msg::eof_value);
+        const char c = text_[index_++];
+        if (!is_digit(c)) error(msg::invalid_number);
+        std::int64_t exp = c - '0';
+        while (index_ < n && is_digit(text_[index_])) {
+            const int digit = text_[index_] - '0';
+            if (exp > (std::numeric_limits<std::int32_t>::max() - digit) / 10) {
+                // An exponent beyond 32 bits: infinity is refused, the rest is zero.
+                if (positive_exp && nonzero) error(msg::number_out_of_range);
+                while (index_ < n && is_digit(text_[index_])) ++index_;
+                Number z;
+                z.kind = Number::Kind::F64;
+                z.f64 = positive ? 0.0 : -0.0;
+                return z;
+            }
+            exp = exp * 10 + digit;
+            ++index_;
+        }
+    }
+
+    Number out;
+    if (!floating) {
+        if (positive) {
+            out.kind = Number::Kind::U64;
+            out.u64 = significand;
+            return out;
+        }
+        if (significand != 0 && significand <= (std::uint64_t{1} << 63)) {
+            out.kind = Number::Kind::I64;
+            out.i64 = significand == (std::uint64_t{1} << 63)
+                          ? std::numeric_limits<std::int64_t>::min()
+                          : -static_cast<std::int64_t>(significand);
+            return out;
+        }
+    }
+    out.kind = Number::Kind::F64;
+    const char* b = text_.data() + start;
+    const char* e = text_.data() + index_;
+    const auto res = std::from_chars(b, e, out.f64);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Out of range is overflow when the first significant digit stands left of
+        // the point after scaling; otherwise the value underflows to zero.
+        const char* p = positive ? b : b + 1;
+        long magnitude = 0;
+        bool seen_point = false;
+        bool found = false;
+        long frac_pos = 0;
+        long int_digits = 0;
+        for (; p < e && *p != 'e' && *p != 'E'; ++p) {
+            if (*p == '.') {
+                seen_point = true;
+                continue;
+            }
+            if (seen_point) ++frac_pos;
+            if (!found && *p != '0') {
+                found = true;
+                magnitude = seen_point ? -frac_pos : 0;
+            }
+            if (found && !seen_point) ++int_digits;
+        }
+        long exp = 0;
+        if (p < e) exp = std::strtol(p + 1, nullptr, 10);
+        if (found && !seen_point) magnitude = int_digits - 1;
+        else if (found && int_digits > 0) magnitude = int_digits - 1;
+        if (magnitude + exp > 0) error(msg::number_out_of_range);
+        out.f64 = positive ? 0.0 : -0.0;
+    }
+    return out;
+}
+
+std::uint16_t Reader::decode_hex_escape() {
+    if (text_.size() - index_ < 4) {
+        index_ = text_.size();
+        error(msg::eof_string);
+    }
+    std::uint16_t v = 0;
+    bool ok = true;
+    for (int i = 0; i < 4; ++i) {
+        const int h = hex_value(static_cast<unsigned char>(text_[index_ + i]));
+        if (h < 0) ok = false;
+        v = static_cast<std::uint16_t>(v * 16 + (h < 0 ? 0 : h));
+    }
+    index_ += 4;
+    if (!ok) error(msg::invalid_escape);
+    return v;
+}
+
+void Reader::parse_escape(bool validate) {
+    if (index_ >= text_.size()) error(msg::eof_string);
+    const char ch = text_[index_++];
+    switch (ch) {
+        case '"': scratch_ += '"'; return;
+        case '\\': scratch_ += '\\'; return;
+        case '/': scratch_ += '/'; return;
+        case 'b': scratch_ += '\b'; return;
+        case 'f': scratch_ += '\f'; return;
+        case 'n': scratch_ += '\n'; return;
+        case 'r': scratch_ += '\r'; return;
+        case 't': scratch_ += '\t'; return;
+        case 'u': break;
+        default: error(msg::invalid_escape);
+    }
+    const std::uint16_t n1 = decode_hex_escape();
+    if (!validate) return;
+    if (n1 >= 0xDC00 && n1 <= 0xDFFF) error(msg::lone_leading_surrogate);
+    if (n1 < 0xD800 || n1 > 0xDBFF) {
+        append_utf8(scratch_, n1);
+        return;
+    }
+    if (index_ >= text_.size()) error(msg::eof_string);
+    if (text_[index_] != '\\') {
+        ++index_;
+        error(msg::unexpected_end_of_hex_escape);
+    }
+    ++index_;
+    if (index_ >= text_.size()) error(msg::eof_string);
+    if (text_[index_] != 'u') {
+        ++index_;
+        error(msg::unexpected_end_of_hex_escape);
+    }
+    ++index_;
+    const std::uint16_t n2 = decode_hex_escape();
+    if (n2 < 0xDC00 || n2 > 0xDFFF) error(msg::lone_leading_surrogate);
+    const std::uint32_t cp = ((static_cast<std::uint32_t>(n1 - 0xD800) << 10) |
+                              static_cast<std::uint32_t>(n2 - 0xDC00)) + 0x10000;
+    append_utf8(scratch_, cp);
+}
+
+std::string_view Reader::parse_str() {
+    std::size_t start = index_;
+    bool copied = false;
+    scratch_.clear();
+    const std::size_t n = text_.size();
+    for (;;) {
+        while (index_ < n) {
+            const auto c = static_cast<unsigned char>(text_[index_]);
+            if (c == '"' || c == '\\' || c < 0x20) break;
+            ++index_;
+        }
+        if (index_ >= n) error(msg::eof_string);
+        const auto c = static_cast<unsigned char>(text_[index_]);
+        if (c == '"') {
+            if (!copied) {
+                std::string_view s = text_.substr(start, index_ - start);
+                ++index_;
+                return s;
+            }
+            scratch_.append(text_.data() + start, index_ - start);
+            ++index_;
+            return scratch_;
+        }
+        if (c == '\\') {
+            scratch_.append(text_.data() + start, index_ - start);
+            copied = true;
+            ++index_;
+            parse_escape(true);
+            start = index_;
+            continue;
+        }
+        ++index_;
+        error(msg::control_character);
+    }
+}
+
+void Reader::ignore_str() {
+    const std::size_t n = text_.size();
+    for (;;) {
+        while (index_ < n) {
+            const auto c = static_cast<unsigned char>(text_[index_]);
+            if (c == '"' || c == '\\' || c < 0x20) break;
+            ++index_;
+        }
+        if (index_ >= n) error(msg::eof_string);
+        const auto c = static_cast<unsigned char>(text_[index_]);
+        if (c == '"') {
+            ++index_;
+            return;
+        }
+        if (c == '\\') {
+            ++index_;
+            if (index_ >= n) error(msg::eof_string);
+            const char ch = text_[index_++];
+            switch (ch) {
+                case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+                    break;
+                case 'u':
+                    // Any four hexadecimal digits: a skipped string is not decoded.
+                    decode_hex_escape();
+                    break;
+                default: error(msg::invalid_escape);
+            }
+            continue;
+        }
+        error(msg::control_character);
+    }
+}
+
+void Reader::ignore_integer() {
+    const std::size_t n = text_.size();
+    const int first = index_ < n ? text_[index_++] : 0;
+    if (first == '0') {
+        if (index_ < n && is_digit(text_[index_])) peek_error(msg::invalid_number);
+    } else if (first >= '1' && first <= '9') {
+        while (index_ < n && is_digit(text_[index_])) ++index_;
+    } else {
+        error(msg::invalid_number);
+    }
+    if (index_ < n && text_[index_] == '.') ignore_decimal();
+    else if (index_ < n && (text_[index_] == 'e' || text_[index_] == 'E')) ignore_exponent();
+}
+
+void Reader::ignore_decimal() {
+    const std::size_t n = text_.size();
+    ++index_;
+    bool any = false;
+    while (index_ < n && is_digit(text_[index_])) {
+        ++index_;
+        any = true;
+    }
+    if (!any) peek_error(msg::invalid_number);
+    if (index_ < n && (text_[index_] == 'e' || text_[index_] == 'E')) ignore_exponent();
+}
+
+void Reader::ignore_exponent() {
+    const std::size_t n = text_.size();
+    ++index_;
+    if (index_ < n && (text_[index_] == '+' || text_[index_] == '-')) ++index_;
+    const int c = index_ < n ? text_[index_++] : 0;
+    if (!is_digit(c)) error(msg::invalid_number);
+    while (index_ < n && is_digit(text_[index_])) ++index_;
+}
+
+void Reader::ignore_value() {
+    // Open brackets live in frames_, not on the C++ stack, so depth is unbounded.
+    frames_.clear();
+    for (;;) {
+        const auto peek = parse_whitespace();
+        if (!peek) peek_error(msg::eof_value);
+        char frame = 0;
+        switch (*peek) {
+            case 'n': eat_char(); parse_ident("ull"); break;
+            case 't': eat_char(); parse_ident("rue"); break;
+            case 'f': eat_char(); parse_ident("alse"); break;
+            case '-': eat_char(); ignore_integer(); break;
+            case '"': eat_char(); ignore_str(); break;
+            case '[':
+            case '{':
+                frame = static_cast<char>(*peek);
+                eat_char();
+                break;
+            default:
+                if (is_digit(*peek)) {
+                    ignore_integer();
+                    break;
+                }
+                peek_error(msg::expected_value);
+        }
+        bool accept_comma;
+        if (frame != 0) {
+            accept_comma = false;
+        } else {
+            if (frames_.empty()) return;
+            frame = frames_.back();
+            frames_.pop_back();
+            accept_comma = true;
+        }
+        for (;;) {
+            const auto c = parse_whitespace();
+            if (!c) peek_error(frame == '[' ? msg::eof_list : msg::eof_object);
+            if (*c == ',' && accept_comma) {
+                eat_char();
+                break;
+            }
+            if ((*c == ']' && frame == '[') || (*c == '}' && frame == '{')) {
+                eat_char();
+                if (frames_.empty()) return;
+                frame = frames_.back();
+                frames_.pop_back();
+                accept_comma = true;
+                continue;
+            }
+            if (accept_comma) {
+                peek_error(frame == '[' ? msg::expected_list_comma_or_end
+                                        : msg::expected_object_comma_or_end);
+            }
+            break;
+        }
+        if (frame == '{') {
+            const auto c = parse_whitespace();
+            if (!c) peek_error(msg::eof_object);
+            if (*c != '"') peek_error(msg::key_must_be_a_string);
+            eat_char();
+            ignore_str();
+            const auto colon = parse_whitespace();
+            if (!colon) peek_error(msg::eof_object);
+            if (*colon != ':') peek_error(msg::expected_colon);
+            eat_char();
+        }
+        frames_.push_back(frame);
+    }
+}
+
+Value Reader::parse_value() {
+    const auto peek = parse_whitespace();
+    if (!peek) peek_error(msg::eof_value);
+    try {
+        return parse_value_at(*peek);
+    } catch (Error& e) {
+        fix_position(e);
+        throw;
+    }
+}
+
+Value Reader::parse_value_at(unsigned char peek) {
+    Value v;
+    switch (peek) {
+        case 'n': eat_char(); parse_ident("ull"); return v;
+        case 't':
+            eat_char();
+            parse_ident("rue");
+            v.kind = Value::Kind::Bool;
+            v.boolean = true;
+            return v;
+        case 'f':
+            eat_char();
+            parse_ident("alse");
+            v.kind = Value::Kind::Bool;
+            return v;
+        case '"':
+            eat_char();
+            v.kind = Value::Kind::String;
+            v.text = std::string(parse_str());
+            return v;
+        case '[': {
+            enter_nesting();
+            eat_char();
+            v.kind = Value::Kind::Array;
+            return visit_then_close(
+                *this,
+                [&] {
+                    bool first = true;
+                    while (next_element(first)) v.array.push_back(parse_value());
+                    return std::move(v);
+                },
+                [&] { end_seq(); });
+        }
+        case '{': {
+            enter_nesting();
+            eat_char();
+            v.kind = Value::Kind::Object;
+            return visit_then_close(
+                *this,
+                [&] {
+                    bool first = true;
+                    while (auto key = next_key(first)) {
+                        std::string k(*key);
+                        parse_object_colon();
+                        v.object.emplace_back(std::move(k), parse_value());
+                    }
+                    return std::move(v);
+                },
+                [&] { end_map(); });
+        }
+        default: break;
+    }
+    if (peek == '-' || is_digit(peek)) {
+        const Number num = parse_number();
+        switch (num.kind) {
+            case Number::Kind::U64: v.kind = Value::Kind::U64; v.u64 = num.u64; break;
+            case Number::Kind::I64: v.kind = Value::Kind::I64; v.i64 = num.i64; break;
+            case Number::Kind::F64: v.kind = Value::Kind::F64; v.f64 = num.f64; break;
+        }
+        return v;
+    }
+    peek_error(msg::expected_value);
+}
+
+void Reader::peek_invalid_type(std::string_view expected) {
+    const auto c = peek();
+    const unsigned char b = c ? *c : 0;
+    std::string found;
+    switch (b) {
+        case 'n': eat_char(); parse_ident("ull"); found = "null"; break;
+        case 't': eat_char(); parse_ident("rue"); found = "boolean `true`"; break;
+        case 'f': eat_char(); parse_ident("alse"); found = "boolean `false`"; break;
+        case '"': eat_char(); found = unexpected_string(parse_str()); break;
+        case '[': found = "sequence"; break;
+        case '{': found = "map"; break;
+        default:
+            if (b == '-' || is_digit(b)) {
+                found = unexpected(parse_number());
+                break;
+            }
+            peek_error(msg::expected_value);
+    }
+    error(invalid_type(found, expected));
+}
+
+bool Reader::next_element(bool& first) {
+    auto c = parse_whitespace();
+    if (!c) peek_error(msg::eof_list);
+    if (*c == ']') return false;
+    if (first) {
+        first = false;
+        return true;
+    }
+    if (*c != ',') peek_error(msg::expected_list_comma_or_end);
+    eat_char();
+    c = parse_whitespace();
+    if (!c) peek_error(msg::eof_value);
+    if (*c == ']') peek_error(msg::trailing_comma);
+    return true;
+}
+
+std::optional<std::string_view> Reader::next_key(bool& first) {
+    auto c = parse_whitespace();
+    if (!c) peek_error(msg::eof_object);
+    if (*c == '}') return std::nullopt;
+    if (first) {
+        first = false;
+    } else {
+        if (*c != ',') peek_error(msg::expected_object_comma_or_end);
+        eat_char();
+        c = parse_whitespace();
+        if (!c) peek_error(msg::eof_value);
+        if (*c == '}') peek_error(msg::trailing_comma);
+    }
+    if (*c != '"') peek_error(msg::key_must_be_a_string);
+    eat_char();
+    return parse_str();
+}
+
+void Reader::parse_object_colon() {
+    const auto c = parse_whitespace();
+    if (!c) peek_error(msg::eof_object);
+    if (*c != ':') peek_error(msg::expected_colon);
+    eat_char();
+}
+
+void Reader::end_seq() {
+    const auto c = parse_whitespace();
+    if (!c) peek_error(msg::eof_list);
+    if (*c == ']') {
+        eat_char();
+        return;
+    }
+    if (*c == ',') {
+        eat_char();
+        const auto d = parse_whitespace();
+        if (d && *d == ']') peek_error(msg::trailing_comma);
+        peek_error(msg::trailing_characters);
+    }
+    peek_error(msg::trailing_characters);
+}
+
+void Reader::end_map() {
+    const auto c = parse_whitespace();
+    if (!c) peek_error(msg::eof_object);
+    if (*c == '}') {
+        eat_char();
+        return;
+    }
+    if (*c == ',') peek_error(msg::trailing_comma);
+    peek_error(msg::trailing_characters);
+}
+
+}  // namespace velmora::json
