@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace velmora::json {
 
@@ -26,7 +25,11 @@ void append_number(std::string& out, double value) {
     for (; p < end && *p != 'e'; ++p) {
         if (*p != '.') digits[n++] = *p;
     }
-    const int exp10 = std::atoi(p + 1);  // to_chars writes e+XX / e-XX
+    // to_chars writes e+XX or e-XX; the buffer is not terminated, so read to `end`.
+    int exp10 = 0;
+    const bool negative_exp = p + 1 < end && p[1] == '-';
+    for (const char* q = p + 2; q < end; ++q) exp10 = exp10 * 10 + (*q - '0');
+    if (negative_exp) exp10 = -exp10;
     if (exp10 >= -5 && exp10 <= 15) {
         if (exp10 >= 0) {
             const int int_digits = exp10 + 1;

@@ -1,6 +1,7 @@
 // Syntax messages with their positions, number classes, skipping and nesting.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "json/kinds.hpp"
@@ -66,6 +67,67 @@ class ValueError : public testing::TestWithParam<Case> {};
 TEST_P(ValueError, MessageAndPosition) { EXPECT_EQ(value_error(GetParam().text), GetParam().message); }
 INSTANTIATE_TEST_SUITE_P(All, ValueError, testing::ValuesIn(value_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Nesting, At127LevelsAKeptValueReadsAndAt128ItFails) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_EQ(value_error(nested(127)), "");
+    EXPECT_EQ(value_error(nested(128)), "recursion limit exceeded at line 1 column 128");
+    EXPECT_EQ(value_error("{\"a\":" + nested(126) + "}"), "");
+    EXPECT_EQ(value_error("{\"a\":" + nested(127) + "}"), "recursion limit exceeded at line 1 column 132");
+}
+
+TEST(Numbers, ClassesOfTheGrammar) {
+    struct NumberCase {
+        std::string_view text;
+        Number::Kind kind;
+        double value;
+    };
+    const NumberCase cases[] = {
+        {"0", Number::Kind::U64, 0.0},
+        {"18446744073709551615", Number::Kind::U64, 18446744073709551615.0},
+        {"18446744073709551616", Number::Kind::F64, 18446744073709551616.0},
+        {"-9223372036854775808", Number::Kind::I64, -9223372036854775808.0},
+        {"-9223372036854775809", Number::Kind::F64, -9223372036854775809.0},
+        {"-0", Number::Kind::F64, -0.0},
+        {"1.0", Number::Kind::F64, 1.0},
+        {"1E2", Number::Kind::F64, 100.0},
+        {"1e-400", Number::Kind::F64, 0.0},
+        {"-1e-400", Number::Kind::F64, -0.0},
+        {"0.1e99999999999", Number::Kind::F64, 0.0},  // exponent beyond 32 bits, refused below
+        {"0e99999999999", Number::Kind::F64, 0.0},
+        {"1e-99999999999", Number::Kind::F64, 0.0},
+        {"2.2250738585072011e-308", Number::Kind::F64, 2.2250738585072011e-308},
+        {"1.7976931348623157e308", Number::Kind::F64, 1.7976931348623157e308},
+    };
+    for (const auto& c : cases) {
+        Reader r(c.text);
+        if (c.text == "0.1e99999999999") {
+            EXPECT_THROW(r.parse_number(), Error);
+            continue;
+        }
+        const Number n = r.parse_number();
+        EXPECT_EQ(n.kind, c.kind) << c.text;
+        EXPECT_EQ(n.as_f64(), c.value) << c.text;
+        EXPECT_EQ(std::signbit(n.as_f64()), std::signbit(c.value)) << c.text;
+        EXPECT_EQ(r.index(), c.text.size()) << c.text;
+    }
+    EXPECT_EQ(value_error("1.8e308"), "number out of range at line 1 column 7");
+    EXPECT_EQ(value_error("-1e99999999999"), "number out of range at line 1 column 12");
+}
+
+TEST(Numbers, RenderedInTypeMessages) {
+    const auto render = [](std::string_view text) {
+        Reader r(text);
+        return unexpected(r.parse_number());
+    };
+    EXPECT_EQ(render("5"), "integer `5`");
+    EXPECT_EQ(render("-5"), "integer `-5`");
+    EXPECT_EQ(render("1e0"), "floating point `1.0`");
+    EXPECT_EQ(render("-0"), "floating point `-0.0`");
+    EXPECT_EQ(render("0.000001"), "floating point `1e-6`");
+    EXPECT_EQ(render("12345678901234567890123"), "floating point `1.2345678901234568e+22`");
+    EXPECT_EQ(unexpected_string("q\"\\\n\x01"), "string \"q\\\"\\\\\\n\\u{1}\"");
+}
 
 }  // namespace
 }  // namespace velmora::json
