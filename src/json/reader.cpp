@@ -145,78 +145,134 @@ void Reader::parse_ident(std::string_view rest) {
     }
 }
 
-Number Reader::parse_number() {
-    const std::size_t start = index_;
-    const bool positive = text_[index_] != '-';
-    if (!positive) ++index_;
-    const std::size_t n = text_.size();
+namespace {
 
-    if (index_ >= n) error(msg::eof_value);
-    const char first = text_[index_++];
+// Decimal exponent of the first significant digit of a number's text.
+long decimal_exponent(const char* p, const char* e) {
+    if (*p == '-') ++p;
+    long position = 0;  // exponent of the digit at p
+    long int_digits = 0;
+    for (const char* q = p; q < e && is_digit(*q); ++q) ++int_digits;
+    position = int_digits - 1;
+    long first = 0;
+    bool found = false;
+    for (; p < e && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') continue;
+        if (*p != '0') {
+            first = position;
+            found = true;
+            break;
+        }
+        --position;
+    }
+    if (!found) return 0;
+    const char* x = p;
+    while (x < e && *x != 'e' && *x != 'E') ++x;
+    long exp = 0;
+    if (x < e) {
+        ++x;
+        bool neg = false;
+        if (*x == '+' || *x == '-') neg = *x++ == '-';
+        for (; x < e; ++x) exp = exp * 10 + (*x - '0');
+        if (neg) exp = -exp;
+    }
+    return first + exp;
+}
+
+}  // namespace
+
+Number Reader::parse_number() {
+    // Works on a local pointer and stores the position back before every error and
+    // at the end: the reader's member would otherwise be reloaded at every digit.
+    const char* const data = text_.data();
+    const char* const start = data + index_;
+    const char* const end = data + text_.size();
+    const char* p = start;
+    auto fail_at = [&](const char* at, std::string_view message) {
+        index_ = static_cast<std::size_t>(at - data);
+        error(message);
+    };
+    auto fail_peek = [&](const char* at, std::string_view message) {
+        index_ = static_cast<std::size_t>(at - data);
+        peek_error(message);
+    };
+
+    const bool positive = *p != '-';
+    if (!positive) ++p;
+    if (p == end) fail_at(p, msg::eof_value);
+    const char first = *p++;
+    // The digits of the integer and fraction parts as one exact integer
+    // `significand` scaled by 10^scale, as long as it fits; `dropped` records that
+    // a significant digit did not fit, which leaves the conversion to from_chars.
     std::uint64_t significand = 0;
-    bool long_integer = false;
+    bool dropped = false;
+    int scale = 0;
+    bool nonzero = false;
+    bool long_integer = false;  // an integer beyond 64 bits is a floating value
     if (first == '0') {
-        if (index_ < n && is_digit(text_[index_])) peek_error(msg::invalid_number);
+        if (p < end && is_digit(*p)) fail_peek(p, msg::invalid_number);
     } else if (first >= '1' && first <= '9') {
         significand = static_cast<std::uint64_t>(first - '0');
-        while (index_ < n && is_digit(text_[index_])) {
-            const auto digit = static_cast<std::uint64_t>(text_[index_] - '0');
-            if (!long_integer) {
-                if (significand > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-                    long_integer = true;
-                } else {
-                    significand = significand * 10 + digit;
-                }
+        nonzero = true;
+        for (; p < end && is_digit(*p); ++p) {
+            const auto digit = static_cast<std::uint64_t>(*p - '0');
+            if (long_integer) {
+                ++scale;
+            } else if (significand > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+                long_integer = true;
+                dropped = true;
+                ++scale;
+            } else {
+                significand = significand * 10 + digit;
             }
-            ++index_;
         }
     } else {
-        error(msg::invalid_number);
+        fail_at(p, msg::invalid_number);
     }
 
     bool floating = long_integer;
-    bool nonzero = significand != 0;
-    if (index_ < n && text_[index_] == '.') {
+    if (p < end && *p == '.') {
         floating = true;
-        ++index_;
-        bool any = false;
-        while (index_ < n && is_digit(text_[index_])) {
-            if (text_[index_] != '0') nonzero = true;
-            ++index_;
-            any = true;
+        ++p;
+        const char* const frac_start = p;
+        for (; p < end && is_digit(*p); ++p) {
+            const char c = *p;
+            if (c != '0') nonzero = true;
+            if (!dropped && significand <= 900000000000000000ull) {
+                significand = significand * 10 + static_cast<std::uint64_t>(c - '0');
+                --scale;
+            } else if (c != '0') {
+                dropped = true;  // a trailing zero changes nothing; a digit does
+            }
         }
-        if (!any) {
-            if (index_ < n) peek_error(msg::invalid_number);
-            peek_error(msg::eof_value);
-        }
+        if (p == frac_start) fail_peek(p, p < end ? msg::invalid_number : msg::eof_value);
     }
-    if (index_ < n && (text_[index_] == 'e' || text_[index_] == 'E')) {
+    if (p < end && (*p == 'e' || *p == 'E')) {
         floating = true;
-        ++index_;
+        ++p;
         bool positive_exp = true;
-        if (index_ < n && (text_[index_] == '+' || text_[index_] == '-')) {
-            positive_exp = text_[index_] == '+';
-            ++index_;
-        }
-        if (index_ >= n) error(msg::eof_value);
-        const char c = text_[index_++];
-        if (!is_digit(c)) error(msg::invalid_number);
+        if (p < end && (*p == '+' || *p == '-')) positive_exp = *p++ == '+';
+        if (p == end) fail_at(p, msg::eof_value);
+        const char c = *p++;
+        if (!is_digit(c)) fail_at(p, msg::invalid_number);
         std::int64_t exp = c - '0';
-        while (index_ < n && is_digit(text_[index_])) {
-            const int digit = text_[index_] - '0';
+        for (; p < end && is_digit(*p); ++p) {
+            const int digit = *p - '0';
             if (exp > (std::numeric_limits<std::int32_t>::max() - digit) / 10) {
                 // An exponent beyond 32 bits: infinity is refused, the rest is zero.
-                if (positive_exp && nonzero) error(msg::number_out_of_range);
-                while (index_ < n && is_digit(text_[index_])) ++index_;
+                if (positive_exp && nonzero) fail_at(p, msg::number_out_of_range);
+                while (p < end && is_digit(*p)) ++p;
+                index_ = static_cast<std::size_t>(p - data);
                 Number z;
                 z.kind = Number::Kind::F64;
                 z.f64 = positive ? 0.0 : -0.0;
                 return z;
             }
             exp = exp * 10 + digit;
-            ++index_;
         }
+        scale += static_cast<int>(positive_exp ? exp : -exp);
     }
+    index_ = static_cast<std::size_t>(p - data);
 
     Number out;
     if (!floating) {
@@ -234,35 +290,22 @@ Number Reader::parse_number() {
         }
     }
     out.kind = Number::Kind::F64;
-    const char* b = text_.data() + start;
-    const char* e = text_.data() + index_;
-    const auto res = std::from_chars(b, e, out.f64);
+    // An integer below 2^53 scaled by a power of ten of at most 22 converts exactly
+    // by one multiplication or division: the result is the correctly rounded one.
+    static constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!dropped && significand <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+        double v = static_cast<double>(significand);
+        v = scale < 0 ? v / pow10[-scale] : v * pow10[scale];
+        out.f64 = positive ? v : -v;
+        return out;
+    }
+    const auto res = std::from_chars(start, p, out.f64);
     if (res.ec == std::errc::result_out_of_range) {
-        // Out of range is overflow when the first significant digit stands left of
-        // the point after scaling; otherwise the value underflows to zero.
-        const char* p = positive ? b : b + 1;
-        long magnitude = 0;
-        bool seen_point = false;
-        bool found = false;
-        long frac_pos = 0;
-        long int_digits = 0;
-        for (; p < e && *p != 'e' && *p != 'E'; ++p) {
-            if (*p == '.') {
-                seen_point = true;
-                continue;
-            }
-            if (seen_point) ++frac_pos;
-            if (!found && *p != '0') {
-                found = true;
-                magnitude = seen_point ? -frac_pos : 0;
-            }
-            if (found && !seen_point) ++int_digits;
-        }
-        long exp = 0;
-        if (p < e) exp = std::strtol(p + 1, nullptr, 10);
-        if (found && !seen_point) magnitude = int_digits - 1;
-        else if (found && int_digits > 0) magnitude = int_digits - 1;
-        if (magnitude + exp > 0) error(msg::number_out_of_range);
+        // Out of range is overflow when the first significant digit lies at a
+        // positive decimal exponent; otherwise the value underflows to zero.
+        if (decimal_exponent(start, p) > 0) error(msg::number_out_of_range);
         out.f64 = positive ? 0.0 : -0.0;
     }
     return out;
