@@ -1,6 +1,8 @@
 // The Python entry: module creation, the four functions' argument handling, and
 // the conversion of every C++ failure into a Python exception at this boundary.
-#define Py_LIMITED_API 0x030B0000
+#ifndef Py_LIMITED_API
+#define Py_LIMITED_API 0x030B0000  // stable ABI: one build serves CPython 3.11 and later
+#endif
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 

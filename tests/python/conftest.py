@@ -1,0 +1,7 @@
+import _velmora
+import pytest
+
+
+@pytest.fixture(scope="session")
+def velmora():
+    return _velmora
