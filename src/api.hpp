@@ -9,5 +9,6 @@
 namespace velmora {
 
 std::string compute_culvert_rating_curve_json(std::string_view inputs_json);
+std::string compute_bridge_rating_curve_json(std::string_view inputs_json);
 
 }  // namespace velmora
