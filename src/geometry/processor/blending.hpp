@@ -13,11 +13,13 @@ struct BlendedTable {
     double thalweg = 0.0;  // m
 };
 
+// Mixes two tables at equal depths above their thalwegs into the table of a section
+// between them, weight_b on table b; num_slices rows (one row at depth 0 when 1).
 BlendedTable blend_property_tables(const PropertyTable& a, double thalweg_a, const PropertyTable& b,
                                    double thalweg_b, double weight_b, std::uint64_t num_slices);
 
 // Integral of the area column over elevation from the first row up to z (m³):
-// trapezoids between rows, and above the last row A_top (z - top) + T_top (z - top)² / 2;
+// trapezoids between rows, and above the last row A_top (z - top) + T_top × 0.5 × (z - top)²;
 // 0 for an empty table or z at or below the first row. Shared by specific force and
 // the bridge opening's first moment.
 double first_moment_of_area(const PropertyTable& table, double z);

@@ -12,6 +12,20 @@ namespace velmora::geometry {
 // Rows ascending by wsel, consecutive levels more than 1e-6 apart; SI.
 using PropertyTable = std::vector<PropertyRow>;
 
+// The row at `wsel` whose seven other columns are `column_value(&PropertyRow::area)`
+// and so on, in row order: one formula applied to every column alike.
+template <class ColumnValue>
+PropertyRow row_of_columns(double wsel, ColumnValue column_value) {
+    return {wsel,
+            column_value(&PropertyRow::area),
+            column_value(&PropertyRow::wetted_perimeter),
+            column_value(&PropertyRow::top_width),
+            column_value(&PropertyRow::conveyance),
+            column_value(&PropertyRow::channel_area),
+            column_value(&PropertyRow::effective_area),
+            column_value(&PropertyRow::effective_channel_area)};
+}
+
 PropertyTable build_property_table(const CrossSection& section, std::uint64_t num_slices);
 std::vector<PropertyTable> build_property_tables(const std::vector<CrossSection>& sections,
                                                  std::uint64_t num_slices);

@@ -21,6 +21,21 @@ struct PropertyRow {
     bool operator==(const PropertyRow&) const = default;
 };
 
+// At least two stations, as many elevations as stations, stations strictly
+// increasing; any other obstruction is ignored without a message.
+bool is_valid_obstruction(const BlockedObstruction& obstruction);
+
+// Ineffective areas count only when present with a block on either side; empty
+// lists behave exactly as none.
+bool has_blocks(const IneffectiveFlowAreas* areas);
+
+// Lowest of the values, those that are not a number ignored; +infinity when none is.
+double lowest_elevation(const std::vector<double>& y);
+
+// y at station s on the line from (x0, y0) to (x1, y1); stations closer than 1e-9
+// give y0, so that a vertical step never divides by a vanishing width.
+double interpolate_elevation(double x0, double y0, double x1, double y1, double s);
+
 // `section` in SI; `ineffective` and `obstructions` may be null (none).
 PropertyRow section_properties_at(const CrossSection& section, double z,
                                   const IneffectiveFlowAreas* ineffective,

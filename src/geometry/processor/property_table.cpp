@@ -1,0 +1,163 @@
+// Property tables: the rows of a section at fixed levels, built once, then answered
+// at any elevation by interpolation so that the solvers' bisections stay cheap.
+#include "geometry/processor/property_table.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
+
+#include "geometry/processor/si.hpp"
+#include "utils/broken_invariant.hpp"
+#include "utils/nan_math.hpp"
+
+namespace velmora::geometry {
+namespace {
+
+// Levels closer than this would make rows whose interpolation divides by round-off.
+constexpr double level_tolerance = 1e-6;
+// A table never answers for less than 5 cm of depth above its first level: the
+// shallowest rows have areas and conveyances too small to divide by.
+constexpr double lookup_floor = 0.05;  // m
+// Brackets this narrow are one level, returned as it is.
+constexpr double bracket_tolerance = 1e-9;
+// Above the top row the walls are taken as vertical: two walls wet one metre each
+// per metre of depth.
+constexpr double perimeter_growth = 2.0;
+
+// Ground elevation at a roughness break s, obstructions ignored. At or beyond
+// the ends the end points' elevations hold; a station on no segment (possible
+// only with unsorted stations) has none.
+std::optional<double> ground_elevation(const CrossSection& section, double s) {
+    const std::vector<double>& x = section.x;
+    const std::size_t last = x.size() - 1;
+    if (s <= x[0]) return checked_at(section.y, 0);
+    if (s >= x[last]) return checked_at(section.y, last);
+    for (std::size_t i = 0; i < last; ++i) {
+        if (x[i] <= s && s <= x[i + 1]) {
+            return interpolate_elevation(x[i], checked_at(section.y, i), x[i + 1], checked_at(section.y, i + 1), s);
+        }
+    }
+    return std::nullopt;
+}
+
+// The levels of a table, ascending and more than 1e-6 apart: equal steps from the
+// lowest to the highest ground point, every ground point, and the ground at every
+// roughness break, so that each kink of area or conveyance falls on a row.
+std::vector<double> table_levels(const CrossSection& si, std::uint64_t num_slices) {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    for (double v : si.y) {
+        lo = min_ignoring_nan(lo, v);
+        hi = max_ignoring_nan(hi, v);
+    }
+
+    std::vector<double> levels;
+    if (num_slices >= 2 && hi > lo) {
+        const double step = (hi - lo) / (static_cast<double>(num_slices) - 1.0);
+        levels.reserve(num_slices);
+        for (std::uint64_t k = 0; k < num_slices; ++k) levels.push_back(static_cast<double>(k) * step + lo);
+    } else {
+        levels.push_back(lo);
+        if (hi > lo) levels.push_back(hi);
+    }
+    levels.insert(levels.end(), si.y.begin(), si.y.end());
+    if (si.x.size() >= 2) {
+        for (double s : si.n_stations) {
+            if (const std::optional<double> e = ground_elevation(si, s)) levels.push_back(*e);
+        }
+    }
+
+    for (double v : levels) {
+        if (std::isnan(v)) broken_invariant("a property table level is not a number and cannot be ordered");
+    }
+    // Stable, so that of 0.0 and -0.0 the one gathered first is the one kept.
+    std::stable_sort(levels.begin(), levels.end());
+    std::size_t kept = 1;
+    for (std::size_t j = 1; j < levels.size(); ++j) {
+        if (levels[j] - levels[kept - 1] > level_tolerance) levels[kept++] = levels[j];
+    }
+    levels.resize(kept);
+    return levels;
+}
+
+const std::vector<BlockedObstruction>* obstructions_of(const CrossSection& section) {
+    return section.blocked_obstructions ? &*section.blocked_obstructions : nullptr;
+}
+
+bool has_valid_obstruction(const CrossSection& section) {
+    if (!section.blocked_obstructions) return false;
+    return std::any_of(section.blocked_obstructions->begin(), section.blocked_obstructions->end(),
+                       is_valid_obstruction);
+}
+
+}  // namespace
+
+PropertyTable build_property_table(const CrossSection& section, std::uint64_t num_slices) {
+    const CrossSection si = section_to_si(section);
+    if (si.y.empty()) return {};
+    const std::vector<double> levels = table_levels(si, num_slices);
+    PropertyTable table;
+    table.reserve(levels.size());
+    for (double z : levels) table.push_back(section_properties_at(si, z, nullptr, obstructions_of(si)));
+    return table;
+}
+
+std::vector<PropertyTable> build_property_tables(const std::vector<CrossSection>& sections,
+                                                 std::uint64_t num_slices) {
+    std::vector<PropertyTable> tables;
+    tables.reserve(sections.size());
+    for (const CrossSection& s : sections) tables.push_back(build_property_table(s, num_slices));
+    return tables;
+}
+
+PropertyRow lookup_properties(const PropertyTable& table, double z) {
+    if (table.empty()) return PropertyRow{.wsel = z};
+    // A z that is not a number is ignored by the max and lands on the floor.
+    const double zc = max_ignoring_nan(z, table.front().wsel + lookup_floor);
+
+    const PropertyRow& top = table.back();
+    if (zc >= top.wsel) {
+        const double dz = zc - top.wsel;
+        const double grown = top.top_width * dz;
+        return {zc,
+                top.area + grown,
+                top.wetted_perimeter + perimeter_growth * dz,
+                top.top_width,
+                top.conveyance,
+                top.channel_area + grown,
+                top.effective_area + grown,
+                top.effective_channel_area + grown};
+    }
+
+    std::size_t lo = 0;
+    std::size_t hi = table.size() - 1;
+    while (hi - lo > 1) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (zc >= table[mid].wsel) lo = mid; else hi = mid;
+    }
+    const PropertyRow& a = table[lo];
+    const PropertyRow& b = table[hi];
+    if (std::abs(b.wsel - a.wsel) < bracket_tolerance) return a;
+    const double f = (zc - a.wsel) / (b.wsel - a.wsel);
+    return row_of_columns(zc, [&](double PropertyRow::*column) {
+        return a.*column + (b.*column - a.*column) * f;
+    });
+}
+
+// Ineffective areas never enter a table, and an obstructed section is answered
+// exactly rather than interpolated: either sends z to the geometry, which has
+// neither the lookup's floor nor its extrapolation.
+PropertyRow properties_with_ineffective_areas(const PropertyTable& table, const CrossSection& section,
+                                              double z, const IneffectiveFlowAreas* ineffective) {
+    if (!has_blocks(ineffective) && !has_valid_obstruction(section)) return lookup_properties(table, z);
+    // A metric section is its own working copy; the copy is skipped on this hot path.
+    if (section.unit_system == UnitSystem::Metric) {
+        return section_properties_at(section, z, ineffective, obstructions_of(section));
+    }
+    const CrossSection si = section_to_si(section);
+    return section_properties_at(si, z, ineffective, obstructions_of(si));
+}
+
+}  // namespace velmora::geometry

@@ -1,0 +1,219 @@
+// Table levels, the lookup floor, interpolation and extrapolation, and the direct path.
+#include "geometry/processor/property_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "geometry/processor/si.hpp"
+#include "sections.hpp"
+#include "utils/broken_invariant.hpp"
+
+namespace velmora::geometry {
+namespace {
+
+using namespace testing_sections;
+
+std::vector<double> levels(const PropertyTable& table) {
+    std::vector<double> out;
+    for (const PropertyRow& r : table) out.push_back(r.wsel);
+    return out;
+}
+
+// Bed 6 m between stations 2 and 8, banks 2 m high; the roughness breaks at 1
+// and 9 lie on the side slopes at elevation 1.
+CrossSection trapezoid_with_breaks() {
+    CrossSection s = metric_section({0, 2, 8, 10}, {2, 0, 0, 2});
+    s.n_stations = {1, 9};
+    s.n_values = {0.03, 0.04};
+    return s;
+}
+
+struct LevelCase {
+    std::string name;
+    CrossSection section;
+    std::uint64_t num_slices;
+    std::vector<double> levels;
+};
+
+std::vector<LevelCase> level_cases() {
+    return {
+        // The point elevations 0 and 5 merge with the slices.
+        {"RectangleSixSlices", rectangle(), 6, {0, 1, 2, 3, 4, 5}},
+        {"NoSlicesTakesEnds", rectangle(), 0, {0, 5}},
+        {"OneSliceAsNone", rectangle(), 1, {0, 5}},
+        // The ground at both breaks (1) joins the ends and the points.
+        {"BreaksAddGroundLevel", trapezoid_with_breaks(), 0, {0, 1, 2}},
+        {"BreaksMergeWithSlices", trapezoid_with_breaks(), 5, {0, 0.5, 1, 1.5, 2}},
+        {"FlatSection", metric_section({0, 10}, {3, 3}), 100, {3}},
+        // Within 1e-6 of the level kept the higher level goes; 1.5e-6 above it stays.
+        {"NearLevelsMerge", metric_section({0, 1, 2, 3}, {1, 0, 5e-7, 1}), 0, {0, 1}},
+        {"DistinctLevelsStay", metric_section({0, 1, 2, 3}, {1, 0, 1.5e-6, 1}), 0, {0, 1.5e-6, 1}},
+        {"NoPoints", metric_section({}, {}), 100, {}},
+        // Without a second point there is no ground at a break.
+        {"OnePointIgnoresBreaks", [] {
+             CrossSection s = metric_section({0}, {2});
+             s.n_stations = {5};
+             return s;
+         }(), 0, {2}},
+    };
+}
+
+class PropertyTableLevels : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(PropertyTableLevels, AscendingAndDistinct) {
+    EXPECT_EQ(levels(build_property_table(GetParam().section, GetParam().num_slices)), GetParam().levels);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, PropertyTableLevels, testing::ValuesIn(level_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(PropertyTable, RowsAreSectionPropertiesAtTheLevels) {
+    const PropertyTable table = build_property_table(rectangle(), 6);
+    ASSERT_EQ(table.size(), 6u);
+    EXPECT_EQ(table[0], PropertyRow{.wsel = 0});
+    EXPECT_EQ(table[2], section_properties_at(rectangle(), 2, nullptr, nullptr));
+}
+
+TEST(PropertyTable, ObstructionsOfTheSectionApply) {
+    CrossSection s = rectangle();
+    s.blocked_obstructions = std::vector<BlockedObstruction>{{{2, 4}, {3, 3}}};
+    const PropertyTable table = build_property_table(s, 6);
+    EXPECT_EQ(table[2], section_properties_at(s, 2, nullptr, &*s.blocked_obstructions));
+    expect_close(table[2].area, 16.0 / 3);
+}
+
+TEST(PropertyTable, UsSectionBuildsFromItsWorkingCopy) {
+    CrossSection us = trapezoid_with_breaks();
+    us.unit_system = UnitSystem::USCustomary;
+    const PropertyTable table = build_property_table(us, 5);
+    EXPECT_EQ(table, build_property_table(section_to_si(us), 5));
+    // 2 ft of bank is 0.6096 m.
+    EXPECT_EQ(table.back().wsel, 2 * 0.3048);
+}
+
+TEST(PropertyTable, ListBuildsEachInOrder) {
+    const std::vector<PropertyTable> tables =
+        build_property_tables({rectangle(), trapezoid_with_breaks(), metric_section({}, {})}, 3);
+    ASSERT_EQ(tables.size(), 3u);
+    EXPECT_EQ(tables[0], build_property_table(rectangle(), 3));
+    EXPECT_EQ(tables[1], build_property_table(trapezoid_with_breaks(), 3));
+    EXPECT_TRUE(tables[2].empty());
+}
+
+TEST(PropertyTable, LevelThatIsNotANumberEndsTheCall) {
+    EXPECT_THROW(build_property_table(metric_section({0, 1, 2}, {1, std::nan(""), 1}), 10), BrokenInvariant);
+}
+
+// The ground at a break right of the last point needs the elevation of the last
+// point, which a short `y` does not have; a short `y` alone fails in the rows.
+TEST(PropertyTable, ShortElevationsEndTheCallWithTheIndex) {
+    CrossSection s = metric_section({0, 10, 20}, {2, 0});
+    s.n_stations = {25};
+    s.n_values = {0.03};
+    try {
+        build_property_table(s, 10);
+        ADD_FAILURE() << "expected the call to end";
+    } catch (const BrokenInvariant& e) {
+        EXPECT_EQ(e.message, "index out of bounds: the len is 2 but the index is 2");
+    }
+    s.n_stations.clear();
+    EXPECT_THROW(build_property_table(s, 10), BrokenInvariant);
+}
+
+struct LookupCase {
+    std::string name;
+    double z;
+    Row expected;
+};
+
+// Rectangle table with levels 0..5; its rows at 2 and 3 and 5 for reference.
+const double k2 = manning(20, 14, 0.035);
+const double k3 = manning(30, 16, 0.035);
+const double k5 = manning(50, 20, 0.035);
+// Between the zero row at 0 and the row at 1: one twentieth of the row at 1.
+const double k1 = manning(10, 12, 0.035);
+
+const LookupCase lookup_cases[] = {
+    {"AtLevel", 2, {2, 20, 14, 10, k2, 20, 20, 20}},
+    {"BetweenLevels", 2.5, {2.5, 25, 15, 10, (k2 + k3) / 2, 25, 25, 25}},
+    // Floor: never less than 5 cm above the first level.
+    {"AtBedRaisedToFloor", 0, {0.05, 0.5, 0.6, 0.5, k1 * 0.05, 0.5, 0.5, 0.5}},
+    {"BelowBedRaisedToFloor", -3, {0.05, 0.5, 0.6, 0.5, k1 * 0.05, 0.5, 0.5, 0.5}},
+    {"NotANumberRaisedToFloor", std::nan(""), {0.05, 0.5, 0.6, 0.5, k1 * 0.05, 0.5, 0.5, 0.5}},
+    // Above the top: vertical walls, 50 + 10 × 2 m², perimeter 20 + 2 × 2 m.
+    {"AboveTop", 7, {7, 70, 24, 10, k5, 70, 70, 70}},
+    {"AtTop", 5, {5, 50, 20, 10, k5, 50, 50, 50}},
+};
+
+class Lookup : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(Lookup, RectangleTable) {
+    expect_row(lookup_properties(build_property_table(rectangle(), 6), GetParam().z), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Lookup, testing::ValuesIn(lookup_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Lookup, EmptyTableGivesZeroRowOfThatElevation) {
+    EXPECT_EQ(lookup_properties({}, -2.5), PropertyRow{.wsel = -2.5});
+}
+
+TEST(Lookup, FlatSectionHasNoArea) {
+    const PropertyTable table = build_property_table(metric_section({0, 10}, {3, 3}), 100);
+    EXPECT_EQ(lookup_properties(table, 8).area, 0);
+    EXPECT_EQ(lookup_properties(table, 8).wsel, 8);
+}
+
+// Rows closer than 1e-9 are one level: the lower row answers with its own wsel.
+TEST(Lookup, DegenerateBracketReturnsLowerRow) {
+    const PropertyTable table{{0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1},
+                              {1 + 5e-10, 9, 9, 9, 9, 9, 9, 9}, {2, 2, 2, 2, 2, 2, 2, 2}};
+    EXPECT_EQ(lookup_properties(table, 1 + 2e-10), table[1]);
+}
+
+class PropertiesWithIneffectiveAreas : public testing::Test {
+protected:
+    CrossSection section = rectangle();
+    PropertyTable table = build_property_table(rectangle(), 6);
+};
+
+TEST_F(PropertiesWithIneffectiveAreas, WithoutBlocksLooksTheTableUp) {
+    const IneffectiveFlowAreas empty;
+    EXPECT_EQ(properties_with_ineffective_areas(table, section, 0, nullptr), lookup_properties(table, 0));
+    EXPECT_EQ(properties_with_ineffective_areas(table, section, 0, &empty), lookup_properties(table, 0));
+    section.blocked_obstructions = std::vector<BlockedObstruction>{{{4, 2}, {3, 3}}, {{2}, {3}}};
+    EXPECT_EQ(properties_with_ineffective_areas(table, section, 0, nullptr), lookup_properties(table, 0));
+}
+
+// Directly computed: no floor, so the first level gives the zero row.
+TEST_F(PropertiesWithIneffectiveAreas, ValidObstructionComputesDirectly) {
+    section.blocked_obstructions = std::vector<BlockedObstruction>{{{2, 4}, {3, 3}}};
+    table = build_property_table(section, 6);
+    EXPECT_EQ(properties_with_ineffective_areas(table, section, 0, nullptr), PropertyRow{.wsel = 0});
+    expect_close(properties_with_ineffective_areas(table, section, 2, nullptr).area, 16.0 / 3);
+}
+
+TEST_F(PropertiesWithIneffectiveAreas, BlocksComputeDirectly) {
+    const IneffectiveFlowAreas blocks{{{6, 3}}, {}};
+    // Left of 6 lie the wall at 0 and the whole floor (mid-station 5): only the
+    // right wall, without area, is effective, so nothing conveys.
+    const PropertyRow row = properties_with_ineffective_areas(table, section, 2, &blocks);
+    expect_row(row, {2, 20, 14, 10, 0, 20, 0, 0});
+    EXPECT_EQ(row, section_properties_at(section, 2, &blocks, nullptr));
+}
+
+TEST_F(PropertiesWithIneffectiveAreas, UsSectionIsConverted) {
+    CrossSection us = rectangle();
+    us.unit_system = UnitSystem::USCustomary;
+    const IneffectiveFlowAreas blocks{{{6 * 0.3048, 3 * 0.3048}}, {}};
+    EXPECT_EQ(properties_with_ineffective_areas(table, us, 0.6, &blocks),
+              section_properties_at(section_to_si(us), 0.6, &blocks, nullptr));
+}
+
+}  // namespace
+}  // namespace velmora::geometry

@@ -1,0 +1,51 @@
+// NaN handling of the shared larger/smaller helpers and the skew factor.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "utils/nan_math.hpp"
+#include "utils/skew.hpp"
+
+namespace velmora {
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+TEST(NanMath, IgnoringNanTakesTheOtherOperand) {
+    EXPECT_EQ(max_ignoring_nan(nan, 2.0), 2.0);
+    EXPECT_EQ(max_ignoring_nan(2.0, nan), 2.0);
+    EXPECT_EQ(min_ignoring_nan(nan, -1.0), -1.0);
+    EXPECT_EQ(min_ignoring_nan(-1.0, nan), -1.0);
+    EXPECT_TRUE(std::isnan(max_ignoring_nan(nan, nan)));
+    EXPECT_EQ(max_ignoring_nan(1.0, 3.0), 3.0);
+    EXPECT_EQ(min_ignoring_nan(1.0, 3.0), 1.0);
+    // Agrees with the C library on every pair (the sign of a zero tie is left open).
+    const double values[] = {nan, -0.0, 0.0, 1.5, -2.0, std::numeric_limits<double>::infinity()};
+    for (double a : values) {
+        for (double b : values) {
+            const double mx = max_ignoring_nan(a, b), fx = std::fmax(a, b);
+            const double mn = min_ignoring_nan(a, b), fn = std::fmin(a, b);
+            EXPECT_TRUE((std::isnan(mx) && std::isnan(fx)) || mx == fx);
+            EXPECT_TRUE((std::isnan(mn) && std::isnan(fn)) || mn == fn);
+        }
+    }
+}
+
+TEST(NanMath, ClampKeepsNan) {
+    EXPECT_TRUE(std::isnan(clamp_keeping_nan(nan, 0.0, 1.0)));
+    EXPECT_EQ(clamp_keeping_nan(-3.0, 0.0, 1.0), 0.0);
+    EXPECT_EQ(clamp_keeping_nan(3.0, 0.0, 1.0), 1.0);
+}
+
+TEST(Skew, FactorAndItsLimits) {
+    EXPECT_EQ(skew_factor(0.0), 1.0);
+    EXPECT_EQ(skew_factor(-10.0), 1.0);  // a negative skew counts as none
+    EXPECT_EQ(skew_factor(nan), 1.0);    // as does one that is not a number
+    EXPECT_DOUBLE_EQ(skew_factor(30.0), std::sqrt(3.0) / 2.0);
+    EXPECT_EQ(skew_factor(59.0), 0.52);  // cos 59 degrees lies below the floor
+    EXPECT_EQ(skew_factor(80.0), 0.52);
+}
+
+}  // namespace
+}  // namespace velmora
