@@ -1,0 +1,57 @@
+// Face ineffective areas of a bridge and the choice of its per-bridge block lists.
+#include "solvers/bridge_interior/face_ineffective.hpp"
+
+#include <utility>
+
+#include "geometry/processor/section_properties.hpp"
+#include "geometry/processor/si.hpp"
+#include "solvers/bridge_interior/per_bridge_entry.hpp"
+
+namespace velmora::bridge_interior {
+namespace {
+
+// A face-specific entry that is empty says nothing and yields to the generic one; a
+// generic entry, even empty, is the bridge's answer.
+std::vector<double> pick_values(const std::optional<geometry::PerBridgeValues>& primary,
+                                const std::optional<geometry::PerBridgeValues>& generic, std::size_t i) {
+    if (const std::vector<double>* p = per_bridge_entry(primary, i); p && !p->empty()) return *p;
+    if (const std::vector<double>* g = per_bridge_entry(generic, i)) return *g;
+    return {};
+}
+
+void shift_stations(std::vector<geometry::IneffectiveBlock>& blocks, double origin) {
+    for (geometry::IneffectiveBlock& b : blocks) b.station = b.station + origin;
+}
+
+}  // namespace
+
+BlockValues bridge_ineffective_pair(const std::optional<geometry::PerBridgeValues>& primary_stations,
+                                    const std::optional<geometry::PerBridgeValues>& primary_elevations,
+                                    const std::optional<geometry::PerBridgeValues>& generic_stations,
+                                    const std::optional<geometry::PerBridgeValues>& generic_elevations,
+                                    std::size_t i) {
+    return {pick_values(primary_stations, generic_stations, i), pick_values(primary_elevations, generic_elevations, i)};
+}
+
+std::optional<geometry::IneffectiveFlowAreas> offset_ineffective_blocks(
+    std::optional<geometry::IneffectiveFlowAreas> blocks, std::optional<double> origin) {
+    // Relative stations without an origin have no place on the section: dropped.
+    if (!geometry::has_blocks(blocks ? &*blocks : nullptr) || !origin) return std::nullopt;
+    shift_stations(blocks->left_blocks, *origin);
+    shift_stations(blocks->right_blocks, *origin);
+    return blocks;
+}
+
+std::optional<geometry::IneffectiveFlowAreas> face_ineffective_areas(
+    const std::optional<geometry::CrossSection>& face_section, std::optional<geometry::IneffectiveFlowAreas> blocks,
+    std::optional<double> origin, geometry::UnitSystem run_units) {
+    if (face_section && face_section->ineffective_flow_areas &&
+        geometry::has_blocks(&*face_section->ineffective_flow_areas)) {
+        // The surveyed section's own areas outrank the per-bridge blocks.
+        return geometry::convert_ineffective_areas(*face_section->ineffective_flow_areas, face_section->unit_system,
+                                                   run_units);
+    }
+    return offset_ineffective_blocks(std::move(blocks), origin);
+}
+
+}  // namespace velmora::bridge_interior

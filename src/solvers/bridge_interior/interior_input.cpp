@@ -1,0 +1,59 @@
+// Gathering one bridge's sections from the steady or unsteady per-bridge lists and
+// ordering them into the sections that enter the reach.
+#include "solvers/bridge_interior/interior_input.hpp"
+
+#include <cmath>
+
+#include "geometry/processor/si.hpp"
+#include "solvers/bridge_interior/per_bridge_entry.hpp"
+
+namespace velmora::bridge_interior {
+namespace {
+
+// Faces closer than this are one place on the river: an opening without length.
+constexpr double station_tolerance = 1e-4;  // m
+
+// The steady record and the unsteady bridge group carry the same four lists.
+template <class BridgeLists>
+BridgeInteriorInput interior_input_from(const BridgeLists& lists, std::size_t i) {
+    BridgeInteriorInput input;
+    if (const auto* s = per_bridge_entry(lists.bridge_upstream_cross_sections, i)) input.upstream_section = *s;
+    if (const auto* s = per_bridge_entry(lists.bridge_downstream_cross_sections, i)) input.downstream_section = *s;
+    if (const auto* s = per_bridge_entry(lists.bridge_internal_cross_sections, i)) input.internal_sections = *s;
+    if (const double* o = per_bridge_entry(lists.bridge_opening_reach_station_origins, i)) input.origin = *o;
+    return input;
+}
+
+}  // namespace
+
+double station_in_metres(const geometry::CrossSection& section) {
+    return section.unit_system == geometry::UnitSystem::USCustomary ? section.station * geometry::ft_to_m
+                                                                    : section.station;
+}
+
+BridgeInteriorInput bridge_interior_input(const inputs::SteadyInputs& inputs, std::size_t i) {
+    return interior_input_from(inputs, i);
+}
+
+BridgeInteriorInput unsteady_bridge_interior_input(const inputs::UnsteadyBridgeInputs& bridges, std::size_t i) {
+    return interior_input_from(bridges, i);
+}
+
+std::vector<OpeningSection> opening_sections(const BridgeInteriorInput& input, double upstream_station,
+                                             double downstream_station) {
+    const bool has_sections =
+        input.upstream_section || input.downstream_section || !input.internal_sections.empty();
+    // Faces that are one station with nothing to place add no node: the bridge is
+    // found between existing nodes. NaN faces fail the test; ordering them ends the call.
+    if (!has_sections && std::abs(upstream_station - downstream_station) <= station_tolerance) return {};
+
+    std::vector<OpeningSection> openings;
+    openings.reserve(input.internal_sections.size() + 2);
+    // A face takes the station the caller derived, never its section's own.
+    openings.push_back({input.upstream_section, upstream_station});
+    for (const geometry::CrossSection& s : input.internal_sections) openings.push_back({s, station_in_metres(s)});
+    openings.push_back({input.downstream_section, downstream_station});
+    return openings;
+}
+
+}  // namespace velmora::bridge_interior

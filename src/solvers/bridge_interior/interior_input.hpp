@@ -1,0 +1,45 @@
+// A bridge's own sections (faces, internal sections, opening origin) gathered from
+// the per-bridge lists, and the ordered sections it brings into the reach.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "geometry/cross_section.hpp"
+#include "inputs/steady_inputs.hpp"
+#include "inputs/unsteady_inputs.hpp"
+
+namespace velmora::bridge_interior {
+
+// Copies exactly as read: every section in its own unit system, the origin in the
+// run's units.
+struct BridgeInteriorInput {
+    std::optional<double> origin;  // origin of the relative block stations, run units
+    std::vector<geometry::CrossSection> internal_sections;  // in the given order
+    std::optional<geometry::CrossSection> upstream_section;
+    std::optional<geometry::CrossSection> downstream_section;
+    bool operator==(const BridgeInteriorInput&) const = default;
+};
+
+// One section that is to enter the reach's node lists.
+struct OpeningSection {
+    std::optional<geometry::CrossSection> section;  // own units; none for a face without one
+    double station = 0.0;                           // reach station where it enters, m
+    bool operator==(const OpeningSection&) const = default;
+};
+
+// The section's river station in metres, by its own unit system whatever the run's.
+double station_in_metres(const geometry::CrossSection& section);
+
+// Bridge i's inputs; lists that are absent or shorter than i + 1 give no input.
+BridgeInteriorInput bridge_interior_input(const inputs::SteadyInputs& inputs, std::size_t i);
+BridgeInteriorInput unsteady_bridge_interior_input(const inputs::UnsteadyBridgeInputs& bridges, std::size_t i);
+
+// Upstream face at `upstream_station`, internal sections at their own stations in
+// input order, downstream face at `downstream_station` (all m). Empty for a bridge
+// with no section of its own whose faces coincide within 1e-4.
+std::vector<OpeningSection> opening_sections(const BridgeInteriorInput& input, double upstream_station,
+                                             double downstream_station);
+
+}  // namespace velmora::bridge_interior

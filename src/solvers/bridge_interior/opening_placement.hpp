@@ -1,0 +1,49 @@
+// Placing opening sections into a reach's node lists, and finding the node at a
+// bridge's upstream face.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "geometry/cross_section.hpp"
+#include "geometry/processor/property_table.hpp"
+#include "solvers/bridge_interior/interior_input.hpp"
+
+namespace velmora::bridge_interior {
+
+// Where a bridge's two faces lie on the reach, m.
+struct FaceStations {
+    double upstream = 0.0;
+    double downstream = 0.0;
+    bool operator==(const FaceStations&) const = default;
+};
+
+// The node lists are parallel, node 0 upstream, stations decreasing, all SI; every
+// list is changed in place. Openings are placed from the highest station down (equal
+// stations in the given order): one within 1e-4 of a node gives that node its section,
+// table and bed (its station and extra values stay); any other becomes a new node in
+// the interval that holds it, with a blended table and a neighbour's section when it
+// brings none, and each extra list interpolated by position. Openings outside the reach,
+// or in an interval no longer than 1e-4, are dropped. A NaN station among two or more
+// openings, or a list shorter than `node_stations` where it is read, ends the call
+// with a broken invariant.
+void insert_opening_sections(std::vector<double>& node_stations, std::vector<geometry::PropertyTable>& node_tables,
+                             std::vector<double>& node_beds,
+                             std::vector<std::optional<geometry::CrossSection>>& node_sections,
+                             std::vector<OpeningSection> openings, std::uint64_t num_slices,
+                             std::span<std::vector<double>* const> extra_lists);
+
+// The node l whose station is the upstream face and whose downstream neighbour is the
+// downstream face, both within 1e-4; for faces within 1e-4 of each other, the node
+// just upstream of them. None otherwise, and with fewer than two nodes.
+std::optional<std::size_t> find_face_node(double upstream, double downstream,
+                                          const std::vector<double>& node_stations);
+
+// find_face_node of every pair, in order.
+std::vector<std::optional<std::size_t>> locate_bridge_faces(const std::vector<FaceStations>& faces,
+                                                            const std::vector<double>& node_stations);
+
+}  // namespace velmora::bridge_interior

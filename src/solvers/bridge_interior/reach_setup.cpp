@@ -1,0 +1,119 @@
+// Bridge sections into a steady reach or an unsteady grid.
+#include "solvers/bridge_interior/reach_setup.hpp"
+
+#include <array>
+#include <utility>
+
+#include "geometry/processor/si.hpp"
+#include "solvers/bridge_interior/per_bridge_entry.hpp"
+#include "utils/broken_invariant.hpp"
+#include "utils/nan_math.hpp"
+
+namespace velmora::bridge_interior {
+namespace {
+
+using geometry::CrossSection;
+using geometry::UnitSystem;
+
+struct BridgeOpenings {
+    std::vector<FaceStations> faces;       // one pair per bridge, in bridge order
+    std::vector<OpeningSection> openings;  // of all bridges, in bridge order
+};
+
+BridgeInteriorInput interior_input(const inputs::SteadyInputs& lists, std::size_t i) {
+    return bridge_interior_input(lists, i);
+}
+BridgeInteriorInput interior_input(const inputs::UnsteadyBridgeInputs& lists, std::size_t i) {
+    return unsteady_bridge_interior_input(lists, i);
+}
+
+// The steady record and the unsteady bridge group carry the same bridge lists;
+// `bridge_stations` is present.
+template <class BridgeLists>
+BridgeOpenings gather_openings(const BridgeLists& lists, UnitSystem run_units) {
+    BridgeOpenings out;
+    for (std::size_t i = 0; i < lists.bridge_stations->size(); ++i) {
+        const double* length = per_bridge_entry(lists.bridge_lengths, i);
+        double s = (*lists.bridge_stations)[i];
+        double l = length ? *length : 0.0;
+        if (run_units == UnitSystem::USCustomary) {
+            s = s * geometry::ft_to_m;
+            l = l * geometry::ft_to_m;
+        }
+        const BridgeInteriorInput input = interior_input(lists, i);
+        const FaceStations faces = bridge_face_stations(input, s, l);
+        out.faces.push_back(faces);
+        std::vector<OpeningSection> openings = opening_sections(input, faces.upstream, faces.downstream);
+        for (OpeningSection& o : openings) out.openings.push_back(std::move(o));
+    }
+    return out;
+}
+
+}  // namespace
+
+FaceStations bridge_face_stations(const BridgeInteriorInput& input, double station, double length) {
+    const bool has_length = length > 0.0;
+    if (input.upstream_section && input.downstream_section) {
+        // Faces given the wrong way round still span the same opening; a NaN face
+        // is ignored and both faces take the other.
+        const double u = station_in_metres(*input.upstream_section);
+        const double d = station_in_metres(*input.downstream_section);
+        return {max_ignoring_nan(u, d), min_ignoring_nan(u, d)};
+    }
+    if (input.upstream_section) {
+        const double u = station_in_metres(*input.upstream_section);
+        return {u, has_length ? u - length : u};
+    }
+    if (input.downstream_section) {
+        const double d = station_in_metres(*input.downstream_section);
+        return {has_length ? d + length : d, d};
+    }
+    if (has_length) return {station + length / 2.0, station - length / 2.0};
+    return {station, station};
+}
+
+std::vector<std::optional<std::size_t>> setup_bridge_interiors(
+    const inputs::SteadyInputs& inputs, UnitSystem run_units, std::uint64_t num_slices,
+    std::vector<double>& node_stations, std::vector<geometry::PropertyTable>& node_tables,
+    std::vector<double>& node_beds, std::vector<std::optional<CrossSection>>& node_sections) {
+    if (!inputs.bridge_stations) return {};
+    BridgeOpenings placed = gather_openings(inputs, run_units);
+    insert_opening_sections(node_stations, node_tables, node_beds, node_sections, std::move(placed.openings),
+                            num_slices, {});
+    return locate_bridge_faces(placed.faces, node_stations);
+}
+
+std::vector<std::optional<std::size_t>> setup_unsteady_bridge_interiors(
+    const inputs::UnsteadyInputs& inputs, UnitSystem run_units, std::uint64_t num_slices,
+    std::vector<double>& node_stations, std::vector<geometry::PropertyTable>& node_tables,
+    std::vector<double>& node_beds, std::vector<CrossSection>& node_sections, std::vector<double>& node_wsel,
+    std::vector<double>& node_q) {
+    if (!inputs.bridges.bridge_stations) return {};
+    BridgeOpenings placed = gather_openings(inputs.bridges, run_units);
+    std::vector<std::optional<CrossSection>> slots = clone_node_sections(node_sections);
+    const std::array<std::vector<double>*, 2> extra_lists{&node_wsel, &node_q};
+    insert_opening_sections(node_stations, node_tables, node_beds, slots, std::move(placed.openings), num_slices,
+                            extra_lists);
+    collect_grid_sections(slots, node_stations, node_sections);
+    return locate_bridge_faces(placed.faces, node_stations);
+}
+
+std::vector<std::optional<CrossSection>> clone_node_sections(const std::vector<CrossSection>& sections) {
+    return {sections.begin(), sections.end()};
+}
+
+void collect_grid_sections(const std::vector<std::optional<CrossSection>>& slots,
+                           const std::vector<double>& node_stations, std::vector<CrossSection>& node_sections) {
+    node_sections.clear();
+    node_sections.reserve(slots.size());
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        // Every grid node starts with a section and every inserted node receives
+        // one; an empty slot means the lists went out of step.
+        if (!slots[k]) broken_invariant("unsteady reach grid requires a cross-section at every node");
+        CrossSection s = *slots[k];
+        s.station = checked_at(node_stations, k);
+        node_sections.push_back(std::move(s));
+    }
+}
+
+}  // namespace velmora::bridge_interior

@@ -1,0 +1,131 @@
+// Assembling a bridge interior from its own sections and the nodes around it.
+#include "solvers/bridge_interior/interior_assembly.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "geometry/processor/si.hpp"
+#include "reach_fixtures.hpp"
+
+namespace velmora::bridge_interior {
+namespace {
+
+using namespace testing_reach;
+using geometry::IneffectiveFlowAreas;
+
+// The two nodes a bridge lies between, SI: 600 (bed 2) and 580 (bed 1).
+struct FaceNodes {
+    std::optional<CrossSection> up_section = rectangle_at(600, 2);
+    std::optional<CrossSection> down_section = rectangle_at(580, 1);
+    PropertyTable up_table = geometry::build_property_table(rectangle_at(600, 2), slices);
+    PropertyTable down_table = geometry::build_property_table(rectangle_at(580, 1), slices);
+};
+
+const IneffectiveFlowAreas relative_blocks{{{2.0, 101.0}, {8.0, 101.5}}, {}};
+
+bridge::BridgeInterior assemble(const BridgeInteriorInput& input, const FaceNodes& n, double up_bed,
+                                double down_bed, UnitSystem units,
+                                std::optional<IneffectiveFlowAreas> blocks = relative_blocks) {
+    return assemble_bridge_interior(input, n.up_section, n.down_section, n.up_table, n.down_table, up_bed, down_bed,
+                                    units, slices, blocks, blocks, 15, std::vector<double>{3, 7}, 20, 50);
+}
+
+TEST(AssembleBridgeInterior, NoSectionsAnywhereTakesTheNodes) {
+    FaceNodes n;
+    n.up_section.reset();
+    n.down_section.reset();
+    const bridge::BridgeInterior b = assemble({}, n, 2, 1, UnitSystem::Metric);
+    EXPECT_FALSE(b.upstream_section);
+    EXPECT_FALSE(b.downstream_section);
+    EXPECT_EQ(b.upstream_table, n.up_table);
+    EXPECT_EQ(b.downstream_table, n.down_table);
+    EXPECT_EQ(b.upstream_invert, 2);
+    EXPECT_EQ(b.downstream_invert, 1);
+    // Without an origin the relative blocks have no place.
+    EXPECT_FALSE(b.origin);
+    EXPECT_FALSE(b.upstream_ineffective);
+    EXPECT_FALSE(b.downstream_ineffective);
+    EXPECT_EQ(b.interior_length, 20);  // the node distance
+    EXPECT_EQ(b.skew_deg, 15);
+    EXPECT_EQ(b.pier_stations, (std::vector<double>{3, 7}));
+}
+
+TEST(AssembleBridgeInterior, GivenOriginOffsetsTheBlocks) {
+    FaceNodes n;
+    n.up_section.reset();
+    BridgeInteriorInput input;
+    input.origin = 40;
+    input.internal_sections = {rectangle_at(590, 0)};
+    const bridge::BridgeInterior b = assemble(input, n, 2, 1, UnitSystem::Metric);
+    EXPECT_EQ(b.origin, 40);
+    const IneffectiveFlowAreas shifted{{{42.0, 101.0}, {48.0, 101.5}}, {}};
+    EXPECT_EQ(b.upstream_ineffective, shifted);
+    EXPECT_EQ(b.downstream_ineffective, shifted);
+    EXPECT_EQ(b.internal_sections, input.internal_sections);
+}
+
+// The nodes' SI sections serve as faces: tables rebuilt from them, inverts their
+// lowest points, the origin their left end, in the run's units.
+TEST(AssembleBridgeInterior, NodeSectionsServeAsFacesInRunUnits) {
+    FaceNodes n;
+    n.up_section->x = {30.48, 30.48, 60.96, 60.96};
+    const bridge::BridgeInterior b = assemble({}, n, 2 / 0.3048, 1 / 0.3048, UnitSystem::USCustomary);
+    EXPECT_EQ(b.upstream_section, n.up_section);
+    EXPECT_EQ(b.upstream_table, geometry::build_property_table(*n.up_section, slices));
+    EXPECT_DOUBLE_EQ(*b.origin, 100);
+    EXPECT_DOUBLE_EQ(b.upstream_invert, 2 / 0.3048);
+    EXPECT_DOUBLE_EQ(b.downstream_invert, 1 / 0.3048);
+    EXPECT_EQ(b.upstream_ineffective, (IneffectiveFlowAreas{{{2.0 + b.origin.value(), 101.0},
+                                                             {8.0 + b.origin.value(), 101.5}},
+                                                            {}}));
+}
+
+// Points from x 10 to 80 ft, lowest y 95 ft.
+CrossSection feet_face() {
+    CrossSection s = rectangle_at(1000, 95, UnitSystem::USCustomary);
+    s.x = {10, 10, 80, 80};
+    return s;
+}
+
+TEST(AssembleBridgeInterior, OwnFaceSectionInEitherRun) {
+    BridgeInteriorInput input;
+    input.upstream_section = feet_face();
+    const FaceNodes n;
+
+    const bridge::BridgeInterior metric = assemble(input, n, 2, 1, UnitSystem::Metric);
+    EXPECT_EQ(metric.upstream_section, feet_face());  // not converted
+    EXPECT_EQ(metric.upstream_table,
+              geometry::build_property_table(geometry::section_to_si(feet_face()), slices));
+    EXPECT_DOUBLE_EQ(*metric.origin, 3.048);
+    EXPECT_DOUBLE_EQ(metric.upstream_invert, 28.956);
+    // The downstream face is the node's.
+    EXPECT_EQ(metric.downstream_section, n.down_section);
+    EXPECT_EQ(metric.downstream_invert, 1);
+    // One face section and no internal one: the node distance.
+    EXPECT_EQ(metric.interior_length, 20);
+
+    const bridge::BridgeInterior feet = assemble(input, n, 2 / 0.3048, 1 / 0.3048, UnitSystem::USCustomary);
+    EXPECT_EQ(feet.origin, 10);
+    EXPECT_EQ(feet.upstream_invert, 95);
+    EXPECT_DOUBLE_EQ(feet.downstream_invert, 1 / 0.3048);  // the node section's bed, in feet
+}
+
+TEST(AssembleBridgeInterior, LengthFromTheBridgesOwnSections) {
+    BridgeInteriorInput input;
+    input.upstream_section = rectangle_at(100, 0);
+    input.internal_sections = {rectangle_at(98, 0), rectangle_at(92, 0)};
+    input.downstream_section = rectangle_at(90, 0);
+    EXPECT_EQ(assemble(input, FaceNodes{}, 2, 1, UnitSystem::Metric).interior_length, 10);
+
+    // Neither sections nor a node distance: the bridge length, 50 ft.
+    const bridge::BridgeInterior b = assemble_bridge_interior({}, std::nullopt, std::nullopt, {}, {}, 0, 0,
+                                                              UnitSystem::USCustomary, slices, std::nullopt,
+                                                              std::nullopt, 0, std::nullopt, 0, 50);
+    EXPECT_EQ(b.interior_length, 50 * 0.3048);
+    EXPECT_FALSE(b.pier_stations);
+    EXPECT_TRUE(b.upstream_table.empty());
+}
+
+}  // namespace
+}  // namespace velmora::bridge_interior

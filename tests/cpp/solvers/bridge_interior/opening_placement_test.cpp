@@ -1,0 +1,206 @@
+// Opening sections placed into hand-built node lists, and a bridge's face node.
+#include "solvers/bridge_interior/opening_placement.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "geometry/processor/blending.hpp"
+#include "geometry/processor/si.hpp"
+#include "reach_fixtures.hpp"
+
+namespace velmora::bridge_interior {
+namespace {
+
+using namespace testing_reach;
+
+// Blended beds pass through one product and sum; the weights are quotients.
+constexpr double round_off = 1e-12;
+
+// Nodes at 600 (bed 2) and 400 (bed 0).
+Reach two_nodes() { return reach_of({rectangle_at(600, 2), rectangle_at(400, 0)}); }
+
+void insert(Reach& r, std::vector<OpeningSection> openings, std::span<std::vector<double>* const> extra = {}) {
+    insert_opening_sections(r.stations, r.tables, r.beds, r.sections, std::move(openings), slices, extra);
+}
+
+// Faces of a bridge at 500 with length 20 and no sections of its own.
+TEST(InsertOpeningSections, FacesWithoutSectionsMakeBlendedNodes) {
+    const Reach before = two_nodes();
+    Reach r = before;
+    insert(r, {{std::nullopt, 510}, {std::nullopt, 490}});
+    ASSERT_EQ(r.stations, (std::vector<double>{600, 510, 490, 400}));
+
+    // 510: weight (600 - 510) / 200 = 0.45, bed 2 × 0.55 = 1.1.
+    const geometry::BlendedTable at_510 =
+        geometry::blend_property_tables(before.tables[0], 2, before.tables[1], 0, 0.45, slices);
+    EXPECT_NEAR(r.beds[1], 1.1, round_off);
+    EXPECT_EQ(r.tables[1], at_510.table);
+    // 490: weight 20 / 110 between the new node and 400, bed 1.1 × 90 / 110 = 0.9.
+    const geometry::BlendedTable at_490 =
+        geometry::blend_property_tables(at_510.table, at_510.thalweg, before.tables[1], 0, 20.0 / 110.0, slices);
+    EXPECT_NEAR(r.beds[2], 0.9, round_off);
+    EXPECT_EQ(r.tables[2], at_490.table);
+
+    // Each takes its upstream neighbour's section at its own station.
+    ASSERT_TRUE(r.sections[1] && r.sections[2]);
+    EXPECT_EQ(*r.sections[1], rectangle_at(510, 2));
+    EXPECT_EQ(*r.sections[2], rectangle_at(490, 2));
+    EXPECT_EQ(r.tables[3], before.tables[1]);
+}
+
+// Without an upstream section the downstream neighbour's serves; with neither, none.
+TEST(InsertOpeningSections, SectionOfTheDownstreamNeighbourOrNone) {
+    Reach r = two_nodes();
+    r.sections[0].reset();
+    insert(r, {{std::nullopt, 500}});
+    EXPECT_EQ(r.sections[1], rectangle_at(500, 0));
+
+    r.sections = {std::nullopt, std::nullopt, std::nullopt};
+    insert(r, {{std::nullopt, 450}});
+    EXPECT_EQ(r.stations, (std::vector<double>{600, 500, 450, 400}));
+    EXPECT_FALSE(r.sections[2]);
+}
+
+// A section of its own gives the new node its SI geometry, table and lowest point.
+TEST(InsertOpeningSections, OwnSectionEntersInSI) {
+    Reach r = two_nodes();
+    const CrossSection feet = rectangle_at(9999, 10, UnitSystem::USCustomary);  // bed 3.048 m
+    insert(r, {{feet, 450}});
+    ASSERT_EQ(r.stations, (std::vector<double>{600, 450, 400}));
+    CrossSection si = geometry::section_to_si(feet);
+    si.station = 450;
+    EXPECT_EQ(r.sections[1], si);
+    EXPECT_EQ(r.tables[1], geometry::build_property_table(si, slices));
+    EXPECT_EQ(r.beds[1], 10 * 0.3048);
+}
+
+// Within 1e-4 of a node: the node takes the section but keeps its station; the SI
+// copy keeps the section's own station. Without a section nothing changes.
+TEST(InsertOpeningSections, FaceAtANodeReplacesItsSection) {
+    const Reach before = two_nodes();
+    Reach r = before;
+    insert(r, {{std::nullopt, 400 - 5e-5}});
+    EXPECT_EQ(r.stations, before.stations);
+    EXPECT_EQ(r.tables, before.tables);
+    EXPECT_EQ(r.sections, before.sections);
+
+    insert(r, {{rectangle_at(123, -1), 600 + 5e-5}});
+    EXPECT_EQ(r.stations, before.stations);
+    EXPECT_EQ(r.sections[0], rectangle_at(123, -1));
+    EXPECT_EQ(r.tables[0], geometry::build_property_table(rectangle_at(123, -1), slices));
+    EXPECT_EQ(r.beds[0], -1);
+}
+
+TEST(InsertOpeningSections, OutsideTheReachIsDropped) {
+    const Reach before = two_nodes();
+    Reach r = before;
+    insert(r, {{rectangle_at(0, 0), 600.001}, {std::nullopt, 399.999}});
+    EXPECT_EQ(r.stations, before.stations);
+    EXPECT_EQ(r.sections, before.sections);
+
+    Reach single = reach_of({rectangle_at(600, 2)});
+    insert(single, {{rectangle_at(0, 0), 500}});
+    EXPECT_EQ(single.stations, std::vector<double>{600});
+}
+
+// Placed from upstream whatever the given order; each sees the nodes placed before it.
+TEST(InsertOpeningSections, HighestStationFirst) {
+    Reach r = two_nodes();
+    insert(r, {{std::nullopt, 450}, {rectangle_at(1, 1), 550}, {rectangle_at(2, 2), 550}});
+    ASSERT_EQ(r.stations, (std::vector<double>{600, 550, 450, 400}));
+    // The later of two equal stations matches the node the earlier one made.
+    EXPECT_EQ(r.sections[1], rectangle_at(2, 2));
+    // 450 lies between 550 (bed 2) and 400 (bed 0) at weight 100 / 150: bed 2/3.
+    EXPECT_NEAR(r.beds[2], 2.0 / 3.0, round_off);
+    EXPECT_EQ(r.sections[2], rectangle_at(450, 2));
+}
+
+TEST(InsertOpeningSections, ExtraListsInterpolatedByPosition) {
+    Reach r = two_nodes();
+    std::vector<double> wsel{10, 8};
+    std::vector<double> q{100, 80};
+    const std::array<std::vector<double>*, 2> extra{&wsel, &q};
+    insert(r, {{std::nullopt, 510}, {rectangle_at(0, 0), 490}}, extra);
+    // 510 at weight 0.45: 10 - 0.9, 100 - 9; 490 at 20/110 from there: 9.1 - 0.2, 91 - 2.
+    ASSERT_EQ(wsel.size(), 4u);
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_NEAR(wsel[1], 9.1, round_off);
+    EXPECT_NEAR(wsel[2], 8.9, round_off);
+    EXPECT_NEAR(q[1], 91, round_off);
+    EXPECT_NEAR(q[2], 89, round_off);
+    EXPECT_EQ(wsel[3], 8);
+}
+
+TEST(InsertOpeningSections, NaNStationCannotBeOrdered) {
+    Reach r = two_nodes();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(broken_message([&] { insert(r, {{std::nullopt, 500}, {std::nullopt, nan}}); }),
+              "bridge opening station is not a number and cannot be ordered");
+    // Alone it is never compared, and matches no node and no interval.
+    insert(r, {{std::nullopt, nan}});
+    EXPECT_EQ(r.stations.size(), 2u);
+}
+
+TEST(InsertOpeningSections, ListShorterThanTheStationsEndsTheCall) {
+    Reach r = two_nodes();
+    r.beds.pop_back();
+    EXPECT_EQ(broken_message([&] { insert(r, {{std::nullopt, 500}}); }),
+              "index out of bounds: the len is 1 but the index is 1");
+
+    r = two_nodes();
+    std::vector<double> wsel{10};
+    const std::array<std::vector<double>*, 1> extra{&wsel};
+    EXPECT_EQ(broken_message([&] { insert(r, {{rectangle_at(0, 0), 500}}, extra); }),
+              "index out of bounds: the len is 1 but the index is 1");
+
+    r = two_nodes();
+    r.tables.clear();
+    EXPECT_EQ(broken_message([&] { insert(r, {{rectangle_at(0, 0), 500}}); }),
+              "insertion index (is 1) should be <= len (is 0)");
+}
+
+struct FaceCase {
+    const char* name;
+    std::vector<double> nodes;
+    double upstream;
+    double downstream;
+    std::optional<std::size_t> node;
+};
+
+const FaceCase face_cases[] = {
+    {"NeighbouringFaceNodes", {600, 510, 490, 400}, 510, 490, 1},
+    {"WithinTolerance", {600, 510, 490, 400}, 510 + 5e-5, 490 - 5e-5, 1},
+    {"BoundIncluded", {0, -20}, 1e-4, -20, 0},
+    {"JustBeyondBound", {0, -20}, 2e-4, -20, std::nullopt},
+    {"FacesNotNeighbours", {600, 510, 500, 490, 400}, 510, 490, std::nullopt},
+    {"NoLengthBetweenNodes", {600, 400}, 500, 500, 0},
+    {"NoLengthAtUpperNode", {600, 400}, 600, 600, 0},
+    {"NoLengthAtSecondNode", {600, 500, 400}, 500, 500, 1},
+    {"NoLengthAtLastNode", {600, 400}, 400, 400, std::nullopt},
+    {"NoLengthAboveTheReach", {600, 400}, 700, 700, std::nullopt},
+    {"OneNode", {600}, 600, 600, std::nullopt},
+};
+
+class FindFaceNode : public testing::TestWithParam<FaceCase> {};
+
+TEST_P(FindFaceNode, UpstreamFaceNode) {
+    const FaceCase& c = GetParam();
+    EXPECT_EQ(find_face_node(c.upstream, c.downstream, c.nodes), c.node);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FindFaceNode, testing::ValuesIn(face_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LocateBridgeFaces, OnePerPairInOrder) {
+    const std::vector<double> nodes{600, 510, 490, 400};
+    EXPECT_EQ(locate_bridge_faces({{510, 490}, {700, 650}, {450, 450}}, nodes),
+              (std::vector<std::optional<std::size_t>>{1, std::nullopt, 2}));
+    EXPECT_TRUE(locate_bridge_faces({}, nodes).empty());
+}
+
+}  // namespace
+}  // namespace velmora::bridge_interior

@@ -1,0 +1,68 @@
+// Small sections and hand-built node lists shared by the bridge interior tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geometry/cross_section.hpp"
+#include "geometry/processor/property_table.hpp"
+#include "geometry/processor/section_properties.hpp"
+#include "utils/broken_invariant.hpp"
+
+namespace velmora::bridge_interior::testing_reach {
+
+using geometry::CrossSection;
+using geometry::PropertyTable;
+using geometry::UnitSystem;
+
+// Few levels keep the tables small; every table in a test uses the same count.
+constexpr std::uint64_t slices = 6;
+
+// A rectangle 10 wide with its bed at `bed` and walls 5 high, points at x 0 and 10,
+// in the given units.
+inline CrossSection rectangle_at(double station, double bed, UnitSystem units = UnitSystem::Metric) {
+    CrossSection s;
+    s.station = station;
+    s.x = {0, 0, 10, 10};
+    s.y = {bed + 5, bed, bed, bed + 5};
+    s.unit_system = units;
+    return s;
+}
+
+// Parallel node lists of a steady reach, built from SI sections as the solver
+// builds them: station, table, lowest point, section.
+struct Reach {
+    std::vector<double> stations;
+    std::vector<PropertyTable> tables;
+    std::vector<double> beds;
+    std::vector<std::optional<CrossSection>> sections;
+};
+
+inline Reach reach_of(const std::vector<CrossSection>& si_sections) {
+    Reach r;
+    for (const CrossSection& s : si_sections) {
+        r.stations.push_back(s.station);
+        r.tables.push_back(geometry::build_property_table(s, slices));
+        r.beds.push_back(geometry::lowest_elevation(s.y));
+        r.sections.push_back(s);
+    }
+    return r;
+}
+
+// The message of the broken invariant `call` ends with; empty when it returns.
+inline std::string broken_message(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const BrokenInvariant& e) {
+        return e.message;
+    }
+    return "";
+}
+
+}  // namespace velmora::bridge_interior::testing_reach
