@@ -43,15 +43,6 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 
 }  // namespace
 
-double Number::as_f64() const {
-    switch (kind) {
-        case Kind::U64: return static_cast<double>(u64);
-        case Kind::I64: return static_cast<double>(i64);
-        case Kind::F64: break;
-    }
-    return f64;
-}
-
 double Value::as_f64() const {
     switch (kind) {
         case Kind::U64: return static_cast<double>(u64);

@@ -20,7 +20,14 @@ struct Number {
     std::uint64_t u64 = 0;
     std::int64_t i64 = 0;
     double f64 = 0.0;
-    double as_f64() const;
+    double as_f64() const {
+        switch (kind) {
+            case Kind::U64: return static_cast<double>(u64);
+            case Kind::I64: return static_cast<double>(i64);
+            case Kind::F64: break;
+        }
+        return f64;
+    }
 };
 
 // "integer `5`" or "floating point `1.5`".
