@@ -1,0 +1,185 @@
+// Abutment records and the part of the opening they take at a water level.
+#include "structures/bridge/abutment.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/processor/si.hpp"
+#include "structures/bridge/polyline.hpp"
+#include "utils/broken_invariant.hpp"
+#include "utils/nan_math.hpp"
+
+namespace velmora::bridge {
+namespace {
+
+using geometry::UnitSystem;
+
+// A width (or block width) at or below this, in the units compared, is no abutment.
+constexpr double min_abutment_width = 1e-6;
+// Profile stations this far outside the footprint still count as on its edge.
+constexpr double breakpoint_reach = 1e-9;
+// Breakpoints closer than this are one breakpoint.
+constexpr double breakpoint_merge = 1e-6;
+// Water shallower than this over the top does not count as overtopping.
+constexpr double min_overtopping_depth = 1e-6;
+
+template <class T>
+std::optional<T> element(const std::optional<std::vector<T>>& list, std::size_t i) {
+    if (!list || i >= list->size()) return std::nullopt;
+    return (*list)[i];
+}
+
+double to_metres(double v, UnitSystem units) { return units == UnitSystem::USCustomary ? v * geometry::ft_to_m : v; }
+
+// A profile list of fewer than two values describes no profile.
+std::vector<double> profile_in_metres(std::optional<std::vector<double>> values, UnitSystem units) {
+    if (!values || values->size() < 2) return {};
+    for (double& v : *values) v = to_metres(v, units);
+    return std::move(*values);
+}
+
+bool has_usable_profile(const Abutment& a) {
+    return a.top_profile_stations.size() >= 2 && a.top_profile_stations.size() == a.top_profile_elevations.size();
+}
+
+// Skew divides the width; the floor 0.52 repeats the skew factor's own floor for a
+// factor handed in from elsewhere.
+double skewed_width(double width_m, double skew_factor) {
+    return width_m / max_ignoring_nan(skew_factor, 0.52);
+}
+
+struct Footprint {
+    double start;
+    double end;
+};
+
+Footprint footprint(const Abutment& a, bool is_left) {
+    if (is_left) return {a.station, a.station + a.width};
+    return {a.station - a.width, a.station};
+}
+
+// Depth of water above the top at s; a level that is not a number stands on nothing.
+double depth_over_top(const Abutment& a, double level, double fallback_top, double s) {
+    return max_ignoring_nan(level - abutment_top_at(a, s, fallback_top), 0.0);
+}
+
+// Sum of piece(b - a, d(a), d(b)) over neighbouring breakpoints a, b of the footprint,
+// d the depth over the top; nothing for an abutment without width.
+template <class Piece>
+double sum_over_footprint(const Abutment& a, double level, double fallback_top, bool is_left, Piece piece) {
+    if (a.width <= min_abutment_width) return 0.0;
+    const Footprint f = footprint(a, is_left);
+    const std::vector<double> points = abutment_breakpoints(a, f.start, f.end);
+    double sum = 0.0;
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        const double s0 = points[k - 1];
+        const double s1 = points[k];
+        sum += piece(s1 - s0, depth_over_top(a, level, fallback_top, s0), depth_over_top(a, level, fallback_top, s1));
+    }
+    return sum;
+}
+
+}  // namespace
+
+AbutmentInputs gather_abutment_inputs(std::optional<double> block_width, const OptionalValues& left_widths,
+                                      const OptionalValues& right_widths, const OptionalValues& left_stations,
+                                      const OptionalValues& right_stations,
+                                      const OptionalValues& left_top_elevations,
+                                      const OptionalValues& right_top_elevations,
+                                      const OptionalValueLists& left_top_profile_stations,
+                                      const OptionalValueLists& left_top_profile_elevations,
+                                      const OptionalValueLists& right_top_profile_stations,
+                                      const OptionalValueLists& right_top_profile_elevations, std::size_t i) {
+    AbutmentInputs in;
+    in.left_width = element(left_widths, i);
+    in.right_width = element(right_widths, i);
+    in.left_station = element(left_stations, i);
+    in.right_station = element(right_stations, i);
+    in.left_top_elevation = element(left_top_elevations, i);
+    in.right_top_elevation = element(right_top_elevations, i);
+    in.left_top_profile_stations = element(left_top_profile_stations, i);
+    in.left_top_profile_elevations = element(left_top_profile_elevations, i);
+    in.right_top_profile_stations = element(right_top_profile_stations, i);
+    in.right_top_profile_elevations = element(right_top_profile_elevations, i);
+    in.block_width = block_width.value_or(0.0);
+    return in;
+}
+
+std::optional<Abutment> build_abutment(double width, std::optional<double> station,
+                                       std::optional<double> top_elevation,
+                                       std::optional<std::vector<double>> top_profile_stations,
+                                       std::optional<std::vector<double>> top_profile_elevations,
+                                       double default_station, UnitSystem units, double skew_factor) {
+    // Judged in the input units, before conversion.
+    if (width <= min_abutment_width) return std::nullopt;
+    Abutment a;
+    a.top_profile_stations = profile_in_metres(std::move(top_profile_stations), units);
+    a.top_profile_elevations = profile_in_metres(std::move(top_profile_elevations), units);
+    a.station = station ? to_metres(*station, units) : default_station;
+    if (top_elevation) a.top_elevation = to_metres(*top_elevation, units);
+    a.width = skewed_width(to_metres(width, units), skew_factor);
+    return a;
+}
+
+Abutments build_abutments(const AbutmentInputs& in, double default_left_station, double default_right_station,
+                          double skew_factor, UnitSystem units) {
+    Abutments out;
+    if (in.left_width || in.right_width) {
+        out.left = build_abutment(in.left_width.value_or(0.0), in.left_station, in.left_top_elevation,
+                                  in.left_top_profile_stations, in.left_top_profile_elevations,
+                                  default_left_station, units, skew_factor);
+        out.right = build_abutment(in.right_width.value_or(0.0), in.right_station, in.right_top_elevation,
+                                   in.right_top_profile_stations, in.right_top_profile_elevations,
+                                   default_right_station, units, skew_factor);
+        return out;
+    }
+    if (!(in.block_width > min_abutment_width)) return out;
+    const double total = skewed_width(to_metres(in.block_width, units), skew_factor);
+    if (!(total > min_abutment_width)) return out;
+    // A block width closes the opening equally from both sides, full depth.
+    Abutment half;
+    half.width = total / 2;
+    half.station = default_left_station;
+    out.left = half;
+    half.station = default_right_station;
+    out.right = half;
+    return out;
+}
+
+std::vector<double> abutment_breakpoints(const Abutment& a, double start, double end) {
+    std::vector<double> points{start, end};
+    if (has_usable_profile(a)) {
+        for (double s : a.top_profile_stations) {
+            if (start - breakpoint_reach <= s && s <= end + breakpoint_reach) points.push_back(s);
+        }
+    }
+    std::sort(points.begin(), points.end(), [](double x, double y) {
+        if (std::isnan(x) || std::isnan(y)) broken_invariant("abutment breakpoint is not a number");
+        return x < y;
+    });
+    std::vector<double> kept;
+    kept.reserve(points.size());
+    for (double s : points) {
+        if (kept.empty() || !(std::fabs(s - kept.back()) < breakpoint_merge)) kept.push_back(s);
+    }
+    return kept;
+}
+
+double abutment_top_at(const Abutment& a, double s, double fallback_top) {
+    if (has_usable_profile(a)) return interpolate_along(a.top_profile_stations, a.top_profile_elevations, s);
+    return a.top_elevation.value_or(fallback_top);
+}
+
+double abutment_overtopped_area(const Abutment& a, double level, double fallback_top, bool is_left) {
+    return sum_over_footprint(a, level, fallback_top, is_left, [](double width, double d0, double d1) {
+        return 0.5 * (d0 + d1) * width;
+    });
+}
+
+double abutment_overtopped_width(const Abutment& a, double level, double fallback_top, bool is_left) {
+    return sum_over_footprint(a, level, fallback_top, is_left, [](double width, double d0, double d1) {
+        return d0 > min_overtopping_depth || d1 > min_overtopping_depth ? width : 0.0;
+    });
+}
+
+}  // namespace velmora::bridge

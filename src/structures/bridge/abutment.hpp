@@ -1,0 +1,80 @@
+// Abutments: their raw per-bridge values, their SI records, and the area and width
+// they take from the opening at a water level.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "geometry/unit_system.hpp"
+
+namespace velmora::bridge {
+
+// One bridge's abutment values as given, in input units.
+struct AbutmentInputs {
+    std::optional<double> left_width;
+    std::optional<double> right_width;
+    std::optional<double> left_station;
+    std::optional<double> right_station;
+    std::optional<double> left_top_elevation;
+    std::optional<double> right_top_elevation;
+    std::optional<std::vector<double>> left_top_profile_stations;
+    std::optional<std::vector<double>> left_top_profile_elevations;
+    std::optional<std::vector<double>> right_top_profile_stations;
+    std::optional<std::vector<double>> right_top_profile_elevations;
+    double block_width = 0.0;  // split evenly between both sides when no side width is given
+};
+
+// One abutment in SI. Its footprint runs from `station` into the opening: to
+// station + width on the left, to station - width on the right.
+struct Abutment {
+    std::optional<double> top_elevation;        // m
+    std::vector<double> top_profile_stations;   // m; empty unless at least 2 were given
+    std::vector<double> top_profile_elevations; // m; empty unless at least 2 were given
+    double station = 0.0;                       // m
+    double width = 0.0;                         // m, already divided by the skew factor
+};
+
+struct Abutments {
+    std::optional<Abutment> left;
+    std::optional<Abutment> right;
+};
+
+using OptionalValues = std::optional<std::vector<double>>;
+using OptionalValueLists = std::optional<std::vector<std::vector<double>>>;
+
+// Element i of each per-bridge list; absent where a list is absent or too short.
+AbutmentInputs gather_abutment_inputs(std::optional<double> block_width, const OptionalValues& left_widths,
+                                      const OptionalValues& right_widths, const OptionalValues& left_stations,
+                                      const OptionalValues& right_stations,
+                                      const OptionalValues& left_top_elevations,
+                                      const OptionalValues& right_top_elevations,
+                                      const OptionalValueLists& left_top_profile_stations,
+                                      const OptionalValueLists& left_top_profile_elevations,
+                                      const OptionalValueLists& right_top_profile_stations,
+                                      const OptionalValueLists& right_top_profile_elevations, std::size_t i);
+
+// `width` in input units (an absent width is 0); `default_station` in metres.
+std::optional<Abutment> build_abutment(double width, std::optional<double> station,
+                                       std::optional<double> top_elevation,
+                                       std::optional<std::vector<double>> top_profile_stations,
+                                       std::optional<std::vector<double>> top_profile_elevations,
+                                       double default_station, geometry::UnitSystem units, double skew_factor);
+
+Abutments build_abutments(const AbutmentInputs& inputs, double default_left_station,
+                          double default_right_station, double skew_factor, geometry::UnitSystem units);
+
+// Sorted stations between `start` and `end` at which the abutment's top changes slope.
+std::vector<double> abutment_breakpoints(const Abutment& abutment, double start, double end);
+
+// Top elevation at station s: the top profile when usable, else the single top
+// elevation, else `fallback_top` (the face invert).
+double abutment_top_at(const Abutment& abutment, double s, double fallback_top);
+
+// Area (m²) and width (m) of water standing above the abutment's top within its
+// footprint at `level`; `is_left` picks the side the footprint extends to.
+double abutment_overtopped_area(const Abutment& abutment, double level, double fallback_top, bool is_left);
+double abutment_overtopped_width(const Abutment& abutment, double level, double fallback_top, bool is_left);
+
+}  // namespace velmora::bridge

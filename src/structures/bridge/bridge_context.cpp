@@ -1,0 +1,141 @@
+// Conversion of one bridge's values to SI, with their fallbacks.
+#include "structures/bridge/bridge_context.hpp"
+
+#include <limits>
+
+#include "geometry/processor/si.hpp"
+#include "utils/nan_math.hpp"
+#include "utils/skew.hpp"
+
+namespace velmora::bridge {
+namespace {
+
+using geometry::UnitSystem;
+
+// Lengths at or below these are taken as not given.
+constexpr double min_given_length_m = 0.001;
+constexpr double min_params_length = 1e-6;
+// Bridge length when no source gives one, m.
+constexpr double default_bridge_length = 10.0;
+// A weir coefficient in US form (ft^0.5/s) divided by this is in SI form (m^0.5/s);
+// the rounded ratio is the one bridges have always used.
+constexpr double weir_coeff_us_per_si = 1.8113;
+constexpr double min_orifice_coeff = 1e-6;
+// Abutment stations when no deck says where the opening lies, m.
+constexpr double default_left_station = 0.0;
+constexpr double default_right_station = 10.0;
+
+struct Chords {
+    double low_min;
+    double low_max;
+    double high_min;
+};
+
+// Elements that are not a number are skipped.
+Chords deck_chords(const DeckProfile& deck) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    Chords c{inf, -inf, inf};
+    for (double v : deck.low_elevations) {
+        c.low_min = min_ignoring_nan(c.low_min, v);
+        c.low_max = max_ignoring_nan(c.low_max, v);
+    }
+    for (double v : deck.high_elevations) c.high_min = min_ignoring_nan(c.high_min, v);
+    return c;
+}
+
+double chosen_length(const BridgeParams& params, double bridge_length, const BridgeInterior* interior,
+                     UnitSystem units) {
+    if (interior != nullptr && interior->interior_length > min_given_length_m) return interior->interior_length;
+    if (bridge_length > min_given_length_m) return bridge_length;
+    if (params.length > min_params_length) {
+        return units == UnitSystem::USCustomary ? params.length * geometry::ft_to_m : params.length;
+    }
+    return default_bridge_length;
+}
+
+void copy_face_data(BridgeContext& ctx, const BridgeInterior& interior, UnitSystem units) {
+    const bool us = units == UnitSystem::USCustomary;
+    auto blocks = [&](const std::optional<geometry::IneffectiveFlowAreas>& areas) {
+        std::optional<geometry::IneffectiveFlowAreas> out;
+        if (areas) out = us ? geometry::convert_ineffective_areas(*areas, UnitSystem::USCustomary, UnitSystem::Metric)
+                            : *areas;
+        return out;
+    };
+    // In a US run each section converts by its own unit system; a metric run takes
+    // the sections as they are.
+    auto section = [&](const std::optional<geometry::CrossSection>& s) {
+        std::optional<geometry::CrossSection> out;
+        if (s) out = us ? geometry::section_to_si(*s) : *s;
+        return out;
+    };
+    ctx.upstream_ineffective = blocks(interior.upstream_ineffective);
+    ctx.downstream_ineffective = blocks(interior.downstream_ineffective);
+    ctx.upstream_section = section(interior.upstream_section);
+    ctx.downstream_section = section(interior.downstream_section);
+}
+
+}  // namespace
+
+BridgeContext build_bridge_context(double low_chord, double high_chord, double pier_width, std::int32_t num_piers,
+                                   std::int32_t pier_shape, double weir_coeff, double orifice_coeff, double z_down,
+                                   double z_up, UnitSystem units, const BridgeParams& params, double bridge_length,
+                                   const DeckProfile* deck, const BridgeInterior* interior) {
+    const bool us = units == UnitSystem::USCustomary;
+    auto si = [us](double v) { return us ? v * geometry::ft_to_m : v; };
+    const DeckProfile* good_deck = valid_deck(deck);
+    BridgeContext ctx;
+
+    if (good_deck != nullptr) {
+        const Chords c = deck_chords(*good_deck);
+        ctx.low_chord_min = c.low_min;
+        ctx.low_chord_max = c.low_max;
+        ctx.high_chord_min = c.high_min;
+    } else {
+        ctx.low_chord_min = si(low_chord);
+        ctx.low_chord_max = ctx.low_chord_min;
+        ctx.high_chord_min = si(high_chord);
+    }
+
+    ctx.skew_factor = skew_factor(interior != nullptr ? interior->skew_deg : 0.0);
+    ctx.length = chosen_length(params, bridge_length, interior, units) / ctx.skew_factor;
+
+    if (interior != nullptr && interior->pier_stations) {
+        for (double s : *interior->pier_stations) ctx.pier_stations.push_back(si(s));
+    }
+    ctx.num_piers = ctx.pier_stations.empty() ? num_piers : static_cast<std::int32_t>(ctx.pier_stations.size());
+    ctx.pier_width = si(pier_width);
+
+    if (deck != nullptr) ctx.deck = *deck;
+    if (interior != nullptr) copy_face_data(ctx, *interior, units);
+
+    const double left_default = good_deck != nullptr ? good_deck->stations.front() : default_left_station;
+    const double right_default = good_deck != nullptr ? good_deck->stations.back() : default_right_station;
+    Abutments abutments = build_abutments(params.abutments, left_default, right_default, ctx.skew_factor, units);
+    ctx.left_abutment = std::move(abutments.left);
+    ctx.right_abutment = std::move(abutments.right);
+
+    ctx.pier_shape = pier_shape_from_code(pier_shape);
+    ctx.low_flow_method = low_flow_method_from_code(params.low_flow_method);
+    ctx.high_flow_energy = high_flow_method_from_code(params.high_flow_method) == HighFlowMethod::Energy;
+
+    ctx.orifice_coeff = orifice_coeff > min_orifice_coeff ? orifice_coeff : params.fallback_orifice_coeff;
+    ctx.weir_coeff = us ? weir_coeff / weir_coeff_us_per_si : weir_coeff;
+    ctx.wspro_coeff = params.wspro_coeff;
+    ctx.coeff_contraction = params.coeff_contraction;
+    ctx.coeff_expansion = params.coeff_expansion;
+    ctx.pressure_flow_coeff_inlet = params.pressure_flow_coeff_inlet;
+    ctx.max_weir_submergence = params.max_weir_submergence;
+
+    ctx.invert_up = si(z_up);
+    ctx.invert_down = si(z_down);
+    return ctx;
+}
+
+bool has_abutments(const BridgeContext& ctx) {
+    double total = 0.0;
+    if (ctx.left_abutment) total += ctx.left_abutment->width;
+    if (ctx.right_abutment) total += ctx.right_abutment->width;
+    return total > 1e-6;
+}
+
+}  // namespace velmora::bridge

@@ -1,0 +1,59 @@
+// Everything the bridge hydraulics need about one bridge, in SI, and its builder.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "geometry/cross_section.hpp"
+#include "geometry/unit_system.hpp"
+#include "structures/bridge/abutment.hpp"
+#include "structures/bridge/bridge_interior.hpp"
+#include "structures/bridge/bridge_params.hpp"
+#include "structures/bridge/deck.hpp"
+
+namespace velmora::bridge {
+
+// Built for one bridge at one discharge; owns copies of everything it holds. All
+// lengths and elevations in metres.
+struct BridgeContext {
+    std::optional<Abutment> left_abutment;
+    std::optional<Abutment> right_abutment;
+    std::vector<double> pier_stations;  // pier centres; empty when none are given
+    std::optional<DeckProfile> deck;
+    std::optional<geometry::IneffectiveFlowAreas> upstream_ineffective;
+    std::optional<geometry::IneffectiveFlowAreas> downstream_ineffective;
+    std::optional<geometry::CrossSection> upstream_section;    // SI
+    std::optional<geometry::CrossSection> downstream_section;  // SI
+    double low_chord_min = 0.0;   // lowest deck underside
+    double low_chord_max = 0.0;   // highest deck underside
+    double high_chord_min = 0.0;  // lowest deck top: the crest of weir flow
+    double pier_width = 0.0;      // one pier
+    double skew_factor = 1.0;     // between 0.52 and 1
+    double weir_coeff = 0.0;      // SI form
+    double invert_up = 0.0;
+    double invert_down = 0.0;
+    double length = 0.0;          // along the flow, already divided by the skew factor
+    double wspro_coeff = 0.0;
+    double coeff_contraction = 0.0;
+    double coeff_expansion = 0.0;
+    double pressure_flow_coeff_inlet = 0.0;
+    double orifice_coeff = 0.0;   // submerged pressure flow
+    double max_weir_submergence = 0.0;
+    std::int32_t num_piers = 0;
+    bool high_flow_energy = false;  // high flow by the energy method
+    PierShape pier_shape = PierShape::SquareNoseTail;
+    LowFlowMethod low_flow_method = LowFlowMethod::Automatic;
+};
+
+// Numbers in input units except `bridge_length` (m, used as is); a US weir
+// coefficient is turned into its SI form. `deck` (m) and `interior` may be null.
+BridgeContext build_bridge_context(double low_chord, double high_chord, double pier_width, std::int32_t num_piers,
+                                   std::int32_t pier_shape, double weir_coeff, double orifice_coeff, double z_down,
+                                   double z_up, geometry::UnitSystem units, const BridgeParams& params,
+                                   double bridge_length, const DeckProfile* deck, const BridgeInterior* interior);
+
+// The abutment widths add up to more than 1e-6: the bridge has at least one abutment.
+bool has_abutments(const BridgeContext& ctx);
+
+}  // namespace velmora::bridge

@@ -1,0 +1,94 @@
+// Energy balance between the two faces of a bridge.
+#include "structures/bridge/energy_method.hpp"
+
+#include <cmath>
+
+#include "structures/bridge/bisection.hpp"
+#include "structures/bridge/constants.hpp"
+#include "structures/bridge/opening_geometry.hpp"
+#include "utils/nan_math.hpp"
+
+namespace velmora::bridge {
+namespace {
+
+// A bridge shorter than this has no length of its own; 10 m stands in.
+constexpr double min_length = 0.001;
+constexpr double default_length = 10.0;
+// How far above the lowest low chord the search goes when the low chord does not
+// bracket the balance, m.
+constexpr double bracket_extension = 20.0;
+
+// The WSPRO-type loss (1 - rho / c)² h_vu, rho the upstream net area over the
+// smaller net area at the lower of the two water surfaces under the deck.
+double wspro_loss(const EnergyBalance& b, double x, double area_up, double head_up, const BridgeContext& ctx,
+                  const geometry::PropertyTable& up, const geometry::PropertyTable& down) {
+    const double c = ctx.wspro_coeff;
+    if (c < 1e-6) return 0.0;
+    const double z_b = min_ignoring_nan(ctx.low_chord_min, min_ignoring_nan(b.ws_down, x));
+    const double a_b = min_ignoring_nan(face_opening(up, z_b, ctx, Face::Upstream).area,
+                                        face_opening(down, z_b, ctx, Face::Downstream).area);
+    const double rho = area_up / max_ignoring_nan(a_b, 1e-5);
+    const double k = 1 - rho / c;
+    return max_ignoring_nan(k * k * head_up, 0.0);
+}
+
+}  // namespace
+
+EnergyBalance energy_balance_at(double q, double ws_down, const BridgeContext& ctx,
+                                const geometry::PropertyTable& downstream_table, bool wspro) {
+    EnergyBalance b;
+    b.q = q;
+    b.ws_down = ws_down;
+    b.wspro = wspro;
+    b.length = ctx.length > min_length ? ctx.length : default_length;
+    b.area_down = face_opening(downstream_table, ws_down, ctx, Face::Downstream).area;
+    b.conveyance_down = net_opening_conveyance(downstream_table, ws_down, ctx.invert_down, ctx, Face::Downstream);
+    b.velocity_head_down = velocity_head(q, b.area_down);
+    b.energy_down = ws_down + b.velocity_head_down;
+    return b;
+}
+
+double bridge_energy_residual(const EnergyBalance& b, double x, const BridgeContext& ctx,
+                              const geometry::PropertyTable& upstream_table,
+                              const geometry::PropertyTable& downstream_table) {
+    const double area_up = face_opening(upstream_table, x, ctx, Face::Upstream).area;
+    const double conveyance_up = net_opening_conveyance(upstream_table, x, ctx.invert_up, ctx, Face::Upstream);
+    // Friction slope from the mean of the two conveyances.
+    const double k_mean = 0.5 * max_ignoring_nan(conveyance_up + b.conveyance_down, 1e-6);
+    const double qk = b.q / k_mean;
+    const double friction = b.length * (qk * qk);
+    const double head_up = velocity_head(b.q, area_up);
+    double loss = 0.0;
+    if (b.wspro) {
+        loss = wspro_loss(b, x, area_up, head_up, ctx, upstream_table, downstream_table);
+    } else if (head_up > b.velocity_head_down) {
+        loss = (head_up - b.velocity_head_down) * ctx.coeff_contraction;
+    } else {
+        loss = (b.velocity_head_down - head_up) * ctx.coeff_expansion;
+    }
+    return x + head_up - b.energy_down - friction - loss;
+}
+
+double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
+                          const geometry::PropertyTable& upstream_table,
+                          const geometry::PropertyTable& downstream_table, bool wspro) {
+    const EnergyBalance b = energy_balance_at(q, ws_down, ctx, downstream_table, wspro);
+    auto residual = [&](double x) { return bridge_energy_residual(b, x, ctx, upstream_table, downstream_table); };
+    const double lower = ws_down;
+    double upper = ctx.low_chord_min;
+    // The extended bracket is not checked: the search returns its last midpoint.
+    if (residual(lower) * residual(upper) > 0) upper = ctx.low_chord_min + bracket_extension;
+    return bisect(lower, upper, [&](double mid) {
+               const double f = residual(mid);
+               if (std::fabs(f) < 1e-6) return Step::Done;
+               return f < 0 ? Step::Above : Step::Below;
+           })
+        .mid;
+}
+
+bool high_flow_uses_wspro(const BridgeContext& ctx) {
+    return ctx.low_flow_method == LowFlowMethod::Wspro ||
+           (ctx.low_flow_method == LowFlowMethod::Automatic && has_abutments(ctx));
+}
+
+}  // namespace velmora::bridge

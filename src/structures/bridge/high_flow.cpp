@@ -1,0 +1,138 @@
+// Pressure and weir flow at a bridge deck.
+#include "structures/bridge/high_flow.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+
+#include "structures/bridge/bisection.hpp"
+#include "structures/bridge/constants.hpp"
+#include "structures/bridge/energy_method.hpp"
+#include "structures/bridge/opening_geometry.hpp"
+#include "utils/nan_math.hpp"
+
+namespace velmora::bridge {
+namespace {
+
+// Reduction of free weir flow over the deck by tailwater submergence: per cent of
+// submergence against the factor, linear between rows.
+struct SubmergenceRow {
+    double percent;
+    double factor;
+};
+constexpr SubmergenceRow submergence_table[] = {
+    {0.0, 1.0},   {10.0, 1.0},  {20.0, 0.99}, {30.0, 0.97}, {40.0, 0.94}, {50.0, 0.9},
+    {60.0, 0.84}, {70.0, 0.75}, {80.0, 0.62}, {90.0, 0.4},  {95.0, 0.22}, {98.0, 0.08},
+};
+constexpr double max_submergence_percent = 98.0;
+
+// The pressure search looks up to this far above the lowest low chord, m.
+constexpr double pressure_search_height = 30.0;
+// The pressure-and-weir search looks up to this far above the deck top, m.
+constexpr double weir_search_height = 50.0;
+// Heads and openings below these pass no flow or stand in for a closed gap, m.
+constexpr double min_weir_head = 1e-6;
+constexpr double min_gate_dimension = 0.001;
+
+}  // namespace
+
+double weir_submergence_factor(double percent) {
+    if (percent <= 0) return 1.0;
+    const double s = min_ignoring_nan(percent, max_submergence_percent);
+    for (std::size_t i = 1; i < std::size(submergence_table); ++i) {
+        const SubmergenceRow& lo = submergence_table[i - 1];
+        const SubmergenceRow& hi = submergence_table[i];
+        if (s <= hi.percent) return lo.factor + (hi.factor - lo.factor) * ((s - lo.percent) / (hi.percent - lo.percent));
+    }
+    return submergence_table[std::size(submergence_table) - 1].factor;
+}
+
+double upstream_energy_elevation(double q, double z, const BridgeContext& ctx,
+                                 const geometry::PropertyTable& upstream_table) {
+    return z + velocity_head(q, face_opening(upstream_table, z, ctx, Face::Upstream).area);
+}
+
+double submergence_ratio(double ws_down, double energy, double deck_top) {
+    const double tail_head = max_ignoring_nan(ws_down - deck_top, 0.0);
+    return min_ignoring_nan(1.5, max_ignoring_nan(0.0, tail_head / max_ignoring_nan(energy - deck_top, 1e-6)));
+}
+
+double pressure_flow(double z, double ws_down, double q, const BridgeContext& ctx,
+                     const geometry::PropertyTable& upstream_table, double a_o) {
+    const double lc = ctx.low_chord_min;
+    if (!(z > lc + 1e-6)) return 0.0;
+    const double h_v = velocity_head(q, face_opening(upstream_table, z, ctx, Face::Upstream).area);
+    if (ws_down >= lc) {
+        // Drowned outlet: orifice flow under the head across the bridge.
+        return a_o * ctx.orifice_coeff * std::sqrt(two_g * max_ignoring_nan(z + h_v - ws_down, 0.0));
+    }
+    // Free outlet: sluice gate of opening height gap_z under the upstream depth y.
+    const double y = max_ignoring_nan(z - ctx.invert_up, min_gate_dimension);
+    const double gap_z = max_ignoring_nan(min_gate_dimension,
+                                          min_ignoring_nan(max_ignoring_nan(lc - ctx.invert_up, 0.0),
+                                                           max_ignoring_nan(lc - ctx.invert_down, 0.0)));
+    const double head = y - 0.5 * gap_z + h_v;
+    const double coeff = ctx.pressure_flow_coeff_inlet > 1e-6
+                             ? ctx.pressure_flow_coeff_inlet
+                             : 0.27 + 0.23 * min_ignoring_nan(1.0, y / gap_z);
+    return a_o * coeff * std::sqrt(two_g * max_ignoring_nan(head, 0.0));
+}
+
+double weir_flow(double z, double ws_down, double q, const BridgeContext& ctx,
+                 const geometry::PropertyTable& upstream_table, double l) {
+    const double hc = ctx.high_chord_min;
+    const double energy = upstream_energy_elevation(q, z, ctx, upstream_table);
+    const double head = energy - hc;
+    if (max_ignoring_nan(head, 0.0) <= min_weir_head) return 0.0;
+    const double s = submergence_ratio(ws_down, energy, hc);
+    const double f = s == 0 ? 1.0 : weir_submergence_factor(min_ignoring_nan(100 * s, max_submergence_percent));
+    return l * f * ctx.weir_coeff * std::pow(head, 1.5);
+}
+
+double pressure_flow_wsel(double q, double ws_down, const BridgeContext& ctx,
+                          const geometry::PropertyTable& upstream_table, double a_o) {
+    const double lower = max_ignoring_nan(ctx.invert_up + 1e-4, ws_down);
+    const double upper = ctx.low_chord_min + pressure_search_height;
+    return bisect(lower, upper, [&](double mid) {
+               const double passed = pressure_flow(mid, ws_down, q, ctx, upstream_table, a_o);
+               if (std::fabs(passed - q) < 1e-6) return Step::Done;
+               return passed < q ? Step::Above : Step::Below;
+           })
+        .mid;
+}
+
+double bridge_high_flow(double q, const BridgeContext& ctx, double ws_down,
+                        const geometry::PropertyTable& upstream_table,
+                        const geometry::PropertyTable& downstream_table) {
+    const bool wspro = high_flow_uses_wspro(ctx);
+    auto energy = [&] { return bridge_energy_wsel(q, ws_down, ctx, upstream_table, downstream_table, wspro); };
+    if (ctx.high_flow_energy) return energy();
+
+    const double hc = ctx.high_chord_min;
+    const double a_o = pressure_flow_area(ctx, upstream_table, downstream_table);
+    auto drowned = [&](double z) {
+        return submergence_ratio(ws_down, upstream_energy_elevation(q, z, ctx, upstream_table), hc) >=
+               ctx.max_weir_submergence;
+    };
+
+    const double w_p = pressure_flow_wsel(q, ws_down, ctx, upstream_table, a_o);
+    if (w_p < hc) return drowned(w_p) ? energy() : w_p;
+
+    // The water stands on the deck: pressure flow under it plus weir flow over it.
+    const double l_0 = max_ignoring_nan(1.0, geometry::lookup_properties(upstream_table, hc).top_width);
+    bool weir_drowned = false;
+    const Bisection found = bisect(hc, hc + weir_search_height, [&](double mid) {
+        if (drowned(mid)) {
+            weir_drowned = true;
+            return Step::Done;
+        }
+        const double l = overtopped_deck_length(ctx, upstream_energy_elevation(q, mid, ctx, upstream_table), l_0);
+        const double r = pressure_flow(mid, ws_down, q, ctx, upstream_table, a_o) +
+                         weir_flow(mid, ws_down, q, ctx, upstream_table, l) - q;
+        if (std::fabs(r) < 1e-8) return Step::Done;
+        return r < 0 ? Step::Above : Step::Below;
+    });
+    return weir_drowned ? energy() : found.mid;
+}
+
+}  // namespace velmora::bridge

@@ -1,0 +1,40 @@
+// Flow that reaches the deck: pressure flow under it, weir flow over it, or an
+// energy balance when the weir is drowned or the bridge asks for one.
+#pragma once
+
+#include "geometry/processor/property_table.hpp"
+#include "structures/bridge/bridge_context.hpp"
+
+namespace velmora::bridge {
+
+// Factor on free weir flow at a submergence of `percent` (tailwater head over energy
+// head over the deck, in per cent).
+double weir_submergence_factor(double percent);
+
+// Energy elevation (m) of discharge q through the upstream net opening at z.
+double upstream_energy_elevation(double q, double z, const BridgeContext& ctx,
+                                 const geometry::PropertyTable& upstream_table);
+
+// Tailwater head over the deck top divided by the energy head over it, held to 0..1.5.
+double submergence_ratio(double ws_down, double energy, double deck_top);
+
+// Discharge (m³/s) under the deck at upstream elevation z: orifice flow with the
+// outlet drowned, sluice-gate flow with it free. q gives the approach velocity head,
+// a_o is the orifice area.
+double pressure_flow(double z, double ws_down, double q, const BridgeContext& ctx,
+                     const geometry::PropertyTable& upstream_table, double a_o);
+
+// Discharge (m³/s) over the deck of weir length l (m) at upstream elevation z.
+double weir_flow(double z, double ws_down, double q, const BridgeContext& ctx,
+                 const geometry::PropertyTable& upstream_table, double l);
+
+// Upstream elevation (m) at which pressure flow alone passes q.
+double pressure_flow_wsel(double q, double ws_down, const BridgeContext& ctx,
+                          const geometry::PropertyTable& upstream_table, double a_o);
+
+// Upstream water-surface elevation (m) of high flow.
+double bridge_high_flow(double q, const BridgeContext& ctx, double ws_down,
+                        const geometry::PropertyTable& upstream_table,
+                        const geometry::PropertyTable& downstream_table);
+
+}  // namespace velmora::bridge

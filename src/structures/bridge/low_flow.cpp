@@ -1,0 +1,177 @@
+// Low-flow classes and methods at a bridge.
+#include "structures/bridge/low_flow.hpp"
+
+#include <cmath>
+#include <optional>
+
+#include "structures/bridge/bisection.hpp"
+#include "structures/bridge/constants.hpp"
+#include "structures/bridge/energy_method.hpp"
+#include "structures/bridge/high_flow.hpp"
+#include "structures/bridge/opening_geometry.hpp"
+#include "utils/nan_math.hpp"
+
+namespace velmora::bridge {
+namespace {
+
+using geometry::PropertyTable;
+
+// Tolerances on the momentum balances (m³): class A matches the downstream force
+// plus drag more tightly than the critical and supercritical balances of B and C.
+constexpr double class_a_momentum_tolerance = 1e-6;
+constexpr double class_bc_momentum_tolerance = 1e-5;
+
+struct Faces {
+    const BridgeContext& ctx;
+    const PropertyTable& up;
+    const PropertyTable& down;
+    double q;
+
+    double force_up(double z) const { return opening_specific_force(up, z, ctx.invert_up, q, ctx, Face::Upstream); }
+    double force_down(double z) const {
+        return opening_specific_force(down, z, ctx.invert_down, q, ctx, Face::Downstream);
+    }
+    double critical_force_up() const { return critical_specific_force(up, ctx.invert_up, q, ctx, Face::Upstream); }
+    double critical_force_down() const {
+        return critical_specific_force(down, ctx.invert_down, q, ctx, Face::Downstream);
+    }
+
+    // Drag of the piers on the flow at upstream elevation z, plus the hydrostatic
+    // force on their submerged faces (m³).
+    double pier_drag(double z) const {
+        const double y = max_ignoring_nan(z - ctx.invert_up, 0.0);
+        const double pier_area = pier_blockage_width(ctx) * y;
+        if (pier_area <= 1e-6) return 0.0;
+        const double v = q / max_ignoring_nan(face_opening(up, z, ctx, Face::Upstream).area, 1e-5);
+        return v * v * pier_area * pier_coefficients(ctx.pier_shape).drag_coeff / gravity + 0.5 * y * pier_area;
+    }
+
+    double energy(double ws_down, bool wspro) const { return bridge_energy_wsel(q, ws_down, ctx, up, down, wspro); }
+};
+
+// Upstream elevation in [lower, low chord] whose force, less the pier drag there
+// when `with_drag`, equals `target`.
+Bisection momentum_search(const Faces& f, double lower, double target, bool with_drag, double tolerance) {
+    return bisect(lower, f.ctx.low_chord_min, [&](double mid) {
+        double r = f.force_up(mid);
+        if (with_drag) r = r - f.pier_drag(mid);
+        r = r - target;
+        if (std::fabs(r) < tolerance) return Step::Done;
+        return r < 0 ? Step::Above : Step::Below;
+    });
+}
+
+// Class A momentum: the upstream force balances the downstream force plus the drag
+// at the downstream level.
+double class_a_momentum(const Faces& f, double ws_down) {
+    const double target = f.force_down(ws_down) + f.pier_drag(ws_down);
+    return momentum_search(f, ws_down, target, false, class_a_momentum_tolerance).mid;
+}
+
+// Yarnell's pier equation; none where it does not apply and momentum takes over.
+std::optional<double> yarnell(const Faces& f, double ws_down) {
+    const BridgeContext& ctx = f.ctx;
+    const double y = max_ignoring_nan(ws_down - ctx.invert_down, 0.0);
+    const double a_gross =
+        max_ignoring_nan(face_opening(f.down, ws_down, ctx, Face::Downstream).area + pier_blockage_width(ctx) * y,
+                         1e-5);
+    if (f.q <= 1e-5 || a_gross <= 1e-5) return std::nullopt;
+    if (y <= 1e-5) return ws_down;
+    // Pier area of all piers at their full width: Yarnell's contraction ratio.
+    const double a_piers = static_cast<double>(ctx.num_piers) * ctx.pier_width * y;
+    const double v = f.q / a_gross;
+    const double h_v = v * v / two_g;
+    const double a_open = max_ignoring_nan(a_gross - a_piers, 1e-5);
+    const double alpha = min_ignoring_nan(a_piers, 0.9 * a_open) / a_open;
+    const double omega = h_v / y;
+    const double k = pier_coefficients(ctx.pier_shape).yarnell_k;
+    const double alpha2 = alpha * alpha;
+    return ws_down + 2 * k * (k + 10 * omega - 0.6) * (alpha + 15 * (alpha2 * alpha2)) * h_v;
+}
+
+double yarnell_or_momentum(const Faces& f, double ws_down) {
+    if (const std::optional<double> w = yarnell(f, ws_down)) return *w;
+    return class_a_momentum(f, ws_down);
+}
+
+double class_a(const Faces& f, double ws_down) {
+    const BridgeContext& ctx = f.ctx;
+    switch (ctx.low_flow_method) {
+        case LowFlowMethod::Automatic:
+            if (ctx.num_piers > 0) return yarnell_or_momentum(f, ws_down);
+            return f.energy(ws_down, has_abutments(ctx));
+        case LowFlowMethod::Yarnell:
+            if (ctx.num_piers > 0) return yarnell_or_momentum(f, ws_down);
+            return class_a_momentum(f, ws_down);
+        case LowFlowMethod::Momentum: return class_a_momentum(f, ws_down);
+        case LowFlowMethod::Energy: return f.energy(ws_down, false);
+        case LowFlowMethod::Wspro: return f.energy(ws_down, true);
+    }
+    return class_a_momentum(f, ws_down);
+}
+
+// Class B by critical momentum: the upstream force, less drag, equals the larger
+// critical force of the two faces, searched from critical depth at that face.
+double class_b(const Faces& f, double ws_down) {
+    const BridgeContext& ctx = f.ctx;
+    if (ctx.low_flow_method == LowFlowMethod::Energy) return f.energy(ws_down, false);
+    if (ctx.low_flow_method == LowFlowMethod::Wspro) return f.energy(ws_down, true);
+    const double mc_up = f.critical_force_up();
+    const double mc_down = f.critical_force_down();
+    const bool up_controls = mc_up >= mc_down;
+    const double mc = up_controls ? mc_up : mc_down;
+    const Face face = up_controls ? Face::Upstream : Face::Downstream;
+    const PropertyTable& table = up_controls ? f.up : f.down;
+    const double invert = face_invert(ctx, face);
+    const double d_c = opening_critical_depth(table, invert, f.q, ctx, face);
+    const Bisection found = momentum_search(f, invert + d_c, mc, true, class_bc_momentum_tolerance);
+    if (found.stopped || found.mid > ws_down) return found.mid;
+    return f.energy(ws_down, ctx.low_flow_method == LowFlowMethod::Automatic && has_abutments(ctx));
+}
+
+// Class C: the upstream force, less drag, equals the downstream force.
+double class_c(const Faces& f, double ws_down) {
+    return momentum_search(f, ws_down, f.force_down(ws_down), true, class_bc_momentum_tolerance).mid;
+}
+
+// A result at the deck becomes high flow; one whose energy line reaches the highest
+// low chord becomes pressure flow (or an energy balance), never lower than itself.
+double hand_over(const Faces& f, double ws_down, double w) {
+    const BridgeContext& ctx = f.ctx;
+    if (!(w < ctx.low_chord_min)) return bridge_high_flow(f.q, ctx, ws_down, f.up, f.down);
+    if (ctx.low_chord_max >= upstream_energy_elevation(f.q, w, ctx, f.up)) return w;
+    if (ctx.high_flow_energy) return f.energy(ws_down, high_flow_uses_wspro(ctx));
+    const double a_o = pressure_flow_area(ctx, f.up, f.down);
+    return max_ignoring_nan(pressure_flow_wsel(f.q, ws_down, ctx, f.up, a_o), w);
+}
+
+}  // namespace
+
+LowFlowClass bridge_flow_class(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,
+                               const PropertyTable& downstream_table) {
+    const Faces f{ctx, upstream_table, downstream_table, q};
+    const double mc_up = f.critical_force_up();
+    const double mc_down = f.critical_force_down();
+    const double mc = mc_up >= mc_down ? mc_up : mc_down;
+    const NetOpening down = face_opening(downstream_table, ws_down, ctx, Face::Downstream);
+    const double m_down = f.force_down(ws_down);
+    if (down.area > 1e-5) {
+        const double froude = (q / down.area) / std::sqrt(gravity * down.area / max_ignoring_nan(down.top_width, 0.001));
+        if (froude >= 1 && ws_down < ctx.low_chord_min) return LowFlowClass::C;
+    }
+    return mc > m_down ? LowFlowClass::B : LowFlowClass::A;
+}
+
+double bridge_low_flow(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,
+                       const PropertyTable& downstream_table) {
+    const Faces f{ctx, upstream_table, downstream_table, q};
+    double w = 0.0;
+    switch (bridge_flow_class(q, ws_down, ctx, upstream_table, downstream_table)) {
+        case LowFlowClass::A: w = class_a(f, ws_down); break;
+        case LowFlowClass::B: w = class_b(f, ws_down); break;
+        case LowFlowClass::C: w = class_c(f, ws_down); break;
+    }
+    return hand_over(f, ws_down, w);
+}
+
+}  // namespace velmora::bridge

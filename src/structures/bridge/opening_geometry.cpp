@@ -1,0 +1,241 @@
+// Net opening at a bridge face: face properties less piers and abutments.
+#include "structures/bridge/opening_geometry.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "geometry/processor/blending.hpp"
+#include "structures/bridge/bisection.hpp"
+#include "structures/bridge/constants.hpp"
+#include "structures/bridge/polyline.hpp"
+#include "utils/nan_math.hpp"
+
+namespace velmora::bridge {
+namespace {
+
+using geometry::PropertyRow;
+using geometry::PropertyTable;
+
+// Floors that keep every quotient of the bridge hydraulics finite.
+constexpr double min_net_area = 1e-5;         // m²
+constexpr double min_net_top_width = 0.001;   // m
+constexpr double min_opening_area = 1e-4;     // m²
+// A channel area at or below this means the section has no channel of its own.
+constexpr double min_channel_area = 1e-6;     // m²
+// Deck span when there is no deck, m.
+constexpr double default_span_start = 0.0;
+constexpr double default_span_end = 10.0;
+
+struct FaceRow {
+    PropertyRow row;
+    double gross = 0.0;  // G: the (effective) channel area, or the whole area without a channel
+};
+
+const std::optional<geometry::CrossSection>& face_section(const BridgeContext& ctx, Face face) {
+    return face == Face::Upstream ? ctx.upstream_section : ctx.downstream_section;
+}
+
+const std::optional<geometry::IneffectiveFlowAreas>& face_blocks(const BridgeContext& ctx, Face face) {
+    return face == Face::Upstream ? ctx.upstream_ineffective : ctx.downstream_ineffective;
+}
+
+FaceRow face_properties(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
+    const auto& section = face_section(ctx, face);
+    const auto& blocks = face_blocks(ctx, face);
+    FaceRow f;
+    if (section) {
+        f.row = geometry::properties_with_ineffective_areas(table, *section, z, blocks ? &*blocks : nullptr);
+    } else {
+        f.row = geometry::lookup_properties(table, z);
+        f.row.effective_area = f.row.area;
+        f.row.effective_channel_area = f.row.channel_area;
+    }
+    const bool blocks_present = geometry::has_blocks(blocks ? &*blocks : nullptr);
+    const bool has_channel = f.row.channel_area > min_channel_area;
+    if (blocks_present) {
+        f.gross = has_channel ? f.row.effective_channel_area : f.row.effective_area;
+    } else {
+        f.gross = has_channel ? f.row.channel_area : f.row.area;
+    }
+    return f;
+}
+
+// What the abutments take at `level`, the face invert standing in for a missing top.
+double abutment_area(const BridgeContext& ctx, double level, double invert) {
+    double area = 0.0;
+    if (ctx.left_abutment) area += abutment_overtopped_area(*ctx.left_abutment, level, invert, true);
+    if (ctx.right_abutment) area += abutment_overtopped_area(*ctx.right_abutment, level, invert, false);
+    return area;
+}
+
+double abutment_width(const BridgeContext& ctx, double level, double invert) {
+    double width = 0.0;
+    if (ctx.left_abutment) width += abutment_overtopped_width(*ctx.left_abutment, level, invert, true);
+    if (ctx.right_abutment) width += abutment_overtopped_width(*ctx.right_abutment, level, invert, false);
+    return width;
+}
+
+struct Span {
+    double start;
+    double end;
+};
+
+Span deck_span(const BridgeContext& ctx) {
+    const DeckProfile* deck = valid_deck(ctx.deck ? &*ctx.deck : nullptr);
+    if (deck == nullptr) return {default_span_start, default_span_end};
+    return {deck->stations.front(), deck->stations.back()};
+}
+
+NetOpening net_from_face(const FaceRow& f, const PropertyTable& table, double z, double invert,
+                         const BridgeContext& ctx) {
+    const double p = pier_blockage_width(ctx);
+    const double y = z - invert;
+    const double y_pos = max_ignoring_nan(y, 0.0);
+    NetOpening n;
+    n.area = max_ignoring_nan(f.gross - p * y_pos - abutment_area(ctx, z, invert), min_net_area);
+    const double moment = geometry::first_moment_of_area(table, z);
+    // The opening's moment is the face's, scaled by the share of the face left open;
+    // without a face area the net area is taken as a rectangle of depth y.
+    n.first_moment = f.gross > min_net_area ? n.area / f.gross * moment : 0.5 * y_pos * n.area;
+    double top = f.row.top_width;
+    if (f.row.channel_area > min_channel_area) {
+        // The channel's mean width caps the surface width; a top width that is not a
+        // number gives way to it.
+        top = min_ignoring_nan(top, f.gross / max_ignoring_nan(y, 0.001));
+    }
+    n.top_width = max_ignoring_nan(top - p - abutment_width(ctx, z, invert), min_net_top_width);
+    return n;
+}
+
+double specific_force_of(double q, const NetOpening& n) { return q * q / (gravity * n.area) + n.first_moment; }
+
+}  // namespace
+
+double face_invert(const BridgeContext& ctx, Face face) {
+    return face == Face::Upstream ? ctx.invert_up : ctx.invert_down;
+}
+
+double pier_blockage_width(const BridgeContext& ctx) {
+    const double w = ctx.pier_width / ctx.skew_factor;  // one pier across the flow
+    const Span span = deck_span(ctx);
+    std::size_t count = 0;
+    auto count_if_inside = [&](double s) {
+        if (span.start < s + w / 2 && s - w / 2 < span.end) ++count;
+    };
+    if (!ctx.pier_stations.empty()) {
+        for (double s : ctx.pier_stations) count_if_inside(s);
+    } else if (ctx.num_piers >= 1) {
+        // Piers without stations stand evenly spaced across the span.
+        const std::int64_t n = ctx.num_piers;
+        const double u = max_ignoring_nan(max_ignoring_nan(span.end - span.start, 0.001) - w, w);
+        for (std::int64_t i = 1; i <= n; ++i) {
+            count_if_inside(span.start + w / 2 + static_cast<double>(i) * u / (static_cast<double>(n) + 1));
+        }
+    }
+    return w * static_cast<double>(count);
+}
+
+NetOpening net_opening_properties(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
+                                  Face face) {
+    return net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx);
+}
+
+NetOpening face_opening(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
+    return net_opening_properties(table, z, face_invert(ctx, face), ctx, face);
+}
+
+double net_opening_conveyance(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
+                              Face face) {
+    const FaceRow f = face_properties(table, z, ctx, face);
+    if (f.gross <= 1e-6) return 0.0;
+    const NetOpening n = net_from_face(f, table, z, invert, ctx);
+    return f.row.conveyance * (n.area / f.gross);
+}
+
+double opening_critical_depth(const PropertyTable& table, double invert, double q, const BridgeContext& ctx,
+                              Face face) {
+    if (!(q > 1e-5) || table.empty()) return 0.0;
+    const double z0 = table.front().wsel;
+    // At least 10 m of depth is searched, however shallow the table.
+    const double upper = max_ignoring_nan(table.back().wsel - z0, 10.0);
+    return bisect(0.0, upper, [&](double mid) {
+               const NetOpening n = net_opening_properties(table, z0 + mid, invert, ctx, face);
+               // 1 - Fr²: negative while the flow at this depth is supercritical.
+               const double r = 1 - q * q * n.top_width / (gravity * (n.area * n.area * n.area));
+               if (std::fabs(r) < 1e-6) return Step::Done;
+               return r < 0 ? Step::Above : Step::Below;
+           })
+        .mid;
+}
+
+double critical_specific_force(const PropertyTable& table, double invert, double q, const BridgeContext& ctx,
+                               Face face) {
+    const double d = opening_critical_depth(table, invert, q, ctx, face);
+    return specific_force_of(q, net_opening_properties(table, invert + d, invert, ctx, face));
+}
+
+double opening_specific_force(const PropertyTable& table, double z, double invert, double q,
+                              const BridgeContext& ctx, Face face) {
+    return specific_force_of(q, net_opening_properties(table, z, invert, ctx, face));
+}
+
+double net_opening_area(const BridgeContext& ctx, const PropertyTable& table, double invert, Face face) {
+    const double lc = ctx.low_chord_min;
+    const double p = pier_blockage_width(ctx);
+    const double h = max_ignoring_nan(lc - invert, 0.0);
+    const Span span = deck_span(ctx);
+    const double w = max_ignoring_nan(span.end - span.start, 0.0) * ctx.skew_factor;
+    const double gross = w > 1e-6 ? w * h : face_properties(table, lc, ctx, face).gross;
+    return max_ignoring_nan(gross - p * h - abutment_area(ctx, lc, invert), min_opening_area);
+}
+
+double pressure_flow_area(const BridgeContext& ctx, const PropertyTable& upstream_table,
+                          const PropertyTable& downstream_table) {
+    const double lc = ctx.low_chord_min;
+    // Shape ratio: the deck's underside area over the rectangle under its lowest point,
+    // so that an arched or sloping underside opens the orifice accordingly.
+    double ratio = 1.0;
+    if (const DeckProfile* deck = valid_deck(ctx.deck ? &*ctx.deck : nullptr)) {
+        double length = 0.0;
+        double area = 0.0;
+        for (std::size_t i = 0; i + 1 < deck->stations.size(); ++i) {
+            const double l = (deck->stations[i + 1] - deck->stations[i]) * ctx.skew_factor;
+            if (!(l > 0)) continue;
+            length += l;
+            area += 0.5 *
+                    (max_ignoring_nan(deck->low_elevations[i] - ctx.invert_up, 0.0) +
+                     max_ignoring_nan(deck->low_elevations[i + 1] - ctx.invert_up, 0.0)) *
+                    l;
+        }
+        const double l_floor = max_ignoring_nan(length, 1e-6);
+        const double h_floor = max_ignoring_nan(lc - ctx.invert_up, 0.0);
+        if (l_floor * h_floor > 1e-6) ratio = clamp_keeping_nan(area / (l_floor * h_floor), 0.05, 2.0);
+    }
+    double base = 0.0;
+    if (!ctx.upstream_section && !ctx.downstream_section) {
+        base = min_ignoring_nan(net_opening_area(ctx, upstream_table, ctx.invert_up, Face::Upstream),
+                                net_opening_area(ctx, downstream_table, ctx.invert_down, Face::Downstream));
+    } else {
+        const double up = net_opening_properties(upstream_table, lc, ctx.invert_up, ctx, Face::Upstream).area;
+        const double down =
+            net_opening_properties(downstream_table, lc, ctx.invert_down, ctx, Face::Downstream).area;
+        base = max_ignoring_nan(min_ignoring_nan(up, down), min_opening_area);
+    }
+    return ratio * base;
+}
+
+double overtopped_deck_length(const BridgeContext& ctx, double e, double fallback) {
+    const DeckProfile* deck = valid_deck(ctx.deck ? &*ctx.deck : nullptr);
+    if (deck == nullptr) return fallback;
+    double length = 0.0;
+    for (std::size_t i = 0; i + 1 < deck->stations.size(); ++i) {
+        const double l = (deck->stations[i + 1] - deck->stations[i]) * ctx.skew_factor;
+        if (!(l > 0)) continue;
+        const double mid = (deck->stations[i] + deck->stations[i + 1]) / 2;
+        if (interpolate_along(deck->stations, deck->high_elevations, mid) < e) length += l;
+    }
+    return length > 0.001 ? length : max_ignoring_nan(fallback, 0.001);
+}
+
+}  // namespace velmora::bridge

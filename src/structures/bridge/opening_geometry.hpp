@@ -1,0 +1,61 @@
+// Hydraulic quantities of the bridge opening at one face: the face section's
+// properties less what piers and abutments occupy. All SI.
+#pragma once
+
+#include "geometry/processor/property_table.hpp"
+#include "structures/bridge/bridge_context.hpp"
+
+namespace velmora::bridge {
+
+// Which face of the opening: the upstream face uses the context's upstream section,
+// ineffective areas and invert, the downstream face the downstream ones.
+enum class Face : bool { Downstream = false, Upstream = true };
+
+struct NetOpening {
+    double area = 0.0;          // A_n, m², never below 1e-5
+    double first_moment = 0.0;  // M_n, m³
+    double top_width = 0.0;     // T_n, m, never below 0.001
+};
+
+// The invert of a face: `invert_up` or `invert_down` of the context.
+double face_invert(const BridgeContext& ctx, Face face);
+
+// Total width of the piers across the flow within the deck span (m).
+double pier_blockage_width(const BridgeContext& ctx);
+
+NetOpening net_opening_properties(const geometry::PropertyTable& table, double z, double invert,
+                                  const BridgeContext& ctx, Face face);
+
+// The same measured from the face's own invert.
+NetOpening face_opening(const geometry::PropertyTable& table, double z, const BridgeContext& ctx, Face face);
+
+// Net conveyance (SI, Manning constant 1): the face conveyance scaled by A_n / gross.
+double net_opening_conveyance(const geometry::PropertyTable& table, double z, double invert,
+                              const BridgeContext& ctx, Face face);
+
+// Depth of critical flow of discharge q (m³/s) above the table's first level, by
+// bisection on the net opening measured from `invert`; 0 for q of 1e-5 or less or an
+// empty table.
+double opening_critical_depth(const geometry::PropertyTable& table, double invert, double q,
+                              const BridgeContext& ctx, Face face);
+
+// Specific force (m³) of the net opening at critical depth above `invert`.
+double critical_specific_force(const geometry::PropertyTable& table, double invert, double q,
+                               const BridgeContext& ctx, Face face);
+
+// Specific force (m³) of discharge q through the net opening at elevation z.
+double opening_specific_force(const geometry::PropertyTable& table, double z, double invert, double q,
+                              const BridgeContext& ctx, Face face);
+
+// Net area under the lowest low chord (m²), at least 1e-4.
+double net_opening_area(const BridgeContext& ctx, const geometry::PropertyTable& table, double invert, Face face);
+
+// Orifice area of pressure flow (m²).
+double pressure_flow_area(const BridgeContext& ctx, const geometry::PropertyTable& upstream_table,
+                          const geometry::PropertyTable& downstream_table);
+
+// Deck length below the energy elevation e (m), skew-projected; `fallback` without a
+// deck.
+double overtopped_deck_length(const BridgeContext& ctx, double e, double fallback);
+
+}  // namespace velmora::bridge

@@ -1,0 +1,84 @@
+// One bridge at one discharge.
+#include "structures/bridge/solve_bridge.hpp"
+
+#include "geometry/processor/si.hpp"
+#include "structures/bridge/constants.hpp"
+#include "structures/bridge/high_flow.hpp"
+#include "structures/bridge/low_flow.hpp"
+#include "utils/nan_math.hpp"
+
+namespace velmora::bridge {
+namespace {
+
+struct RegimeText {
+    BridgeFlowRegime regime;
+    std::string_view text;
+};
+constexpr RegimeText regime_texts[] = {
+    {BridgeFlowRegime::LowA, "low_a"},     {BridgeFlowRegime::LowB, "low_b"}, {BridgeFlowRegime::LowC, "low_c"},
+    {BridgeFlowRegime::Energy, "energy"},  {BridgeFlowRegime::Weir, "weir"},  {BridgeFlowRegime::Pressure, "pressure"},
+};
+
+BridgeFlowRegime low_flow_regime(LowFlowClass c) {
+    switch (c) {
+        case LowFlowClass::A: return BridgeFlowRegime::LowA;
+        case LowFlowClass::B: return BridgeFlowRegime::LowB;
+        case LowFlowClass::C: return BridgeFlowRegime::LowC;
+    }
+    return BridgeFlowRegime::LowA;
+}
+
+}  // namespace
+
+std::string_view bridge_flow_regime_text(BridgeFlowRegime regime) {
+    for (const RegimeText& row : regime_texts) {
+        if (row.regime == regime) return row.text;
+    }
+    return regime_texts[0].text;
+}
+
+BridgeSolveResult solve_bridge(double q, double low_chord, double high_chord, double pier_width,
+                               std::int32_t num_piers, std::int32_t pier_shape, double weir_coeff,
+                               double orifice_coeff, double z_down, double z_up, double tw,
+                               geometry::UnitSystem units, const geometry::PropertyTable& upstream_table,
+                               const geometry::PropertyTable& downstream_table, const BridgeParams& params,
+                               double bridge_length, const DeckProfile* deck, const BridgeInterior* interior) {
+    const bool us = units == geometry::UnitSystem::USCustomary;
+    const double tw_si = us ? tw * geometry::ft_to_m : tw;
+    const double q_si = us ? q * cfs_to_cms : q;
+
+    double w = 0.0;
+    {
+        const BridgeContext ctx = build_bridge_context(low_chord, high_chord, pier_width, num_piers, pier_shape,
+                                                       weir_coeff, orifice_coeff, z_down, z_up, units, params,
+                                                       bridge_length, deck, interior);
+        // A tailwater below the opening is computed just above its invert.
+        const double ws = max_ignoring_nan(ctx.invert_down + 1e-4, tw_si);
+        w = ctx.low_chord_min > ws ? bridge_low_flow(q_si, ws, ctx, upstream_table, downstream_table)
+                                   : bridge_high_flow(q_si, ctx, ws, upstream_table, downstream_table);
+    }
+
+    BridgeSolveResult result;
+    result.wsel = us ? w / geometry::ft_to_m : w;
+
+    // The label follows the tailwater against the chords as given, not the deck.
+    BridgeFlowRegime regime = BridgeFlowRegime::LowA;
+    if (tw >= low_chord) {
+        if (high_flow_method_from_code(params.high_flow_method) == HighFlowMethod::Energy) {
+            regime = BridgeFlowRegime::Energy;
+        } else {
+            regime = result.wsel >= high_chord ? BridgeFlowRegime::Weir : BridgeFlowRegime::Pressure;
+        }
+    } else {
+        const BridgeContext plain = build_bridge_context(low_chord, high_chord, pier_width, num_piers, pier_shape,
+                                                         weir_coeff, orifice_coeff, z_down, z_up, units, params,
+                                                         bridge_length, nullptr, nullptr);
+        regime = low_flow_regime(bridge_flow_class(q_si, tw_si, plain, upstream_table, downstream_table));
+    }
+    result.flow_regime = std::string(bridge_flow_regime_text(regime));
+    result.wsel_down = tw;
+    result.head_loss = max_ignoring_nan(result.wsel - tw, 0.0);
+    return result;
+}
+
+}  // namespace velmora::bridge

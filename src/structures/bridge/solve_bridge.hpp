@@ -1,0 +1,37 @@
+// One bridge at one discharge and one tailwater: the upstream elevation, the head
+// loss and the governing flow regime. The rating curve and the unsteady coupling
+// both compute bridges through this.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "geometry/processor/property_table.hpp"
+#include "structures/bridge/bridge_context.hpp"
+
+namespace velmora::bridge {
+
+enum class BridgeFlowRegime : std::uint8_t { LowA, LowB, LowC, Energy, Weir, Pressure };
+
+// "low_a", "low_b", "low_c", "energy", "weir", "pressure".
+std::string_view bridge_flow_regime_text(BridgeFlowRegime regime);
+
+// In the input units.
+struct BridgeSolveResult {
+    std::string flow_regime;  // a BridgeFlowRegime text; empty for a bridge not computed
+    double wsel = 0.0;        // upstream water-surface elevation
+    double wsel_down = 0.0;   // the tailwater exactly as passed in
+    double head_loss = 0.0;   // wsel - wsel_down, at least 0
+};
+
+// Numbers in input units (ft, ft³/s and the US weir coefficient for USCustomary)
+// except `bridge_length` (m); tables SI; `deck` and `interior` may be null.
+BridgeSolveResult solve_bridge(double q, double low_chord, double high_chord, double pier_width,
+                               std::int32_t num_piers, std::int32_t pier_shape, double weir_coeff,
+                               double orifice_coeff, double z_down, double z_up, double tw,
+                               geometry::UnitSystem units, const geometry::PropertyTable& upstream_table,
+                               const geometry::PropertyTable& downstream_table, const BridgeParams& params,
+                               double bridge_length, const DeckProfile* deck, const BridgeInterior* interior);
+
+}  // namespace velmora::bridge

@@ -1,0 +1,76 @@
+// Rectangular openings for the bridge tests: tables and contexts whose numbers can
+// be worked out by hand.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/cross_section.hpp"
+#include "geometry/processor/property_table.hpp"
+#include "structures/bridge/bridge_context.hpp"
+#include "structures/bridge/solve_bridge.hpp"
+#include "structures/bridge/supercritical.hpp"
+
+namespace velmora::bridge::testing {
+
+// x [0, 0, w, w], y [bed + 10, bed, bed, bed + 10], one roughness n: a rectangle
+// whose area at depth d is w d and whose area integral up to depth d is w d² / 2.
+inline geometry::CrossSection rectangle(double width, double bed, double n = 0.03) {
+    geometry::CrossSection s;
+    s.x = {0.0, 0.0, width, width};
+    s.y = {bed + 10.0, bed, bed, bed + 10.0};
+    s.n_stations = {0.0};
+    s.n_values = {n};
+    s.unit_system = geometry::UnitSystem::Metric;
+    return s;
+}
+
+// Levels every 1 cm from the bed to the top of the walls (1001 slices): between rows
+// the area of a rectangle interpolates exactly and the conveyance within 1e-6 of
+// Manning's.
+inline geometry::PropertyTable rectangle_table(double width, double bed, double n = 0.03) {
+    return geometry::build_property_table(rectangle(width, bed, n), 1001);
+}
+
+// The 10 m rectangle on a bed at 0 that most tests use for both faces.
+inline const geometry::PropertyTable& ten_metres() {
+    static const geometry::PropertyTable table = rectangle_table(10.0, 0.0);
+    return table;
+}
+
+// The plain metric bridge of most tests: no deck, no interior, so the opening spans
+// stations 0 to 10 m, and the chords, inverts and piers as given.
+struct PlainBridge {
+    double low_chord = 5.0;
+    double high_chord = 6.0;
+    double pier_width = 0.0;
+    std::int32_t num_piers = 0;
+    std::int32_t pier_shape = 0;
+    double weir_coeff = 1.44;
+    double orifice_coeff = 0.8;
+    double z_down = 0.0;
+    double z_up = 0.0;
+    double bridge_length = 10.0;  // m
+    BridgeParams params;
+
+    BridgeContext context(const DeckProfile* deck = nullptr) const {
+        return build_bridge_context(low_chord, high_chord, pier_width, num_piers, pier_shape, weir_coeff,
+                                    orifice_coeff, z_down, z_up, geometry::UnitSystem::Metric, params,
+                                    bridge_length, deck, nullptr);
+    }
+
+    BridgeSolveResult solve(double q, double tw, const geometry::PropertyTable& up = ten_metres(),
+                            const DeckProfile* deck = nullptr) const {
+        return solve_bridge(q, low_chord, high_chord, pier_width, num_piers, pier_shape, weir_coeff, orifice_coeff,
+                            z_down, z_up, tw, geometry::UnitSystem::Metric, up, ten_metres(), params,
+                            bridge_length, deck, nullptr);
+    }
+
+    // The downstream elevation for a known upstream one, both faces the 10 m rectangle.
+    double tailwater(double q, double ws_up) const {
+        return bridge_supercritical(q, low_chord, high_chord, pier_width, num_piers, pier_shape, weir_coeff,
+                                    orifice_coeff, z_down, z_up, ws_up, geometry::UnitSystem::Metric, ten_metres(),
+                                    ten_metres(), params, bridge_length, nullptr, nullptr);
+    }
+};
+
+}  // namespace velmora::bridge::testing

@@ -1,0 +1,110 @@
+// Deck profiles: validity, and what a deck does to the pressure-flow area and the
+// weir length.
+#include "structures/bridge/deck.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge_test_support.hpp"
+#include "structures/bridge/opening_geometry.hpp"
+
+namespace velmora::bridge {
+namespace {
+
+using geometry::UnitSystem;
+using Values = std::optional<std::vector<double>>;
+
+struct DeckCase {
+    const char* name;
+    Values stations;
+    Values lows;
+    Values highs;
+};
+
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+const DeckCase no_deck_cases[] = {
+    {"RepeatedStation", std::vector<double>{0, 10, 10}, std::vector<double>{1, 1, 1}, std::vector<double>{2, 2, 2}},
+    {"DecreasingStation", std::vector<double>{0, 10, 5}, std::vector<double>{1, 1, 1}, std::vector<double>{2, 2, 2}},
+    {"StationNotANumber", std::vector<double>{nan, 10}, std::vector<double>{1, 1}, std::vector<double>{2, 2}},
+    {"ShortHighList", std::vector<double>{0, 5, 10}, std::vector<double>{1, 1, 1}, std::vector<double>{2, 2}},
+    {"SinglePoint", std::vector<double>{0}, std::vector<double>{1}, std::vector<double>{2}},
+    {"MissingLowList", std::vector<double>{0, 10}, std::nullopt, std::vector<double>{2, 2}},
+};
+
+class DeckGeometryNone : public ::testing::TestWithParam<DeckCase> {};
+
+TEST_P(DeckGeometryNone, GivesNoDeck) {
+    const DeckCase& c = GetParam();
+    EXPECT_FALSE(deck_geometry(c.stations, c.lows, c.highs, UnitSystem::Metric));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, DeckGeometryNone, ::testing::ValuesIn(no_deck_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeckGeometry, UsListsInMetres) {
+    const auto deck = deck_geometry(std::vector<double>{0, 100}, std::vector<double>{10, 12},
+                                    std::vector<double>{14, 15}, UnitSystem::USCustomary);
+    ASSERT_TRUE(deck);
+    EXPECT_EQ(deck->stations, (std::vector<double>{0.0, 100 * 0.3048}));
+    EXPECT_EQ(deck->low_elevations, (std::vector<double>{10 * 0.3048, 12 * 0.3048}));
+    EXPECT_EQ(deck->high_elevations, (std::vector<double>{14 * 0.3048, 15 * 0.3048}));
+    EXPECT_TRUE(is_valid_deck(*deck));
+}
+
+BridgeContext deck_context(const DeckProfile& deck) {
+    return build_bridge_context(0.0, 0.0, 0.0, 0, 0, 1.44, 0.8, 0.0, 0.0, UnitSystem::Metric, BridgeParams{}, 10.0,
+                                &deck, nullptr);
+}
+
+TEST(PressureFlowArea, FlatDeckIsTheRectangleUnderIt) {
+    // Deck 0..10 at 2 over an invert at 0: 10 × 2 = 20 m², shape ratio 1.
+    const BridgeContext ctx = deck_context({{0.0, 10.0}, {2.0, 2.0}, {3.0, 3.0}});
+    const auto table = testing::rectangle_table(10.0, 0.0);
+    EXPECT_DOUBLE_EQ(pressure_flow_area(ctx, table, table), 20.0);
+}
+
+TEST(PressureFlowArea, SlopingUndersideRaisesTheShapeRatio) {
+    // Underside from 2 to 3: its area 0.5 × (2 + 3) × 10 = 25 over the 10 × 2 under
+    // its lowest point gives r = 1.25 on the base area 20: 25 m².
+    const BridgeContext ctx = deck_context({{0.0, 10.0}, {2.0, 3.0}, {4.0, 4.0}});
+    const auto table = testing::rectangle_table(10.0, 0.0);
+    EXPECT_DOUBLE_EQ(pressure_flow_area(ctx, table, table), 25.0);
+}
+
+TEST(PressureFlowArea, WithoutDeckTheSmallerFaceOpening) {
+    // Low chord 2, inverts 0 and 0.5: 10 × 2 and 10 × 1.5; the smaller is 15 m².
+    testing::PlainBridge b;
+    b.low_chord = 2.0;
+    b.z_down = 0.5;
+    const auto table = testing::rectangle_table(10.0, 0.0);
+    EXPECT_DOUBLE_EQ(pressure_flow_area(b.context(), table, table), 15.0);
+}
+
+TEST(NetOpeningArea, LowChordBelowTheInvertLeavesTheFloor) {
+    testing::PlainBridge b;
+    b.low_chord = -1.0;
+    const auto table = testing::rectangle_table(10.0, 0.0);
+    EXPECT_EQ(net_opening_area(b.context(), table, 0.0, Face::Upstream), 1e-4);
+}
+
+TEST(OvertoppedDeckLength, SegmentsWhoseMidpointTopLiesBelowTheEnergy) {
+    // Two segments of 5 m with mid-tops 3.5: both count at 3.6, neither at 3.4.
+    const BridgeContext ctx = deck_context({{0.0, 5.0, 10.0}, {2.0, 2.0, 2.0}, {4.0, 3.0, 4.0}});
+    EXPECT_EQ(overtopped_deck_length(ctx, 3.6, 0.0), 10.0);
+    EXPECT_EQ(overtopped_deck_length(ctx, 3.4, 0.0), 0.001);
+    EXPECT_EQ(overtopped_deck_length(ctx, 3.4, 7.0), 7.0);
+}
+
+TEST(OvertoppedDeckLength, NoDeckReturnsTheFallbackUnchanged) {
+    testing::PlainBridge b;
+    EXPECT_EQ(overtopped_deck_length(b.context(), 100.0, 0.0), 0.0);
+    EXPECT_EQ(overtopped_deck_length(b.context(), 100.0, 12.5), 12.5);
+}
+
+}  // namespace
+}  // namespace velmora::bridge

@@ -1,0 +1,139 @@
+// Pressure flow (orifice and sluice gate), weir flow over the deck and their
+// combination on a rectangular opening.
+#include "structures/bridge/high_flow.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "bridge_test_support.hpp"
+#include "structures/bridge/constants.hpp"
+#include "structures/bridge/energy_method.hpp"
+#include "structures/bridge/opening_geometry.hpp"
+
+namespace velmora::bridge {
+namespace {
+
+using testing::ten_metres;
+using testing::PlainBridge;
+
+// Velocity head of Q through the 10 m rectangle z deep (no piers, no abutments).
+double head_at(double q, double z) { return q * q / (two_g * (10.0 * z * 10.0 * z)); }
+
+// Low chord 2, deck top 3 over a 10 m rectangle: orifice area 10 × 2 = 20 m².
+PlainBridge low_deck() {
+    PlainBridge b;
+    b.low_chord = 2.0;
+    b.high_chord = 3.0;
+    return b;
+}
+
+struct FactorCase {
+    const char* name;
+    double percent;
+    double factor;
+};
+
+const FactorCase factor_cases[] = {
+    {"Free", 0.0, 1.0},
+    {"Negative", -5.0, 1.0},
+    {"Row", 50.0, 0.9},
+    {"BetweenRows", 97.0, 0.22 + (0.08 - 0.22) * (2.0 / 3.0)},
+    {"LastRow", 98.0, 0.08},
+    {"BeyondTable", 120.0, 0.08},
+};
+
+class WeirSubmergence : public ::testing::TestWithParam<FactorCase> {};
+
+TEST_P(WeirSubmergence, FactorFromTable) {
+    EXPECT_DOUBLE_EQ(weir_submergence_factor(GetParam().percent), GetParam().factor);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, WeirSubmergence, ::testing::ValuesIn(factor_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PressureFlow, OrificeWithTheOutletDrowned) {
+    // z = 3, tailwater 2.5 over a low chord of 2: 20 × 0.8 × sqrt(2g (3 + h_v - 2.5)).
+    const BridgeContext ctx = low_deck().context();
+    const double a_o = pressure_flow_area(ctx, ten_metres(), ten_metres());
+    ASSERT_DOUBLE_EQ(a_o, 20.0);
+    const double expected = 20.0 * 0.8 * std::sqrt(two_g * (3.0 + head_at(30.0, 3.0) - 2.5));
+    EXPECT_NEAR(pressure_flow(3.0, 2.5, 30.0, ctx, ten_metres(), a_o), expected, 1e-9);
+}
+
+TEST(PressureFlow, SluiceGateWithTheOutletFree) {
+    // Tailwater 1 below the low chord: Y = 3, Z = 2, H = 3 - 1 + h_v, C = 0.27 + 0.23
+    // × min(1, 1.5) = 0.5; with a given inlet coefficient 0.6, C = 0.6.
+    PlainBridge b = low_deck();
+    const double h = 3.0 - 0.5 * 2.0 + head_at(30.0, 3.0);
+    EXPECT_NEAR(pressure_flow(3.0, 1.0, 30.0, b.context(), ten_metres(), 20.0), 20.0 * 0.5 * std::sqrt(two_g * h),
+                1e-9);
+    b.params.pressure_flow_coeff_inlet = 0.6;
+    EXPECT_NEAR(pressure_flow(3.0, 1.0, 30.0, b.context(), ten_metres(), 20.0), 20.0 * 0.6 * std::sqrt(two_g * h),
+                1e-9);
+}
+
+TEST(PressureFlow, NothingUntilTheWaterIsAboveTheLowChord) {
+    const BridgeContext ctx = low_deck().context();
+    EXPECT_EQ(pressure_flow(2.0 + 1e-6, 1.0, 30.0, ctx, ten_metres(), 20.0), 0.0);
+    EXPECT_GT(pressure_flow(2.0 + 1e-5, 1.0, 30.0, ctx, ten_metres(), 20.0), 0.0);
+}
+
+TEST(WeirFlow, FreeAndSubmerged) {
+    // z = 3.5 over a deck top of 3, Q = 10, L = 10, C = 1.44: H = 0.5 + h_v.
+    const BridgeContext ctx = low_deck().context();
+    const double h = 3.5 + head_at(10.0, 3.5) - 3.0;
+    const double free = 10.0 * 1.44 * std::pow(h, 1.5);
+    EXPECT_NEAR(weir_flow(3.5, 3.0, 10.0, ctx, ten_metres(), 10.0), free, 1e-9);
+    // Tailwater half the head above the deck: 50 % submergence, factor 0.9.
+    EXPECT_NEAR(weir_flow(3.5, 3.0 + 0.5 * h, 10.0, ctx, ten_metres(), 10.0), 0.9 * free, 1e-9);
+    // Tailwater above the upstream energy: ratio 1.5 at most, factor 0.08.
+    EXPECT_NEAR(weir_flow(3.5, 5.0, 10.0, ctx, ten_metres(), 10.0), 0.08 * free, 1e-9);
+    EXPECT_EQ(weir_flow(2.9, 2.0, 0.0, ctx, ten_metres(), 10.0), 0.0);
+}
+
+TEST(HighFlow, PressureAloneBelowTheDeckTop) {
+    // Tailwater 2.2 over the low chord 2, deck top 4: the orifice passes Q = 20 at z
+    // with 20 × 0.8 × sqrt(2g (z + h_v(z) - 2.2)) = 20.
+    PlainBridge b = low_deck();
+    b.high_chord = 4.0;
+    const double z = bridge_high_flow(20.0, b.context(), 2.2, ten_metres(), ten_metres());
+    EXPECT_LT(z, 4.0);
+    EXPECT_NEAR(16.0 * std::sqrt(two_g * (z + head_at(20.0, z) - 2.2)), 20.0, 1e-6);
+}
+
+TEST(HighFlow, PressurePlusWeirOverTheDeck) {
+    // Q = 60 needs more than the orifice gives below the deck top 2.5: the rest goes
+    // over a weir as long as the upstream top width (10 m, no deck profile).
+    PlainBridge b = low_deck();
+    b.high_chord = 2.5;
+    const double z = bridge_high_flow(60.0, b.context(), 2.2, ten_metres(), ten_metres());
+    const double e = z + head_at(60.0, z);
+    const double orifice = 16.0 * std::sqrt(two_g * (e - 2.2));
+    const double weir = 10.0 * 1.44 * std::pow(e - 2.5, 1.5);  // tailwater below the deck top
+    EXPECT_GT(z, 2.5);
+    EXPECT_NEAR(orifice + weir, 60.0, 1e-6);
+}
+
+TEST(HighFlow, DrownedWeirBecomesEnergyBalance) {
+    // A maximum submergence of 0 drowns every weir: the energy method decides.
+    PlainBridge b = low_deck();
+    b.high_chord = 2.5;
+    b.params.max_weir_submergence = 0.0;
+    const BridgeContext ctx = b.context();
+    EXPECT_EQ(bridge_high_flow(60.0, ctx, 2.2, ten_metres(), ten_metres()),
+              bridge_energy_wsel(60.0, 2.2, ctx, ten_metres(), ten_metres(), false));
+}
+
+TEST(HighFlow, EnergyMethodIgnoresPressureAndWeir) {
+    PlainBridge b = low_deck();
+    b.params.high_flow_method = 1;
+    b.params.low_flow_method = 4;
+    const BridgeContext ctx = b.context();
+    EXPECT_EQ(bridge_high_flow(60.0, ctx, 2.2, ten_metres(), ten_metres()),
+              bridge_energy_wsel(60.0, 2.2, ctx, ten_metres(), ten_metres(), true));
+}
+
+}  // namespace
+}  // namespace velmora::bridge

@@ -1,0 +1,113 @@
+// One bridge at one discharge: units, tailwater handling, head loss and the regime
+// label.
+#include "structures/bridge/solve_bridge.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bridge_test_support.hpp"
+#include "structures/bridge/constants.hpp"
+#include "structures/bridge/high_flow.hpp"
+#include "structures/bridge/low_flow.hpp"
+
+namespace velmora::bridge {
+namespace {
+
+using testing::ten_metres;
+using geometry::UnitSystem;
+
+const geometry::PropertyTable& two_metres() {
+    static const geometry::PropertyTable table = testing::rectangle_table(2.0, 0.0);
+    return table;
+}
+
+using testing::PlainBridge;
+
+struct LabelCase {
+    const char* name;
+    PlainBridge bridge;
+    bool narrow_upstream;  // a 2 m upstream face against the 10 m downstream face
+    double q;
+    double tw;
+    const char* label;
+};
+
+PlainBridge with_pier() {
+    PlainBridge b;
+    b.pier_width = 1.0;
+    b.num_piers = 1;
+    return b;
+}
+
+PlainBridge deck_at(double low, double high, std::int32_t high_flow_method = 0) {
+    PlainBridge b;
+    b.low_chord = low;
+    b.high_chord = high;
+    b.params.high_flow_method = high_flow_method;
+    return b;
+}
+
+// The classes of the low-flow tests (subcritical pier contraction, critical depth in
+// a narrower upstream face, supercritical tailwater), and high flow from a tailwater
+// exactly at the low chord on.
+const LabelCase label_cases[] = {
+    {"ClassA", with_pier(), false, 20.0, 2.0, "low_a"},
+    {"ClassB", PlainBridge{}, true, 20.0, 1.4, "low_b"},
+    {"ClassC", PlainBridge{}, false, 20.0, 0.5, "low_c"},
+    {"TailwaterAtLowChordUnderDeckTop", deck_at(2.0, 4.0), false, 20.0, 2.0, "pressure"},
+    {"OverTheDeckTop", deck_at(2.0, 2.5), false, 60.0, 2.2, "weir"},
+    {"EnergyMethodWhateverTheLevel", deck_at(2.0, 4.0, 1), false, 20.0, 2.0, "energy"},
+};
+
+class BridgeRegimeLabel : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(BridgeRegimeLabel, FollowsTheTailwater) {
+    const LabelCase& c = GetParam();
+    const BridgeSolveResult r = c.bridge.solve(c.q, c.tw, c.narrow_upstream ? two_metres() : ten_metres());
+    EXPECT_EQ(r.flow_regime, c.label);
+    EXPECT_EQ(r.wsel_down, c.tw);
+    EXPECT_EQ(r.head_loss, r.wsel - c.tw);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, BridgeRegimeLabel, ::testing::ValuesIn(label_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SolveBridge, TailwaterBelowTheInvertIsRaisedOnlyForTheHydraulics) {
+    const PlainBridge b;
+    const BridgeSolveResult r = b.solve(0.01, -1.0);
+    const BridgeSolveResult at_invert = b.solve(0.01, 1e-4);
+    EXPECT_EQ(r.wsel, at_invert.wsel);
+    EXPECT_EQ(r.wsel_down, -1.0);
+    EXPECT_EQ(r.head_loss, r.wsel + 1.0);
+}
+
+TEST(SolveBridge, UsRunInFeet) {
+    // The same bridge in feet and cubic feet per second gives the same elevation.
+    const BridgeSolveResult m = with_pier().solve(20.0, 2.0);
+    const double tw_ft = 2.0 / 0.3048;
+    const BridgeSolveResult us = solve_bridge(20.0 / cfs_to_cms, 5.0 / 0.3048, 6.0 / 0.3048, 1.0 / 0.3048, 1, 0, 2.6,
+                                              0.8, 0.0, 0.0, tw_ft, UnitSystem::USCustomary, ten_metres(),
+                                              ten_metres(), BridgeParams{}, 10.0, nullptr, nullptr);
+    EXPECT_EQ(us.flow_regime, "low_a");
+    EXPECT_NEAR(us.wsel, m.wsel / 0.3048, 1e-9);
+    EXPECT_EQ(us.wsel_down, tw_ft);
+}
+
+TEST(SolveBridge, DeckBelowTheLowChordArgumentComputesHighFlowLabelsLowFlow) {
+    // The deck's underside dips to 1.8 while the low chord argument says 2.5: a
+    // tailwater of 2 is high flow for the hydraulics, low flow for the label.
+    const DeckProfile deck{{0.0, 10.0}, {1.8, 2.2}, {3.5, 3.5}};
+    const PlainBridge b = deck_at(2.5, 3.0);
+    const BridgeSolveResult r = b.solve(20.0, 2.0, ten_metres(), &deck);
+    EXPECT_EQ(r.wsel, bridge_high_flow(20.0, b.context(&deck), 2.0, ten_metres(), ten_metres()));
+    EXPECT_EQ(r.flow_regime.rfind("low_", 0), 0u);
+}
+
+TEST(SolveBridge, RegimeTexts) {
+    EXPECT_EQ(bridge_flow_regime_text(BridgeFlowRegime::LowA), "low_a");
+    EXPECT_EQ(bridge_flow_regime_text(BridgeFlowRegime::Pressure), "pressure");
+}
+
+}  // namespace
+}  // namespace velmora::bridge
