@@ -1,0 +1,156 @@
+// The barrel analysis: a bisection on the common headwater over the barrels' flows,
+// each barrel's flow at a trial headwater found by an inner bisection on solve_barrel.
+#include "structures/culvert/barrel_analysis.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "structures/culvert/barrel_geometry.hpp"
+#include "structures/culvert/culvert_units.hpp"
+#include "utils/nan_math.hpp"
+#include "utils/skew.hpp"
+
+namespace velmora::culvert {
+
+namespace {
+
+// A headwater this close above the tailwater drives no flow (record's length unit).
+constexpr double no_head = 1e-9;
+// A barrel's flow is the one whose headwater reaches the target less this margin.
+constexpr double headwater_margin = 1e-6;
+// Halvings of a barrel's flow bracket.
+constexpr int flow_halvings = 45;
+// A capacity estimate can fall short of the flow a high headwater drives; the bracket
+// top is doubled at most this often (a factor of about 1e12) before the halvings.
+constexpr int max_bracket_doublings = 40;
+// Halvings of the common headwater between the tailwater and the top of its bracket.
+constexpr int headwater_halvings = 50;
+// Height of the common headwater bracket above the tailwater: 200 ft, or 60 m.
+constexpr double headwater_span_ft = 200.0;
+constexpr double headwater_span_m = 60.0;
+// A barrel flow below this carries nothing (record's discharge unit).
+constexpr double no_flow = 1e-9;
+
+// Full-bore flow at a velocity head of one rise (at least half a foot): the scale
+// of the barrel's flows, in the record's discharge unit.
+double capacity_estimate(const CulvertSolveParams& p) {
+    const double s = length_in_ft(p.span, p.units);
+    const double r = length_in_ft(p.rise, p.units);
+    const double b = length_in_ft(p.depth_blocked, p.units);
+    const double blocked = min_ignoring_nan(b, r);
+    double area = 0.0;
+    if (!(blocked >= r)) {
+        const CulvertShape shape = culvert_shape(p.shape_type);
+        const double skewed = s * skew_factor(p.skew_deg);
+        area = culvert_area(shape, skewed, r, r) - culvert_area(shape, skewed, r, blocked);
+    }
+    const double q_cap = area * std::sqrt(two_g_ft * max_ignoring_nan(r, 0.5));
+    return discharge_from_cfs(q_cap, p.units);
+}
+
+}  // namespace
+
+CulvertSolveParams single_barrel_params(const CulvertSolveParams& params, double span, double rise) {
+    CulvertSolveParams barrel = params;
+    barrel.span = span;
+    barrel.rise = rise;
+    barrel.num_barrels = 1;
+    barrel.active_barrels = 1;
+    barrel.barrel_spans.reset();
+    barrel.barrel_rises.reset();
+    return barrel;
+}
+
+std::vector<CulvertSolveParams> per_barrel_params(const std::vector<BarrelSize>& barrels,
+                                                  const CulvertSolveParams& params) {
+    std::vector<CulvertSolveParams> out;
+    out.reserve(barrels.size());
+    for (const BarrelSize& b : barrels) out.push_back(single_barrel_params(params, b.span, b.rise));
+    return out;
+}
+
+std::vector<BarrelSize> barrel_list(const CulvertSolveParams& params) {
+    // The inactive barrels are the last ones of the lists.
+    const std::size_t n = params.active_barrels > 0 ? static_cast<std::size_t>(params.active_barrels) : 0;
+    auto element_or = [](const std::optional<std::vector<double>>& list, std::size_t i, double whole) {
+        return list && i < list->size() ? (*list)[i] : whole;
+    };
+    std::vector<BarrelSize> out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        out.push_back({element_or(params.barrel_spans, i, params.span),
+                       element_or(params.barrel_rises, i, params.rise)});
+    }
+    return out;
+}
+
+double barrel_flow_at_headwater(const CulvertSolveParams& barrel, double h) {
+    if (barrel.tw_wsel + no_head >= h) return 0.0;
+    const double target = h - headwater_margin;
+    double lo = 0.0;
+    double hi = max_ignoring_nan(capacity_estimate(barrel), 1.0);
+    // A headwater above what the estimate drives: move the bracket up until its top
+    // reaches it. A flow inside the first bracket never enters this loop.
+    for (int i = 0; i < max_bracket_doublings && solve_barrel(barrel, hi).wsel < target; ++i) {
+        lo = hi;
+        hi = 2.0 * hi;
+    }
+    for (int i = 0; i < flow_halvings; ++i) {
+        const double m = (lo + hi) * 0.5;
+        if (solve_barrel(barrel, m).wsel < target) {
+            lo = m;
+        } else {
+            hi = m;  // equality, and a headwater that is not a number, lower the top
+        }
+    }
+    return (lo + hi) * 0.5;
+}
+
+double total_barrel_flow_at_headwater(const std::vector<CulvertSolveParams>& barrels, double h) {
+    double sum = 0.0;
+    for (const CulvertSolveParams& b : barrels) sum += barrel_flow_at_headwater(b, h);
+    return sum;
+}
+
+BarrelResult analyze_barrels(const CulvertSolveParams& params, double q) {
+    if (!params.barrel_spans && !params.barrel_rises && params.active_barrels < 2) {
+        return solve_barrel(params, q);
+    }
+    const std::vector<CulvertSolveParams> barrels = per_barrel_params(barrel_list(params), params);
+
+    // Common headwater: the flows the barrels carry rise with it.
+    double lo = params.tw_wsel;
+    double hi = params.tw_wsel + (is_metric(params.units) ? headwater_span_m : headwater_span_ft);
+    for (int i = 0; i < headwater_halvings; ++i) {
+        const double h = (lo + hi) * 0.5;
+        if (total_barrel_flow_at_headwater(barrels, h) < q) {
+            lo = h;
+        } else {
+            hi = h;
+        }
+    }
+    const double h = (lo + hi) * 0.5;
+
+    // Combine the flowing barrels, depth, velocity and Froude number weighted by their
+    // flows. The inlet- and outlet-control headwaters are the largest of the flowing
+    // barrels' own: each barrel reaches h - 1e-6 under its own governing control.
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    double s = 0.0, d = 0.0, v = 0.0, f = 0.0;
+    double inlet = none, outlet = none;
+    for (const CulvertSolveParams& barrel : barrels) {
+        const double qi = barrel_flow_at_headwater(barrel, h);
+        if (qi < no_flow) continue;
+        const BarrelResult r = solve_barrel(barrel, qi);
+        s += qi;
+        d += qi * r.barrel_depth;
+        v += qi * r.barrel_velocity;
+        f += qi * r.barrel_froude;
+        inlet = max_ignoring_nan(inlet, r.wsel_inlet);
+        outlet = max_ignoring_nan(outlet, r.wsel_outlet);
+    }
+    // No barrel flows: one barrel of the culvert's own size carries the discharge.
+    if (s < no_flow) return solve_barrel(params, q);
+    return BarrelResult{h, inlet, outlet, d / s, v / s, f / s};
+}
+
+}  // namespace velmora::culvert

@@ -1,0 +1,135 @@
+// The one-culvert operation: barrels alone without a road crest; with one, a
+// fixed-point split of the discharge between barrels and road, a road-only search when
+// the weir carries everything, and a common-headwater bisection where the split fails.
+#include "structures/culvert/solve_culvert.hpp"
+
+#include <cmath>
+
+#include "structures/culvert/barrel_analysis.hpp"
+#include "structures/culvert/culvert_units.hpp"
+#include "structures/culvert/roadway_weir.hpp"
+#include "utils/nan_math.hpp"
+
+namespace velmora::culvert {
+
+namespace {
+
+// Inlet control also holds while the inlet headwater lies this little below the
+// outlet headwater (record's length unit).
+constexpr double control_tie = 1e-6;
+// A barrel headwater within this above the crest sends nothing over the road, ft.
+constexpr double crest_margin_ft = 1e-6;
+// The road carries everything once the weir alone reaches q less this (discharge unit).
+constexpr double road_takes_all = 1e-6;
+// The split has converged when the barrel discharge changes by less than this.
+constexpr double split_tolerance = 1e-4;
+constexpr int max_reanalyses = 25;
+// Above this share of q over the road the regime is overtopping.
+constexpr double overtopping_share = 0.01;
+// Halvings of the common headwater of barrels and road.
+constexpr int split_halvings = 50;
+
+CulvertControlType control_of(const BarrelResult& a) {
+    return a.wsel_inlet >= a.wsel_outlet - control_tie ? CulvertControlType::Inlet
+                                                       : CulvertControlType::Outlet;
+}
+
+CulvertSolveResult result_of(const BarrelResult& a, double q_barrel, double q_weir,
+                             CulvertControlType control, geometry::UnitSystem units) {
+    return CulvertSolveResult{control,  a.wsel,   a.wsel_inlet,
+                              a.wsel_outlet, q_barrel, q_weir,
+                              length_from_ft(a.barrel_depth, units),
+                              length_from_ft(a.barrel_velocity, units), a.barrel_froude};
+}
+
+// The road carries q alone: headwater from the weir, nothing through the barrels.
+CulvertSolveResult all_over_the_road(const RoadwayWeir& weir, double q, geometry::UnitSystem units) {
+    const double hw_ft = road_only_headwater_ft(weir, discharge_in_cfs(q, units));
+    CulvertSolveResult r;
+    r.control_type = CulvertControlType::Overtopping;
+    r.wsel = length_from_ft(hw_ft, units);
+    r.q_weir = q;
+    return r;
+}
+
+// Where the fixed-point split stalls, or drops the barrel discharge until the
+// headwater falls to the crest with the road's share lost, the split is the common
+// headwater at which barrel flow plus weir flow equals q. That total rises with the
+// headwater; it is nothing at the lower of tailwater and crest, and at least q where
+// the road alone would carry q.
+CulvertSolveResult split_at_common_headwater(const CulvertSolveParams& copy, const RoadwayWeir& weir,
+                                             double q) {
+    const auto units = copy.units;
+    const std::vector<CulvertSolveParams> barrels = per_barrel_params(barrel_list(copy), copy);
+    const double road_only_ft =
+        weir.crest_ft + std::pow(discharge_in_cfs(q, units) / (weir.coeff_ft * weir.length_ft), 2.0 / 3.0);
+    double lo = min_ignoring_nan(copy.tw_wsel, *copy.crest_elev);
+    double hi = max_ignoring_nan(length_from_ft(road_only_ft, units), lo);
+    for (int i = 0; i < split_halvings; ++i) {
+        const double y = (lo + hi) * 0.5;
+        const double total = total_barrel_flow_at_headwater(barrels, y) + weir_flow(weir, length_in_ft(y, units));
+        if (total < q) {
+            lo = y;
+        } else {
+            hi = y;
+        }
+    }
+    const double y = (lo + hi) * 0.5;
+    const double q_barrel = total_barrel_flow_at_headwater(barrels, y);
+    const double q_weir = weir_flow(weir, length_in_ft(y, units));
+    const BarrelResult a = analyze_barrels(copy, q_barrel);
+    const auto control = q_weir > overtopping_share * q ? CulvertControlType::Overtopping : control_of(a);
+    CulvertSolveResult r = result_of(a, q_barrel, q_weir, control, units);
+    r.wsel = y;
+    return r;
+}
+
+CulvertSolveResult solve_with_road(const CulvertSolveParams& copy, double crest_elev) {
+    const auto units = copy.units;
+    const double q = copy.q;
+    const RoadwayWeir weir = roadway_weir(copy, crest_elev);
+
+    BarrelResult a = analyze_barrels(copy, q);
+    CulvertControlType control = control_of(a);
+    double w_barrel = q;  // the discharge with which `a` was computed
+    for (int k = 0;; ++k) {
+        if (k == max_reanalyses) return split_at_common_headwater(copy, weir, q);
+        const double y_ft = length_in_ft(a.wsel, units);
+        if (y_ft <= weir.crest_ft + crest_margin_ft) {
+            // The whole discharge stays below the crest; a reduced one lost the road's share.
+            if (k == 0) return result_of(a, w_barrel, 0.0, control, units);
+            return split_at_common_headwater(copy, weir, q);
+        }
+        const double w = weir_flow(weir, y_ft);
+        if (w >= q - road_takes_all) return all_over_the_road(weir, q, units);
+        const double z = max_ignoring_nan(q - w, 0.0);
+        if (std::fabs(z - w_barrel) < split_tolerance) {
+            const auto c = w > overtopping_share * q ? CulvertControlType::Overtopping : control;
+            return result_of(a, w_barrel, w, c, units);
+        }
+        a = analyze_barrels(copy, z);
+        control = control_of(a);
+        w_barrel = z;
+    }
+}
+
+}  // namespace
+
+std::string_view culvert_control_text(CulvertControlType control) {
+    switch (control) {
+        case CulvertControlType::Inlet: return "inlet";
+        case CulvertControlType::Outlet: return "outlet";
+        case CulvertControlType::Overtopping: return "overtopping";
+        case CulvertControlType::NotComputed: break;
+    }
+    return "";
+}
+
+CulvertSolveResult solve_culvert(const CulvertSolveParams& params) {
+    const CulvertSolveParams copy = working_copy(params);
+    if (copy.crest_elev) return solve_with_road(copy, *copy.crest_elev);
+    const BarrelResult a = analyze_barrels(copy, copy.q);
+    return result_of(a, copy.q, 0.0, control_of(a), copy.units);
+}
+
+}  // namespace velmora::culvert

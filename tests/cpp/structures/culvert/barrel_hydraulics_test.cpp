@@ -1,0 +1,221 @@
+// One barrel under inlet and outlet control, on numbers worked out from the formulas.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "culvert_test_params.hpp"
+#include "structures/culvert/barrel_hydraulics.hpp"
+#include "structures/culvert/culvert_units.hpp"
+#include "structures/culvert/inlet_control.hpp"
+
+namespace velmora::culvert {
+namespace {
+
+using testing_params::box_4x4;
+using testing_params::pipe_3ft;
+
+constexpr double pi = std::numbers::pi;
+// The critical-depth bisection ends within 4 x 2^-50 ft; every headwater below
+// follows from it through smooth formulas.
+constexpr double bisection_ft = 1e-9;
+
+// Inlet control of the 4 x 4 box at discharge intensity X = q / (16 sqrt 4) = q / 32.
+// Box critical depth is closed form, yc = (q² / (g b²))^(1/3), and Hc = 1.5 yc. The
+// ratios: unsubmerged Hc/4 + 0.061 X^0.75 - 0.0025, submerged 0.04 X² + 0.8 - 0.0025,
+// each above Hc/4 here, blended linearly for 3 < X < 4.
+double box_inlet_headwater(double x) {
+    const double q = 32.0 * x;
+    const double hc = 1.5 * std::cbrt(q * q / (g_ft * 16.0));
+    const double unsubmerged = hc / 4.0 + 0.061 * std::pow(x, 0.75) - 0.0025;
+    const double submerged = 0.04 * x * x + 0.8 - 0.0025;
+    const double ratio = x <= 3.0 ? unsubmerged : x >= 4.0 ? submerged : (x - 3.0) * submerged + (4.0 - x) * unsubmerged;
+    return 100.5 + 4.0 * ratio;
+}
+
+struct InletCase {
+    const char* name;
+    double x;
+};
+
+const InletCase box_inlet_cases[] = {
+    {"Unsubmerged", 2.0}, {"UnsubmergedAtThree", 3.0}, {"Transition", 3.5},
+    {"SubmergedAtFour", 4.0}, {"Submerged", 4.5},
+};
+
+class BoxInletControl : public testing::TestWithParam<InletCase> {};
+
+TEST_P(BoxInletControl, HeadwaterFromTheRatios) {
+    const double x = GetParam().x;
+    const BarrelResult r = solve_barrel(box_4x4(), 32.0 * x);
+    EXPECT_NEAR(r.wsel_inlet, box_inlet_headwater(x), bisection_ft);
+    // Low tailwater: the outlet flows at critical depth and inlet control governs.
+    EXPECT_LT(r.wsel_outlet, r.wsel_inlet);
+    EXPECT_EQ(r.wsel, r.wsel_inlet);
+    EXPECT_NEAR(r.barrel_depth, std::cbrt(1024.0 * x * x / (g_ft * 16.0)), bisection_ft);
+    EXPECT_NEAR(r.barrel_froude, 1.0, 1e-9);  // critical flow at the outlet
+}
+
+INSTANTIATE_TEST_SUITE_P(All, BoxInletControl, testing::ValuesIn(box_inlet_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CircularInletControl, SubmergedHeadwaterAboveCriticalEnergy) {
+    // 3 ft pipe, square-edge headwall (c 0.0398, Y 0.67): X = q / (2.25 pi sqrt 3) = 6
+    // gives HW/D = 0.0398 x 36 + 0.67 - 0.0025 = 2.1003, HW = 6.3009 ft above the
+    // invert; the critical energy of a nearly full pipe at 10.4 ft/s is about 4.7 ft.
+    const double q = 6.0 * 2.25 * pi * std::sqrt(3.0);
+    const BarrelResult r = solve_barrel(pipe_3ft(), q);
+    EXPECT_NEAR(r.wsel_inlet, 100.5 + 3.0 * (0.0398 * 36.0 + 0.67 - 0.0025), 1e-12);
+}
+
+// Outlet control with the tailwater over the crown: the outlet runs full, so
+// V = q / A, hv = V² / 2g, Sf = (n q / (1.486 A R^(2/3)))², and the headwater is the
+// tailwater plus (ke + kx) hv plus L Sf; no free surface, so the Froude number is 0.
+struct OutletCase {
+    const char* name;
+    CulvertSolveParams params;
+    double q;
+    double area, perimeter, length;
+};
+
+CulvertSolveParams drowned(CulvertSolveParams p) {
+    p.tw_wsel = 105.0;
+    return p;
+}
+
+CulvertSolveParams skewed(CulvertSolveParams p, double deg) {
+    p.skew_deg = deg;
+    return p;
+}
+
+const OutletCase outlet_cases[] = {
+    {"Box", drowned(box_4x4()), 64.0, 16.0, 16.0, 100.0},
+    {"Pipe", drowned(pipe_3ft()), 30.0, 2.25 * pi, 3.0 * pi, 100.0},
+    // Skewed 70 degrees: factor 0.52, a 2.08 ft wide box 100 / 0.52 ft long.
+    {"BoxSkewed", skewed(drowned(box_4x4()), 70.0), 40.0, 2.08 * 4.0, 2.0 * 2.08 + 8.0, 100.0 / 0.52},
+    // The pipe's section ignores the skew (factor cos 30°); only its length grows.
+    {"PipeSkewed", skewed(drowned(pipe_3ft()), 30.0), 30.0, 2.25 * pi, 3.0 * pi, 100.0 / std::cos(pi / 6.0)},
+};
+
+class FullOutletControl : public testing::TestWithParam<OutletCase> {};
+
+TEST_P(FullOutletControl, EnergyFromTheTailwater) {
+    const OutletCase& c = GetParam();
+    const double v = c.q / c.area;
+    const double hv = v * v / two_g_ft;
+    const double rh = c.area / c.perimeter;
+    const double sf = std::pow(0.013 * c.q / (1.486 * c.area * std::pow(rh, 2.0 / 3.0)), 2.0);
+    const BarrelResult r = solve_barrel(c.params, c.q);
+    EXPECT_NEAR(r.wsel_outlet, 105.0 + 1.5 * hv + c.length * sf, 1e-9);
+    EXPECT_EQ(r.wsel, r.wsel_outlet);
+    EXPECT_GT(r.wsel_outlet, r.wsel_inlet);
+    EXPECT_EQ(r.barrel_depth, c.params.rise);
+    EXPECT_NEAR(r.barrel_velocity, v, 1e-12);
+    EXPECT_EQ(r.barrel_froude, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FullOutletControl, testing::ValuesIn(outlet_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OutletControl, VelocityHeadsOfTheChannels) {
+    // 1.3 times the downstream velocity head is added and the approach velocity head
+    // credited: ds 4 ft/s and us 2 ft/s change the headwater by 1.3 (16 - 4) / 2g, and
+    // the exit loss works on hv - hd.
+    CulvertSolveParams p = drowned(box_4x4());
+    const double hv = 16.0 / two_g_ft;  // q 64 through 16 ft²
+    const double still = solve_barrel(p, 64.0).wsel_outlet;
+    p.ds_velocity = 4.0;
+    p.us_velocity = 2.0;
+    const double hd = 1.3 * 16.0 / two_g_ft;
+    const double hu = 1.3 * 4.0 / two_g_ft;
+    EXPECT_NEAR(solve_barrel(p, 64.0).wsel_outlet, still + hd - hu - 1.0 * hv + (hv > hd ? hv - hd : 0.0),
+                1e-12);
+}
+
+TEST(OutletControl, BlockedLayerAndBottomZone) {
+    // Box 4 x 4 under 1 ft of sediment, running full: open area 12, wetted perimeter
+    // 16 - 6 + 4 = 14 (the roof, the walls above the sediment and its surface).
+    CulvertSolveParams p = drowned(box_4x4());
+    p.depth_blocked = 1.0;
+    const double rh = 12.0 / 14.0;
+    double sf = std::pow(0.013 * 48.0 / (1.486 * 12.0 * std::pow(rh, 2.0 / 3.0)), 2.0);
+    EXPECT_NEAR(solve_barrel(p, 48.0).wsel_outlet, 105.0 + 1.5 * (16.0 / two_g_ft) + 100.0 * sf, 1e-9);
+
+    // A clean box with a 1 ft bottom zone of n 0.03: the zone's perimeter is 6 (floor
+    // and two wall pieces), the rest 10; Horton's n = ((10 n^1.5 + 6 nb^1.5) / 16)^(2/3).
+    p.depth_blocked = 0.0;
+    p.depth_bottom_n = 1.0;
+    p.manning_n_bottom = 0.03;
+    const double n = std::pow((10.0 * std::pow(0.013, 1.5) + 6.0 * std::pow(0.03, 1.5)) / 16.0, 2.0 / 3.0);
+    sf = std::pow(n * 64.0 / (1.486 * 16.0), 2.0);
+    EXPECT_NEAR(solve_barrel(p, 64.0).wsel_outlet, 105.0 + 1.5 * (16.0 / two_g_ft) + 100.0 * sf, 1e-9);
+
+    // Within 1e-9 of the barrel's n, the zone does not count.
+    p.manning_n_bottom = 0.013 + 1e-10;
+    EXPECT_EQ(solve_barrel(p, 64.0).wsel_outlet, solve_barrel(drowned(box_4x4()), 64.0).wsel_outlet);
+}
+
+TEST(SolveBarrel, ZeroDischarge) {
+    // X = 0: HW/D = Hc/D - 0.5 S with Hc ~ 0, so the inlet headwater is the critical
+    // energy, practically the inlet invert; outlet control is the tailwater itself.
+    const BarrelResult r = solve_barrel(box_4x4(), 0.0);
+    EXPECT_NEAR(r.wsel_inlet, 100.5, 1e-6);
+    EXPECT_EQ(r.wsel_outlet, 100.0);
+    EXPECT_EQ(r.barrel_velocity, 0.0);
+    EXPECT_EQ(r.barrel_froude, 0.0);
+}
+
+TEST(SolveBarrel, MetricIsTheSameBarrelInMetres) {
+    // Headwaters come back in metres; depth and velocity stay in feet.
+    CulvertSolveParams us = drowned(box_4x4());
+    us.tw_wsel = 101.0;
+    CulvertSolveParams si = us;
+    si.units = geometry::UnitSystem::Metric;
+    for (double* v : {&si.span, &si.rise, &si.length, &si.z_up, &si.z_down, &si.tw_wsel}) *v *= ft_to_m;
+    for (const double q : {10.0, 64.0, 150.0}) {
+        const BarrelResult a = solve_barrel(us, q);
+        const BarrelResult b = solve_barrel(si, q * ft3_to_m3);
+        EXPECT_NEAR(b.wsel, a.wsel * ft_to_m, 1e-9) << q;
+        EXPECT_NEAR(b.wsel_inlet, a.wsel_inlet * ft_to_m, 1e-9) << q;
+        EXPECT_NEAR(b.wsel_outlet, a.wsel_outlet * ft_to_m, 1e-9) << q;
+        EXPECT_NEAR(b.barrel_depth, a.barrel_depth, 1e-9) << q;
+        EXPECT_NEAR(b.barrel_velocity, a.barrel_velocity, 1e-9) << q;
+    }
+}
+
+struct RowCase {
+    const char* name;
+    int shape;
+    int inlet_type;
+    double ke;
+    CulvertInletType row;
+};
+
+const RowCase row_cases[] = {
+    {"CircularOwnCode", 0, 4, 0.9, CulvertInletType::CircularCorrugatedProjecting},
+    {"CircularAutoLowLoss", 0, 0, 0.2, CulvertInletType::CircularGrooveEndHeadwall},
+    {"CircularAutoHighLoss", 0, 0, 0.2000001, CulvertInletType::CircularSquareEdgeHeadwall},
+    {"CircularWithBoxCode", 0, 11, 0.1, CulvertInletType::CircularGrooveEndHeadwall},
+    {"BoxOwnCode", 1, 12, 0.9, CulvertInletType::BoxAlternate},
+    {"BoxWithCircularCode", 1, 2, 0.5, CulvertInletType::BoxWingwallFlare90Or15},
+    {"BoxAutoLowLoss", 1, 0, 0.2, CulvertInletType::BoxWingwallFlare30To75},
+    {"ArchWithCircularCode", 2, 1, 0.1, CulvertInletType::OtherShapeLowLoss},
+    {"ArchHighLossKept", 2, 20, 0.1, CulvertInletType::OtherShapeHighLoss},
+    {"ArchLowLossKept", 6, 21, 0.9, CulvertInletType::OtherShapeLowLoss},
+    {"NegativeCodeAuto", 5, -3, 0.5, CulvertInletType::OtherShapeHighLoss},
+    {"KeNotANumber", 1, 0, std::nan(""), CulvertInletType::BoxWingwallFlare90Or15},
+};
+
+class InletRow : public testing::TestWithParam<RowCase> {};
+
+TEST_P(InletRow, ByFamilyAndEntranceLoss) {
+    const RowCase& c = GetParam();
+    EXPECT_EQ(inlet_coefficients(culvert_shape(c.shape), c.inlet_type, c.ke).inlet, c.row);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, InletRow, testing::ValuesIn(row_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velmora::culvert
