@@ -192,52 +192,29 @@ Number Reader::parse_number() {
     if (!positive) ++p;
     if (p == end) fail_at(p, msg::eof_value);
     const char first = *p++;
-    // The digits of the integer and fraction parts as one exact integer
-    // `significand` scaled by 10^scale, as long as it fits; `dropped` records that
-    // a significant digit did not fit, which leaves the conversion to from_chars.
-    std::uint64_t significand = 0;
-    bool dropped = false;
-    int scale = 0;
-    bool nonzero = false;
-    bool long_integer = false;  // an integer beyond 64 bits is a floating value
+    // Scan the integer part, then the fraction; the digits are converted after
+    // scanning, in one tight loop, while they fit 19 decimal places (below 2^64).
+    const char* const int_start = p - 1;
     if (first == '0') {
         if (p < end && is_digit(*p)) fail_peek(p, msg::invalid_number);
     } else if (first >= '1' && first <= '9') {
-        significand = static_cast<std::uint64_t>(first - '0');
-        nonzero = true;
-        for (; p < end && is_digit(*p); ++p) {
-            const auto digit = static_cast<std::uint64_t>(*p - '0');
-            if (long_integer) {
-                ++scale;
-            } else if (significand > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-                long_integer = true;
-                dropped = true;
-                ++scale;
-            } else {
-                significand = significand * 10 + digit;
-            }
-        }
+        while (p < end && is_digit(*p)) ++p;
     } else {
         fail_at(p, msg::invalid_number);
     }
-
-    bool floating = long_integer;
+    const char* const int_end = p;
+    const char* frac_start = p;
+    const char* frac_end = p;
+    bool floating = false;
     if (p < end && *p == '.') {
         floating = true;
         ++p;
-        const char* const frac_start = p;
-        for (; p < end && is_digit(*p); ++p) {
-            const char c = *p;
-            if (c != '0') nonzero = true;
-            if (!dropped && significand <= 900000000000000000ull) {
-                significand = significand * 10 + static_cast<std::uint64_t>(c - '0');
-                --scale;
-            } else if (c != '0') {
-                dropped = true;  // a trailing zero changes nothing; a digit does
-            }
-        }
-        if (p == frac_start) fail_peek(p, p < end ? msg::invalid_number : msg::eof_value);
+        frac_start = p;
+        while (p < end && is_digit(*p)) ++p;
+        frac_end = p;
+        if (frac_end == frac_start) fail_peek(p, p < end ? msg::invalid_number : msg::eof_value);
     }
+    int exp10 = 0;
     if (p < end && (*p == 'e' || *p == 'E')) {
         floating = true;
         ++p;
@@ -251,6 +228,8 @@ Number Reader::parse_number() {
             const int digit = *p - '0';
             if (exp > (std::numeric_limits<std::int32_t>::max() - digit) / 10) {
                 // An exponent beyond 32 bits: infinity is refused, the rest is zero.
+                bool nonzero = false;
+                for (const char* q = int_start; q < frac_end; ++q) nonzero |= *q >= '1' && *q <= '9';
                 if (positive_exp && nonzero) fail_at(p, msg::number_out_of_range);
                 while (p < end && is_digit(*p)) ++p;
                 index_ = static_cast<std::size_t>(p - data);
@@ -261,9 +240,30 @@ Number Reader::parse_number() {
             }
             exp = exp * 10 + digit;
         }
-        scale += static_cast<int>(positive_exp ? exp : -exp);
+        exp10 = static_cast<int>(positive_exp ? exp : -exp);
     }
     index_ = static_cast<std::size_t>(p - data);
+
+    const auto int_len = int_end - int_start;
+    const auto frac_len = frac_end - frac_start;
+    std::uint64_t significand = 0;
+    bool exact = int_len + frac_len <= 19;  // all digits fit one 64-bit integer
+    if (exact) {
+        for (const char* q = int_start; q < int_end; ++q) significand = significand * 10 + static_cast<std::uint64_t>(*q - '0');
+        for (const char* q = frac_start; q < frac_end; ++q) significand = significand * 10 + static_cast<std::uint64_t>(*q - '0');
+    } else if (!floating && int_len == 20) {
+        // Twenty digits may still fit 64 bits; beyond that an integer is floating.
+        for (const char* q = int_start; q < int_end; ++q) {
+            const auto digit = static_cast<std::uint64_t>(*q - '0');
+            if (significand > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+                floating = true;
+                break;
+            }
+            significand = significand * 10 + digit;
+        }
+    } else if (!floating) {
+        floating = true;  // more than twenty digits
+    }
 
     Number out;
     if (!floating) {
@@ -286,7 +286,8 @@ Number Reader::parse_number() {
     static constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (!dropped && significand <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+    const std::int64_t scale = exp10 - static_cast<std::int64_t>(frac_len);
+    if (exact && significand <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
         double v = static_cast<double>(significand);
         v = scale < 0 ? v / pow10[-scale] : v * pow10[scale];
         out.f64 = positive ? v : -v;
