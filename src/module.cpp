@@ -155,6 +155,7 @@ PyObject* call(PyObject* /*module*/, PyObject* args, PyObject* kwargs) {
 }
 
 constexpr char culvert_name[] = "compute_culvert_rating_curve_json";
+constexpr char bridge_name[] = "compute_bridge_rating_curve_json";
 
 // Registration order is the order of `__all__`.
 PyMethodDef functions[] = {
@@ -162,6 +163,10 @@ PyMethodDef functions[] = {
      reinterpret_cast<PyCFunction>(
          reinterpret_cast<void (*)()>(&call<&velmora::compute_culvert_rating_curve_json, culvert_name>)),
      METH_VARARGS | METH_KEYWORDS, "compute_culvert_rating_curve_json(inputs_json)\n--\n\n"},
+    {bridge_name,
+     reinterpret_cast<PyCFunction>(
+         reinterpret_cast<void (*)()>(&call<&velmora::compute_bridge_rating_curve_json, bridge_name>)),
+     METH_VARARGS | METH_KEYWORDS, "compute_bridge_rating_curve_json(inputs_json)\n--\n\n"},
 };
 
 PyModuleDef module_def = {

@@ -66,7 +66,12 @@ T read_integer_kept(const Value& v, std::string_view expected) {
 
 }  // namespace
 
-double F64::read(Reader& r) { return read_number_token(r, "f64").as_f64(); }
+double F64::read(Reader& r) {
+    const auto c = r.parse_whitespace();
+    double v;
+    if (c && (*c == '-' || (*c >= '0' && *c <= '9')) && r.try_plain_f64(v)) return v;
+    return read_number_token(r, "f64").as_f64();
+}
 double F64::read_kept(const Value& v) { return number_of(v, "f64").as_f64(); }
 
 std::uint8_t U8::read(Reader& r) { return read_integer<std::uint8_t>(r, "u8"); }

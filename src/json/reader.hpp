@@ -83,6 +83,44 @@ public:
     void parse_ident(std::string_view rest);
     // A number; the reader stands at its first byte ('-' or a digit).
     Number parse_number();
+    // The common case of a real, read without building a Number: an optional minus,
+    // at most 19 digits with an optional fraction and no exponent, followed by a byte
+    // that ends a number; the value is the one the general path gives. Anything else leaves the reader where it stood and returns
+    // false, for the general path to read (and report) it.
+    bool try_plain_f64(double& value) {
+        static constexpr double pow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                           1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+        const char* const data = text_.data();
+        const char* const end = data + text_.size();
+        const char* p = data + index_;
+        const bool negative = p < end && *p == '-';
+        if (negative) ++p;
+        if (p == end || *p < '0' || *p > '9') return false;
+        const char* const digits_start = p;
+        std::uint64_t significand = 0;
+        if (*p == '0') {
+            ++p;
+        } else {
+            while (p < end && *p >= '0' && *p <= '9') significand = significand * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        }
+        const char* frac_start = p;
+        if (p < end && *p == '.') {
+            frac_start = ++p;
+            while (p < end && *p >= '0' && *p <= '9') significand = significand * 10 + static_cast<std::uint64_t>(*p++ - '0');
+            if (p == frac_start) return false;
+        }
+        const auto frac_len = p - frac_start;
+        // Digits beyond 19 may have wrapped; a leading zero followed by a digit, an
+        // exponent or a significand beyond 2^53 go the general way.
+        if ((p - digits_start) - (frac_len > 0 ? 1 : 0) > 19) return false;
+        if (p < end && ((*p >= '0' && *p <= '9') || *p == 'e' || *p == 'E' || *p == '.')) return false;
+        if (significand > (std::uint64_t{1} << 53) || frac_len > 19) return false;
+        // Exact integer over an exact power of ten: one correctly rounded division.
+        const double v = static_cast<double>(significand) / pow10[frac_len];
+        value = negative ? -v : v;
+        index_ = static_cast<std::size_t>(p - data);
+        return true;
+    }
     // A string whose opening quote has been consumed; the view stays valid until
     // the next string is read (escapes decode into the scratch buffer).
     std::string_view parse_str();

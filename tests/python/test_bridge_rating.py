@@ -1,0 +1,196 @@
+"""compute_bridge_rating_curve_json end to end: a curve checked by hand in both unit
+systems, the regime labels over a range of discharges, reading errors and the panic
+exception for a malformed section."""
+
+import json
+
+import pytest
+
+import _velmora
+
+pytestmark = pytest.mark.skipif(
+    not hasattr(_velmora, "compute_bridge_rating_curve_json"),
+    reason="the bridge rating curve is not registered in this build of the module",
+)
+
+KEYS = ["q", "wsel", "wsel_down", "flow_regimes", "head_losses"]
+
+FT = 0.3048
+CFS = 0.028316846592
+
+# A rectangular channel 10 wide (the default rectangle), bed 0 at both faces, deck
+# 5 to 6, tailwater 2, two square piers 1 wide (Yarnell K = 1.25).
+PIERS = {
+    "low_chord": 5,
+    "high_chord": 6,
+    "z_down": 0,
+    "z_up": 0,
+    "tw_wsel": 2,
+    "num_piers": 2,
+    "pier_width": 1,
+}
+
+
+def rating(document):
+    return json.loads(_velmora.compute_bridge_rating_curve_json(json.dumps(document)))
+
+
+def yarnell_wsel(q, width, depth, pier_width):
+    """Yarnell's pier equation in SI: gross area 10 y, pier area 2 w y, alpha the pier
+    share of the unobstructed area (0.25 here), omega = h_v / y."""
+    a_g = width * depth
+    a_p = 2 * pier_width * depth
+    alpha = a_p / (a_g - a_p)
+    h_v = (q / a_g) ** 2 / 19.6133
+    k = 1.25
+    return depth + 2 * k * (k + 10 * h_v / depth - 0.6) * (alpha + 15 * alpha**4) * h_v
+
+
+@pytest.mark.parametrize(
+    "units, factor_length, factor_q",
+    [
+        pytest.param("Metric", 1.0, 1.0, id="metric"),
+        pytest.param("USCustomary", FT, CFS, id="us"),
+    ],
+)
+def test_piers_in_a_rectangle_follow_yarnell(units, factor_length, factor_q):
+    # Metric, Q = 20 m³/s: V = 1 m/s, h_v = 0.05099 m, W = 2.03560 m. The US run is
+    # the same drawing in feet, computed in metres and answered in feet.
+    out = rating({"q_values": [20, 5], "units": units, **PIERS})
+    assert list(out) == KEYS
+    assert out["q"] == [20.0, 5.0]
+    assert out["wsel_down"] == [2.0, 2.0]
+    assert out["flow_regimes"] == ["low_a", "low_a"]
+    for q, wsel, loss in zip(out["q"], out["wsel"], out["head_losses"]):
+        w = yarnell_wsel(q * factor_q, 10 * factor_length, 2 * factor_length, factor_length)
+        assert wsel == pytest.approx(w / factor_length, abs=1e-10)
+        assert loss == pytest.approx(wsel - 2, abs=1e-12)
+
+
+def test_empty_discharges_give_five_empty_lists():
+    text = _velmora.compute_bridge_rating_curve_json(json.dumps({"q_values": [], "units": "Metric", **PIERS}))
+    assert text == '{"q":[],"wsel":[],"wsel_down":[],"flow_regimes":[],"head_losses":[]}'
+
+
+NARROW_UPSTREAM = {
+    "xs_up": {
+        "station": 0,
+        "x": [0, 0, 4, 4],
+        "y": [10, 0, 0, 10],
+        "n_stations": [0],
+        "n_values": [0.03],
+        "unit_system": "Metric",
+    }
+}
+
+
+@pytest.mark.parametrize(
+    "extra, q_values, regimes",
+    [
+        # Tailwater 1 m below the deck, the opening narrowed to 4 m upstream: the
+        # 4 m face chokes once its critical specific force passes the tailwater's
+        # (class B), and from about 31 m³/s the tailwater itself is supercritical
+        # (Fr = (Q / 10) / sqrt(g) >= 1, class C).
+        pytest.param(
+            {"tw_wsel": 1, **NARROW_UPSTREAM},
+            [1, 5, 20, 25, 40, 80],
+            ["low_a", "low_a", "low_b", "low_b", "low_c", "low_c"],
+            id="low-flow-classes",
+        ),
+        # Tailwater between the chords: pressure flow until the upstream elevation
+        # reaches the deck top at 6 m, then weir flow.
+        pytest.param(
+            {"tw_wsel": 5.5},
+            [1, 20, 80, 200, 400],
+            ["pressure", "pressure", "pressure", "weir", "weir"],
+            id="pressure-then-weir",
+        ),
+        # A tailwater exactly at the low chord is high flow; with the energy method
+        # every discharge is labelled "energy".
+        pytest.param(
+            {"tw_wsel": 5, "high_flow_method": 1},
+            [1, 20, 200],
+            ["energy", "energy", "energy"],
+            id="energy",
+        ),
+    ],
+)
+def test_regime_labels_over_a_range_of_discharges(extra, q_values, regimes):
+    document = {"q_values": q_values, "low_chord": 5, "high_chord": 6, "z_down": 0, "z_up": 0, "units": "Metric"}
+    out = rating({**document, **extra})
+    assert out["flow_regimes"] == regimes
+    assert out["wsel_down"] == [float(extra["tw_wsel"])] * len(q_values)
+    assert all(h >= 0 for h in out["head_losses"])
+
+
+REQUIRED = '"low_chord": 5, "high_chord": 6, "z_down": 0, "z_up": 0, "tw_wsel": 2, "units": "Metric"'
+
+
+@pytest.mark.parametrize(
+    "text, message",
+    [
+        pytest.param("[]", "invalid type: sequence, expected struct BridgeRatingCurveInputs at line 1 column 0", id="array"),
+        pytest.param("{}", "missing field `q_values` at line 1 column 2", id="empty"),
+        pytest.param('{"q_values": []}', "missing field `low_chord` at line 1 column 16", id="only-q-values"),
+        pytest.param(
+            '{"q_values": [], "q_values": [1]}', "duplicate field `q_values` at line 1 column 27", id="q-values-twice"
+        ),
+        pytest.param(
+            '{"q_values": [1, null]}', "invalid type: null, expected f64 at line 1 column 21", id="q-values-null"
+        ),
+        pytest.param(
+            '{"q_values": [], ' + REQUIRED + ', "low_chord": 1}',
+            "duplicate field `low_chord` at line 1 column 122",
+            id="duplicate-at-closing-brace",
+        ),
+        pytest.param(
+            '{"q_values": [], "num_piers": 2.0}',
+            "invalid type: floating point `2.0`, expected i32 at line 1 column 34",
+            id="wrong-kind-before-missing",
+        ),
+        pytest.param(
+            '{"q_values": [], ' + REQUIRED + ', "num_slices": null}',
+            "invalid type: null, expected usize at line 1 column 126",
+            id="defaulted-key-null",
+        ),
+        pytest.param(
+            '{"q_values": [], "units": {}}',
+            "invalid value: map, expected map with a single key at line 1 column 29",
+            id="units-empty-map",
+        ),
+        pytest.param(
+            '{"q_values": [], ' + REQUIRED + ', "xs_internal": [null]}',
+            "invalid type: null, expected struct CrossSection at line 1 column 129",
+            id="null-section",
+        ),
+        pytest.param(
+            '{"q_values": [], ' + REQUIRED + ', "low_chord": 1, "x": [1,]}',
+            "trailing comma at line 1 column 132",
+            id="syntax-before-duplicate",
+        ),
+    ],
+)
+def test_reading_errors(text, message):
+    with pytest.raises(ValueError) as info:
+        _velmora.compute_bridge_rating_curve_json(text)
+    assert str(info.value) == "Failed to parse BridgeRatingCurveInputs JSON: " + message
+
+
+@pytest.mark.parametrize(
+    "section",
+    [
+        pytest.param("xs_up", id="upstream"),
+        pytest.param("xs_down", id="downstream"),
+    ],
+)
+def test_section_with_fewer_elevations_than_stations_panics(section):
+    short = {"station": 0, "x": [0, 0, 4, 4], "y": [10, 0, 0], "n_stations": [0], "n_values": [0.03],
+             "unit_system": "Metric"}
+    document = {"q_values": [20], "units": "Metric", **PIERS, section: short}
+    with pytest.raises(BaseException) as info:
+        rating(document)
+    assert not isinstance(info.value, Exception)
+    assert type(info.value).__bases__ == (BaseException,)
+    assert str(info.value) == "index out of bounds: the len is 3 but the index is 3"
+    # Nothing of the failed call remains.
+    assert rating({"q_values": [20], "units": "Metric", **PIERS})["flow_regimes"] == ["low_a"]
