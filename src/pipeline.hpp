@@ -9,6 +9,7 @@
 #include "json/error.hpp"
 #include "json/messages.hpp"
 #include "json/reader.hpp"
+#include "json/writer.hpp"
 
 namespace velmora {
 
@@ -32,6 +33,17 @@ auto read_document(std::string_view text, std::string_view record, Read&& read)
         throw ValueError{"Failed to parse " + std::string(record) +
                          " JSON: " + json::describe(text, e)};
     }
+}
+
+// The whole call: read the input record, compute, write the result record.
+template <class Read, class Compute, class Serialize>
+std::string json_pipeline(std::string_view text, std::string_view record, Read&& read, Compute&& compute,
+                          Serialize&& serialize) {
+    const auto inputs = read_document(text, record, read);
+    const auto result = compute(inputs);
+    json::Writer out;
+    serialize(result, out);
+    return out.take();
 }
 
 }  // namespace velmora

@@ -29,27 +29,23 @@ void read_groups(json::EntryBuffer& kept, UnsteadyInputs& rec) {
 }
 
 using Rec = UnsteadyInputs;
-constexpr auto unsteady_inputs_spec = [] {
-    auto spec = json::record<Rec>(
-        "UnsteadyInputs",
-        field<&Rec::cross_sections, List<geometry::CrossSectionKind>>("cross_sections", Presence::Required),
-        field<&Rec::initial_wsel, List<F64>>("initial_wsel", Presence::Required),
-        field<&Rec::initial_q, List<F64>>("initial_q", Presence::Required),
-        field<&Rec::dt, F64>("dt", Presence::Required),
-        field<&Rec::num_steps, Usize>("num_steps", Presence::Required),
-        field<&Rec::upstream_q_hydrograph, List<F64>>("upstream_q_hydrograph", Presence::Required),
-        field<&Rec::downstream_wsel_hydrograph, List<F64>>("downstream_wsel_hydrograph",
-                                                           Presence::Required),
-        field<&Rec::theta, Opt<F64>>("theta", Presence::Optional),
-        field<&Rec::num_slices, Opt<Usize>>("num_slices", Presence::Optional),
-        field<&Rec::max_spacing, Opt<F64>>("max_spacing", Presence::Optional),
-        field<&Rec::coeff_contraction, Opt<F64>>("coeff_contraction", Presence::Optional),
-        field<&Rec::coeff_expansion, Opt<F64>>("coeff_expansion", Presence::Optional),
-        field<&Rec::structure_coupling_order, Opt<I32>>("structure_coupling_order",
-                                                         Presence::Optional));
-    spec.read_groups = &read_groups;
-    return spec;
-}();
+constexpr auto unsteady_inputs_spec = json::record_with_groups<Rec>(
+    "UnsteadyInputs", &read_groups,
+    field<&Rec::cross_sections, List<geometry::CrossSectionKind>>("cross_sections", Presence::Required),
+    field<&Rec::initial_wsel, List<F64>>("initial_wsel", Presence::Required),
+    field<&Rec::initial_q, List<F64>>("initial_q", Presence::Required),
+    field<&Rec::dt, F64>("dt", Presence::Required),
+    field<&Rec::num_steps, Usize>("num_steps", Presence::Required),
+    field<&Rec::upstream_q_hydrograph, List<F64>>("upstream_q_hydrograph", Presence::Required),
+    field<&Rec::downstream_wsel_hydrograph, List<F64>>("downstream_wsel_hydrograph",
+                                                       Presence::Required),
+    field<&Rec::theta, Opt<F64>>("theta", Presence::Optional),
+    field<&Rec::num_slices, Opt<Usize>>("num_slices", Presence::Optional),
+    field<&Rec::max_spacing, Opt<F64>>("max_spacing", Presence::Optional),
+    field<&Rec::coeff_contraction, Opt<F64>>("coeff_contraction", Presence::Optional),
+    field<&Rec::coeff_expansion, Opt<F64>>("coeff_expansion", Presence::Optional),
+    field<&Rec::structure_coupling_order, Opt<I32>>("structure_coupling_order",
+                                                     Presence::Optional));
 static_assert(unsteady_inputs_spec.fields.size() == unsteady_inputs_field_count);
 
 }  // namespace

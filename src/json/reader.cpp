@@ -361,18 +361,23 @@ void Reader::parse_escape(bool validate) {
     append_utf8(scratch_, cp);
 }
 
+void Reader::skip_plain_string_bytes() {
+    // Everything but a quote, a backslash or a control character stands for itself.
+    const std::size_t n = text_.size();
+    while (index_ < n) {
+        const auto c = static_cast<unsigned char>(text_[index_]);
+        if (c == '"' || c == '\\' || c < 0x20) return;
+        ++index_;
+    }
+    error(msg::eof_string);
+}
+
 std::string_view Reader::parse_str() {
     std::size_t start = index_;
     bool copied = false;
     scratch_.clear();
-    const std::size_t n = text_.size();
     for (;;) {
-        while (index_ < n) {
-            const auto c = static_cast<unsigned char>(text_[index_]);
-            if (c == '"' || c == '\\' || c < 0x20) break;
-            ++index_;
-        }
-        if (index_ >= n) error(msg::eof_string);
+        skip_plain_string_bytes();
         const auto c = static_cast<unsigned char>(text_[index_]);
         if (c == '"') {
             if (!copied) {
@@ -400,12 +405,7 @@ std::string_view Reader::parse_str() {
 void Reader::ignore_str() {
     const std::size_t n = text_.size();
     for (;;) {
-        while (index_ < n) {
-            const auto c = static_cast<unsigned char>(text_[index_]);
-            if (c == '"' || c == '\\' || c < 0x20) break;
-            ++index_;
-        }
-        if (index_ >= n) error(msg::eof_string);
+        skip_plain_string_bytes();
         const auto c = static_cast<unsigned char>(text_[index_]);
         if (c == '"') {
             ++index_;

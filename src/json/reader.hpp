@@ -149,6 +149,7 @@ public:
 
 private:
     static std::string_view msg_recursion_limit();
+    void skip_plain_string_bytes();
     void parse_escape(bool validate);
     std::uint16_t decode_hex_escape();
     void ignore_integer();

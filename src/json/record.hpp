@@ -18,9 +18,11 @@
 namespace velmora::json {
 
 enum class Presence : unsigned char {
-    Required,  // missing key: "missing field `{}`"; positional: must be given
-    Optional,  // missing key: none; positional: must be given (may be null)
-    Trailing,  // missing key: none; positional: may be left off at the end
+    Required,   // missing key: "missing field `{}`"; positional: must be given
+    Optional,   // missing key: none; positional: must be given (may be null)
+    Trailing,   // missing key: none; positional: may be left off at the end
+    Defaulted,  // missing key: the member keeps its initial value, the reader default;
+                // null is refused by the value's kind
 };
 
 template <class Rec>
@@ -84,6 +86,21 @@ struct RecordSpec {
 template <class Rec, class... Fields>
 constexpr auto record(std::string_view name, Fields... fields) {
     return RecordSpec<Rec, sizeof...(Fields)>{name, {fields...}};
+}
+
+// A record whose object also carries the keys of merged groups: its unknown entries
+// are kept, and `read_groups` builds the groups from them after the object.
+template <class Rec, class... Fields>
+constexpr auto record_with_groups(std::string_view name, void (*read_groups)(EntryBuffer&, Rec&),
+                                  Fields... fields) {
+    return RecordSpec<Rec, sizeof...(Fields)>{name, {fields...}, read_groups};
+}
+
+// `read_groups` for a record with one merged group stored in `Member` and read by
+// `ReadGroup(buffer)`.
+template <class Rec, auto Member, auto ReadGroup>
+void read_merged_group(EntryBuffer& buffer, Rec& rec) {
+    rec.*Member = ReadGroup(buffer);
 }
 
 std::string expecting_struct(std::string_view name);

@@ -10,14 +10,9 @@ namespace {
 
 using In = BridgeRatingCurveInputs;
 
-void read_params_group(json::EntryBuffer& entries, In& inputs) {
-    inputs.params = read_bridge_solve_params(entries);
-}
-
-inline constexpr json::RecordSpec<In, 1> rating_curve_inputs_spec{
-    "BridgeRatingCurveInputs",
-    {json::field<&In::q_values, json::List<json::F64>>("q_values", json::Presence::Required)},
-    &read_params_group};
+inline constexpr auto rating_curve_inputs_spec = json::record_with_groups<In>(
+    "BridgeRatingCurveInputs", &json::read_merged_group<In, &In::params, &read_bridge_solve_params>,
+    json::field<&In::q_values, json::List<json::F64>>("q_values", json::Presence::Required));
 
 }  // namespace
 

@@ -6,12 +6,8 @@
 namespace velmora {
 
 std::string compute_bridge_rating_curve_json(std::string_view inputs_json) {
-    const bridge::BridgeRatingCurveInputs inputs = read_document(
-        inputs_json, "BridgeRatingCurveInputs", bridge::deserialize_bridge_rating_curve_inputs);
-    const bridge::BridgeRatingCurveResult result = bridge::compute_bridge_rating_curve(inputs);
-    json::Writer out;
-    bridge::serialize_bridge_rating_result(result, out);
-    return out.take();
+    return json_pipeline(inputs_json, "BridgeRatingCurveInputs", bridge::deserialize_bridge_rating_curve_inputs,
+                         bridge::compute_bridge_rating_curve, bridge::serialize_bridge_rating_result);
 }
 
 }  // namespace velmora

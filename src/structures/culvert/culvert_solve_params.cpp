@@ -15,13 +15,13 @@ using json::Opt;
 using json::Presence;
 using P = CulvertSolveParams;
 
-// Keys with a default are Optional here: the record's member initialisers hold the
+// Keys with a default are Defaulted: the record's member initialisers hold the
 // defaults, and null is a type error except for the three optional values.
 inline constexpr auto culvert_solve_params_spec = json::record<P>(
     "CulvertSolveParams",
-    json::field<&P::q, F64>("q", Presence::Optional),
+    json::field<&P::q, F64>("q", Presence::Defaulted),
     json::field<&P::shape_type, I32>("shape_type", Presence::Required),
-    json::field<&P::inlet_type, I32>("inlet_type", Presence::Optional),
+    json::field<&P::inlet_type, I32>("inlet_type", Presence::Defaulted),
     json::field<&P::span, F64>("span", Presence::Required),
     json::field<&P::rise, F64>("rise", Presence::Required),
     json::field<&P::roughness_n, F64>("roughness_n", Presence::Required),
@@ -32,17 +32,17 @@ inline constexpr auto culvert_solve_params_spec = json::record<P>(
     json::field<&P::z_up, F64>("z_up", Presence::Required),
     json::field<&P::tw_wsel, F64>("tw_wsel", Presence::Required),
     json::field<&P::units, geometry::UnitSystemKind>("units", Presence::Required),
-    json::field<&P::manning_n_bottom, F64>("manning_n_bottom", Presence::Optional),
-    json::field<&P::depth_bottom_n, F64>("depth_bottom_n", Presence::Optional),
-    json::field<&P::depth_blocked, F64>("depth_blocked", Presence::Optional),
-    json::field<&P::ds_velocity, F64>("ds_velocity", Presence::Optional),
-    json::field<&P::us_velocity, F64>("us_velocity", Presence::Optional),
+    json::field<&P::manning_n_bottom, F64>("manning_n_bottom", Presence::Defaulted),
+    json::field<&P::depth_bottom_n, F64>("depth_bottom_n", Presence::Defaulted),
+    json::field<&P::depth_blocked, F64>("depth_blocked", Presence::Defaulted),
+    json::field<&P::ds_velocity, F64>("ds_velocity", Presence::Defaulted),
+    json::field<&P::us_velocity, F64>("us_velocity", Presence::Defaulted),
     json::field<&P::crest_elev, Opt<F64>>("crest_elev", Presence::Optional),
-    json::field<&P::weir_coeff, F64>("weir_coeff", Presence::Optional),
-    json::field<&P::weir_length, F64>("weir_length", Presence::Optional),
-    json::field<&P::num_barrels, I32>("num_barrels", Presence::Optional),
-    json::field<&P::active_barrels, I32>("active_barrels", Presence::Optional),
-    json::field<&P::skew_deg, F64>("skew_deg", Presence::Optional),
+    json::field<&P::weir_coeff, F64>("weir_coeff", Presence::Defaulted),
+    json::field<&P::weir_length, F64>("weir_length", Presence::Defaulted),
+    json::field<&P::num_barrels, I32>("num_barrels", Presence::Defaulted),
+    json::field<&P::active_barrels, I32>("active_barrels", Presence::Defaulted),
+    json::field<&P::skew_deg, F64>("skew_deg", Presence::Defaulted),
     json::field<&P::barrel_spans, Opt<List<F64>>>("barrel_spans", Presence::Optional),
     json::field<&P::barrel_rises, Opt<List<F64>>>("barrel_rises", Presence::Optional));
 

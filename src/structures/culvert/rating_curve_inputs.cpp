@@ -10,14 +10,9 @@ namespace {
 
 using In = CulvertRatingCurveInputs;
 
-void read_params_group(json::EntryBuffer& entries, In& inputs) {
-    inputs.params = read_culvert_solve_params(entries);
-}
-
-inline constexpr json::RecordSpec<In, 1> rating_curve_inputs_spec{
-    "CulvertRatingCurveInputs",
-    {json::field<&In::q_values, json::List<json::F64>>("q_values", json::Presence::Required)},
-    &read_params_group};
+inline constexpr auto rating_curve_inputs_spec = json::record_with_groups<In>(
+    "CulvertRatingCurveInputs", &json::read_merged_group<In, &In::params, &read_culvert_solve_params>,
+    json::field<&In::q_values, json::List<json::F64>>("q_values", json::Presence::Required));
 
 }  // namespace
 

@@ -6,12 +6,8 @@
 namespace velmora {
 
 std::string compute_culvert_rating_curve_json(std::string_view inputs_json) {
-    const culvert::CulvertRatingCurveInputs inputs = read_document(
-        inputs_json, "CulvertRatingCurveInputs", culvert::deserialize_culvert_rating_curve_inputs);
-    const culvert::CulvertRatingCurveResult result = culvert::compute_culvert_rating_curve(inputs);
-    json::Writer out;
-    culvert::serialize_culvert_rating_result(result, out);
-    return out.take();
+    return json_pipeline(inputs_json, "CulvertRatingCurveInputs", culvert::deserialize_culvert_rating_curve_inputs,
+                         culvert::compute_culvert_rating_curve, culvert::serialize_culvert_rating_result);
 }
 
 }  // namespace velmora

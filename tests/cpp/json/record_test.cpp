@@ -223,11 +223,8 @@ struct Outer {
     Group group;
 };
 void read_outer_groups(EntryBuffer& buffer, Outer& rec) { rec.group = read_group(buffer, group_spec); }
-inline constexpr auto outer_spec = [] {
-    auto spec = record<Outer>("Outer", field<&Outer::own, F64>("own", Presence::Required));
-    spec.read_groups = &read_outer_groups;
-    return spec;
-}();
+inline constexpr auto outer_spec =
+    record_with_groups<Outer>("Outer", &read_outer_groups, field<&Outer::own, F64>("own", Presence::Required));
 
 std::string outer_error(std::string_view text, Outer* out = nullptr) {
     Reader r(text);
