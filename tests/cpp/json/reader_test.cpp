@@ -1,10 +1,13 @@
 // Syntax messages with their positions, number classes, skipping and nesting.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "json/kinds.hpp"
+#include "json/number_format.hpp"
 #include "json/reader.hpp"
 #include "json/record.hpp"
 
@@ -127,6 +130,39 @@ TEST(Numbers, RenderedInTypeMessages) {
     EXPECT_EQ(render("0.000001"), "floating point `1e-6`");
     EXPECT_EQ(render("12345678901234567890123"), "floating point `1.2345678901234568e+22`");
     EXPECT_EQ(unexpected_string("q\"\\\n\x01"), "string \"q\\\"\\\\\\n\\u{1}\"");
+}
+
+TEST(Numbers, RealsAreCorrectlyRoundedOnEveryPath) {
+    // Decimal texts of every length the quick paths take and a few they leave to the
+    // general conversion; each must give the double that from_chars gives.
+    std::mt19937_64 rng(2024);
+    std::uniform_int_distribution<int> len(1, 22);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> coin(0, 3);
+    for (int k = 0; k < 20000; ++k) {
+        std::string text = coin(rng) == 0 ? "-" : "";
+        const int int_len = len(rng) % 12 + 1;
+        for (int i = 0; i < int_len; ++i) text += static_cast<char>('0' + (i == 0 ? digit(rng) % 9 + 1 : digit(rng)));
+        if (coin(rng) != 0) {
+            text += '.';
+            const int frac_len = len(rng);
+            for (int i = 0; i < frac_len; ++i) text += static_cast<char>('0' + digit(rng));
+        }
+        if (coin(rng) == 0) text += "e" + std::to_string(digit(rng) * 7 - 30);
+        double expected = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        Reader r(text);
+        EXPECT_EQ(F64::read(r), expected) << text;
+        EXPECT_EQ(r.index(), text.size()) << text;
+    }
+    // Shortest round trip: what the writer writes reads back to the same double.
+    std::uniform_real_distribution<double> any(-1e6, 1e6);
+    for (int k = 0; k < 20000; ++k) {
+        const double v = any(rng) * std::pow(10.0, digit(rng) - 5);
+        const std::string text = format_number(v);
+        Reader r(text);
+        EXPECT_EQ(F64::read(r), v) << text;
+    }
 }
 
 }  // namespace
