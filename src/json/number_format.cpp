@@ -9,58 +9,61 @@ namespace velmora::json {
 
 namespace {
 
-// Writes the notation into `buf` (at least 32 bytes); returns the length.
+// Writes the notation into `buf` (at least 48 bytes); returns the length.
 std::size_t format_into(char* buf, double value) {
-    // Scientific form of the shortest round trip: [-]d[.ddd]e[+-]xx.
+    // Scientific form of the shortest round trip: [-]d[.ddd]e[+-]xx, then laid out
+    // again by whole pieces.
     char sci[40];
-    const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    const char* const sci_end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
     const char* p = sci;
-    const char* end = res.ptr;
     char* out = buf;
     if (*p == '-') {
         *out++ = '-';
         ++p;
     }
-    char digits[24];
-    int n = 0;
-    for (; p < end && *p != 'e'; ++p) {
-        if (*p != '.') digits[n++] = *p;
-    }
-    // to_chars writes e+XX or e-XX.
+    const char* const e = static_cast<const char*>(std::memchr(p, 'e', static_cast<std::size_t>(sci_end - p)));
+    const char lead = p[0];
+    const char* const frac = p + 2;  // digits after the point, if any
+    const int nfrac = e - p > 1 ? static_cast<int>(e - frac) : 0;
     int exp10 = 0;
-    const bool negative_exp = p + 1 < end && p[1] == '-';
-    for (const char* q = p + 2; q < end; ++q) exp10 = exp10 * 10 + (*q - '0');
-    if (negative_exp) exp10 = -exp10;
+    for (const char* q = e + 2; q < sci_end; ++q) exp10 = exp10 * 10 + (*q - '0');
+    if (e[1] == '-') exp10 = -exp10;
 
-    if (exp10 >= -5 && exp10 <= 15) {
-        if (exp10 >= 0) {
-            const int int_digits = exp10 + 1;
-            for (int i = 0; i < int_digits; ++i) *out++ = i < n ? digits[i] : '0';
-            *out++ = '.';
-            if (n > int_digits) {
-                std::memcpy(out, digits + int_digits, static_cast<std::size_t>(n - int_digits));
-                out += n - int_digits;
-            } else {
-                *out++ = '0';
-            }
+    if (exp10 >= 0 && exp10 <= 15) {
+        // d ddd . ddd: the point moves exp10 places right, padding with zeros.
+        *out++ = lead;
+        const int moved = nfrac < exp10 ? nfrac : exp10;
+        std::memcpy(out, frac, static_cast<std::size_t>(moved));
+        out += moved;
+        std::memset(out, '0', static_cast<std::size_t>(exp10 - moved));
+        out += exp10 - moved;
+        *out++ = '.';
+        if (nfrac > moved) {
+            std::memcpy(out, frac + moved, static_cast<std::size_t>(nfrac - moved));
+            out += nfrac - moved;
         } else {
             *out++ = '0';
-            *out++ = '.';
-            for (int i = 0; i < -exp10 - 1; ++i) *out++ = '0';
-            std::memcpy(out, digits, static_cast<std::size_t>(n));
-            out += n;
         }
-        return static_cast<std::size_t>(out - buf);
-    }
-    *out++ = digits[0];
-    if (n > 1) {
+    } else if (exp10 < 0 && exp10 >= -5) {
+        // 0.000ddd
+        *out++ = '0';
         *out++ = '.';
-        std::memcpy(out, digits + 1, static_cast<std::size_t>(n - 1));
-        out += n - 1;
+        std::memset(out, '0', static_cast<std::size_t>(-exp10 - 1));
+        out += -exp10 - 1;
+        *out++ = lead;
+        std::memcpy(out, frac, static_cast<std::size_t>(nfrac));
+        out += nfrac;
+    } else {
+        *out++ = lead;
+        if (nfrac > 0) {
+            *out++ = '.';
+            std::memcpy(out, frac, static_cast<std::size_t>(nfrac));
+            out += nfrac;
+        }
+        *out++ = 'e';
+        *out++ = exp10 < 0 ? '-' : '+';
+        out = std::to_chars(out, buf + 48, exp10 < 0 ? -exp10 : exp10).ptr;
     }
-    *out++ = 'e';
-    *out++ = exp10 < 0 ? '-' : '+';
-    out = std::to_chars(out, buf + 40, exp10 < 0 ? -exp10 : exp10).ptr;
     return static_cast<std::size_t>(out - buf);
 }
 
