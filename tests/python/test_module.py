@@ -1,6 +1,7 @@
 """The module contract shared by every function: registration, signatures,
 argument errors, reading errors and a second initialisation."""
 import ctypes
+import json
 import subprocess
 import sys
 
@@ -135,3 +136,52 @@ def test_import_in_a_fresh_interpreter():
     code = "import _velmora; print(len(_velmora.__all__) >= 1)"
     out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True)
     assert out.stdout.strip() == "True"
+
+
+@pytest.mark.skipif(
+    not hasattr(_velmora, "compute_bridge_rating_curve_json"), reason="bridge rating curve not registered"
+)
+def test_a_huge_count_raises_memory_error_and_the_module_stays_usable():
+    # 10^18 table levels cannot be allocated: MemoryError, not the end of the process.
+    document = {
+        "q_values": [5],
+        "low_chord": 5,
+        "high_chord": 6,
+        "z_down": 0,
+        "z_up": 0,
+        "tw_wsel": 2,
+        "units": "Metric",
+        "num_slices": 10**18,
+    }
+    with pytest.raises(MemoryError):
+        _velmora.compute_bridge_rating_curve_json(json.dumps(document))
+    document["num_slices"] = 20
+    assert json.loads(_velmora.compute_bridge_rating_curve_json(json.dumps(document)))["q"] == [5.0]
+
+
+@pytest.mark.skipif(
+    not hasattr(_velmora, "compute_bridge_rating_curve_json"), reason="bridge rating curve not registered"
+)
+def test_panic_reports_on_standard_error_with_a_hint_only_the_first_time():
+    # Run in a fresh interpreter so that this is the process's first report.
+    code = """
+import json, _velmora
+short = {"station": 0, "x": [0, 0, 4, 4], "y": [10, 0, 0], "n_stations": [0], "n_values": [0.03],
+         "unit_system": "Metric"}
+doc = {"q_values": [20], "units": "Metric", "low_chord": 5, "high_chord": 6, "z_down": 0, "z_up": 0,
+       "tw_wsel": 2, "xs_up": short}
+for _ in range(2):
+    try:
+        _velmora.compute_bridge_rating_curve_json(json.dumps(doc))
+    except BaseException as e:
+        print(type(e).__name__, isinstance(e, Exception), e)
+"""
+    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True)
+    assert out.stdout.splitlines() == ["PanicException False index out of bounds: the len is 3 but the index is 3"] * 2
+    lines = out.stderr.splitlines()
+    assert len(lines) == 5
+    assert lines[0].startswith("thread 'main' panicked at ") and lines[0].endswith(":")
+    assert lines[1] == "index out of bounds: the len is 3 but the index is 3"
+    assert lines[2].startswith("note: ")
+    assert lines[3] == lines[0]
+    assert lines[4] == lines[1]
