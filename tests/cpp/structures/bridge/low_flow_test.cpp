@@ -188,6 +188,17 @@ TEST_P(EnergyMethod, ClosesTheBalanceOnManningConveyance) {
 INSTANTIATE_TEST_SUITE_P(All, EnergyMethod, ::testing::ValuesIn(energy_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(EnergyBracket, SameSignAtBothEndsSearchesTwentyMetresAboveTheLowChord) {
+    // A bridge 1e9 m long: friction of at least 1e9 (20 / (0.5 × 8300))² m, over
+    // 20 000 m even with the conveyance of the full 10 m walls, so F < 0 at ws_down,
+    // at the low chord 5 and at 25. Every midpoint raises the lower bound and the last
+    // one lies (25 - 2) / 2^50 below the extended upper bound 5 + 20.
+    PlainBridge b;
+    b.bridge_length = 1e9;
+    const BridgeContext ctx = b.context();
+    EXPECT_NEAR(bridge_energy_wsel(20.0, 2.0, ctx, ten_metres(), ten_metres(), false), 25.0, 1e-12);
+}
+
 TEST(HandOver, ResultAtTheDeckBecomesHighFlow) {
     // Yarnell gives about 2.013 with the low chord at 2.005: high flow decides.
     PlainBridge b;

@@ -82,6 +82,20 @@ TEST(SolveBridge, TailwaterBelowTheInvertIsRaisedOnlyForTheHydraulics) {
     EXPECT_EQ(r.head_loss, r.wsel + 1.0);
 }
 
+TEST(SolveBridge, WselBelowTheTailwaterLosesNoHead) {
+    // Energy high flow, Q = 50 in the 10 m rectangle, tailwater 1.0 over a low chord
+    // of 0.9, a 2 mm bridge (friction about 7e-5 m). F(1.0) = -h_f < 0, while at 0.9
+    // the velocity head rises from 1.275 to 1.574 m: F(0.9) = -0.1 + 0.9 × 0.299 > 0.
+    // The balance closes between the low chord and the tailwater.
+    PlainBridge b = deck_at(0.9, 3.0, 1);
+    b.bridge_length = 0.002;
+    const BridgeSolveResult r = b.solve(50.0, 1.0);
+    EXPECT_EQ(r.flow_regime, "energy");
+    EXPECT_GT(r.wsel, 0.9);
+    EXPECT_LT(r.wsel, 1.0);
+    EXPECT_EQ(r.head_loss, 0.0);
+}
+
 TEST(SolveBridge, UsRunInFeet) {
     // The same bridge in feet and cubic feet per second gives the same elevation.
     const BridgeSolveResult m = with_pier().solve(20.0, 2.0);
