@@ -307,12 +307,26 @@ const std::vector<Case> error_cases = {
      "invalid type: map, expected a sequence at line 1 column 126"},
     {"SectionsNullElement", required + R"(, "xs_internal": [null]})",
      "invalid type: null, expected struct CrossSection at line 1 column 130"},
+    {"SectionsTextElement", required + R"(, "xs_internal": ["a"]})",
+     R"(invalid type: string "a", expected struct CrossSection at line 1 column 129)"},
+    {"SectionNullStation", required + R"(, "xs_up": {"station": null}})",
+     "invalid type: null, expected f64 at line 1 column 135"},
+    {"SectionBlockTooLong", required + R"(, "xs_up": {"station": 0, "x": [], "y": [], "n_stations": [],)"
+                                       R"( "n_values": [], "unit_system": "Metric", "ineffective_flow_areas":)"
+                                       R"( {"left_blocks": [[1, 2, 3]], "right_blocks": []}}})",
+     "invalid length 3, expected 2 elements in sequence at line 1 column 285"},
 
     // Syntax faults are found while the object is scanned, before any kept entry is
     // read.
     {"SyntaxAfterDuplicate", required + R"(, "low_chord": 7, "x": [1,]})", "trailing comma at line 1 column 133"},
     {"TrailingCommaInObject", required + R"(,})", "trailing comma at line 1 column 108"},
     {"UnclosedObject", required, "EOF while parsing an object at line 1 column 106"},
+    {"NumberOutOfRangeAfterDuplicate", required + R"(, "low_chord": 1, "xs_up": {"station": 1e400}})",
+     "number out of range at line 1 column 150"},
+    // A section's repeated key has its value parsed with the document, so a malformed
+    // repeat is a syntax fault rather than a duplicate.
+    {"SectionRepeatedKeyMalformed", required + R"(, "xs_down": {"station": 0, "y": [], "y": [1,]}})",
+     "trailing comma at line 1 column 152"},
     {"TrailingCharacters", required + "} x", "trailing characters at line 1 column 109"},
     // Every entry is kept as parsed, so the nesting budget of 127 levels counts the
     // object itself and every level of an unknown key's value.
@@ -320,6 +334,10 @@ const std::vector<Case> error_cases = {
      "missing field `low_chord` at line 1 column 275"},
     {"UnknownValueTooDeep", R"({"q_values": [], "x": )" + nested_arrays(127) + "}",
      "recursion limit exceeded at line 1 column 149"},
+    // Inside xs_up the document and the section take two levels: the 126th array is
+    // the 128th level, its bracket at byte 252.
+    {"SectionUnknownValueTooDeep", required + R"(, "xs_up": {"deep": )" + nested_arrays(200) + "}}",
+     "recursion limit exceeded at line 1 column 252"},
 };
 
 class BridgeRatingCurveInputsError : public testing::TestWithParam<Case> {};

@@ -198,6 +198,12 @@ const SameCase same_cases[] = {
      R"(, "ineffective_right_stations": [8], "ineffective_right_elevations": [5.5],)"
      R"( "ineffective_right_stations_upstream": [9], "ineffective_right_stations_downstream": [9])",
      R"(, "ineffective_right_stations": [9], "ineffective_right_elevations": [5.5])"},
+    // Stations and elevations pair up to the shorter list.
+    {"ThreeStationsOneElevation", energy_bridge,
+     R"(, "ineffective_left_stations": [2, 3, 4], "ineffective_left_elevation": 5.5)",
+     R"(, "ineffective_left_station": 2, "ineffective_left_elevation": 5.5)"},
+    {"StationsWithoutElevationsGiveNoBlock", energy_bridge,
+     R"(, "ineffective_left_stations": [2], "ineffective_right_station_upstream": 8)", ""},
     // Only xs_up, at 100 m: the interior length runs from it to the default
     // rectangle's station 0, as an upstream section at 0 with a length of 100 gives.
     {"InteriorLengthCountsTheDefaultRectangle", energy_bridge,
