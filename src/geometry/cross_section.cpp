@@ -6,6 +6,10 @@
 
 namespace velmora::geometry {
 
+std::size_t cross_section_field_id(std::string_view key) {
+    return cross_section_record.field_id(key);
+}
+
 CrossSection deserialize_cross_section(json::Reader& r) {
     return json::read_record(r, cross_section_record);
 }

@@ -2,7 +2,9 @@
 // the text and from kept values.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "geometry/unit_system.hpp"
@@ -43,6 +45,10 @@ struct CrossSection {
     std::optional<IneffectiveFlowAreas> ineffective_flow_areas;
     bool operator==(const CrossSection&) const = default;
 };
+
+// Index of the field (0 `station` .. 8 `ineffective_flow_areas`) whose key equals
+// `key` byte for byte, else 9: a key that names no field is passed over.
+std::size_t cross_section_field_id(std::string_view key);
 
 // Direct readers: object or positional-array form at the reader's position.
 CrossSection deserialize_cross_section(json::Reader& r);

@@ -227,11 +227,12 @@ Number Reader::parse_number() {
         for (; p < end && is_digit(*p); ++p) {
             const int digit = *p - '0';
             if (exp > (std::numeric_limits<std::int32_t>::max() - digit) / 10) {
-                // An exponent beyond 32 bits: infinity is refused, the rest is zero.
+                // An exponent beyond 32 bits: infinity is refused (at the number's last
+                // character, like any number out of range), the rest is zero.
                 bool nonzero = false;
                 for (const char* q = int_start; q < frac_end; ++q) nonzero |= *q >= '1' && *q <= '9';
-                if (positive_exp && nonzero) fail_at(p, msg::number_out_of_range);
                 while (p < end && is_digit(*p)) ++p;
+                if (positive_exp && nonzero) fail_at(p, msg::number_out_of_range);
                 index_ = static_cast<std::size_t>(p - data);
                 Number z;
                 z.kind = Number::Kind::F64;

@@ -22,6 +22,8 @@ constexpr double level_tolerance = 1e-6;
 constexpr double lookup_floor = 0.05;  // m
 // Brackets this narrow are one level, returned as it is.
 constexpr double bracket_tolerance = 1e-9;
+// A ground segment narrower than this is vertical: no slope to interpolate along.
+constexpr double vertical_tolerance = 1e-9;  // m
 // Above the top row the walls are taken as vertical: two walls wet one metre each
 // per metre of depth.
 constexpr double perimeter_growth = 2.0;
@@ -36,7 +38,11 @@ std::optional<double> ground_elevation(const CrossSection& section, double s) {
     if (s >= x[last]) return checked_at(section.y, last);
     for (std::size_t i = 0; i < last; ++i) {
         if (x[i] <= s && s <= x[i + 1]) {
-            return interpolate_elevation(x[i], checked_at(section.y, i), x[i + 1], checked_at(section.y, i + 1), s);
+            // y[i] is read first, and alone on a segment too narrow to interpolate
+            // over: a short `y` ends the call only where an elevation is needed.
+            const double y0 = checked_at(section.y, i);
+            if (std::abs(x[i + 1] - x[i]) < vertical_tolerance) return y0;
+            return interpolate_elevation(x[i], y0, x[i + 1], checked_at(section.y, i + 1), s);
         }
     }
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "geometry/cross_section.hpp"
 #include "json/kinds.hpp"
@@ -409,6 +410,29 @@ TEST_P(SectionRead, SameRecordOnEveryPath) {
 
 INSTANTIATE_TEST_SUITE_P(All, SectionRead, testing::ValuesIn(read_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Keys match byte for byte; every other text names no field (9) and is passed over.
+TEST(SectionFieldId, ExactMatchesOnly) {
+    const std::pair<std::string_view, std::size_t> cases[] = {
+        {"station", 0},
+        {"x", 1},
+        {"y", 2},
+        {"n_stations", 3},
+        {"n_values", 4},
+        {"unit_system", 5},
+        {"is_overbank", 6},
+        {"blocked_obstructions", 7},
+        {"ineffective_flow_areas", 8},
+        {"Station", 9},
+        {"station ", 9},
+        {"stations", 9},
+        {"statio", 9},
+        {"X", 9},
+        {"", 9},
+        {std::string_view("x\0", 2), 9},
+    };
+    for (const auto& [key, id] : cases) EXPECT_EQ(cross_section_field_id(key), id) << key;
+}
 
 }  // namespace
 }  // namespace velmora::geometry

@@ -115,7 +115,8 @@ TEST(Numbers, ClassesOfTheGrammar) {
         EXPECT_EQ(r.index(), c.text.size()) << c.text;
     }
     EXPECT_EQ(value_error("1.8e308"), "number out of range at line 1 column 7");
-    EXPECT_EQ(value_error("-1e99999999999"), "number out of range at line 1 column 12");
+    EXPECT_EQ(value_error("-1e99999999999"), "number out of range at line 1 column 14");
+    EXPECT_EQ(value_error("[1e99999999999999]"), "number out of range at line 1 column 17");
 }
 
 TEST(Numbers, RenderedInTypeMessages) {

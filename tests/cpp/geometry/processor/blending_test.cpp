@@ -56,14 +56,25 @@ TEST(Blend, WithItselfResamplesAtEqualDepths) {
     }
 }
 
-TEST(Blend, WeightOneIsTableBAtItsDepths) {
-    const BlendedTable blended = blend_property_tables(narrow(), 0, wide(), 1, 1, 6);
+// Six rows at depths 0..5 m: the rows of the wide table (bed 1) looked up there.
+void expect_wide_table_at_unit_depths(const BlendedTable& blended) {
     EXPECT_EQ(blended.thalweg, 1);
+    ASSERT_EQ(blended.table.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) {
         PropertyRow expected = lookup_properties(wide(), 1 + static_cast<double>(i));
         expected.wsel = 1 + static_cast<double>(i);
         EXPECT_EQ(blended.table[i], expected);
     }
+}
+
+TEST(Blend, WeightOneIsTableBAtItsDepths) {
+    expect_wide_table_at_unit_depths(blend_property_tables(narrow(), 0, wide(), 1, 1, 6));
+}
+
+// Weight 0 gives table a's rows, yet the deeper table b (range 5 against a's 3)
+// still sets the step 5 / (6 - 1) = 1: a is extrapolated above its top at 4.
+TEST(Blend, WeightZeroIsTableAAtTheDeeperTablesSteps) {
+    expect_wide_table_at_unit_depths(blend_property_tables(wide(), 1, narrow(), 0, 0, 6));
 }
 
 // An empty table counts a depth range of 10 and answers zero rows.

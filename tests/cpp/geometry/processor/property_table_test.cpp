@@ -109,20 +109,40 @@ TEST(PropertyTable, LevelThatIsNotANumberEndsTheCall) {
     EXPECT_THROW(build_property_table(metric_section({0, 1, 2}, {1, std::nan(""), 1}), 10), BrokenInvariant);
 }
 
+// The message with which building the table of `s` ends; empty when it returns.
+std::string broken_message(const CrossSection& s) {
+    try {
+        build_property_table(s, 10);
+    } catch (const BrokenInvariant& e) {
+        return e.message;
+    }
+    return "";
+}
+
 // The ground at a break right of the last point needs the elevation of the last
 // point, which a short `y` does not have; a short `y` alone fails in the rows.
 TEST(PropertyTable, ShortElevationsEndTheCallWithTheIndex) {
     CrossSection s = metric_section({0, 10, 20}, {2, 0});
     s.n_stations = {25};
     s.n_values = {0.03};
-    try {
-        build_property_table(s, 10);
-        ADD_FAILURE() << "expected the call to end";
-    } catch (const BrokenInvariant& e) {
-        EXPECT_EQ(e.message, "index out of bounds: the len is 2 but the index is 2");
-    }
+    EXPECT_EQ(broken_message(s), "index out of bounds: the len is 2 but the index is 2");
     s.n_stations.clear();
     EXPECT_THROW(build_property_table(s, 10), BrokenInvariant);
+}
+
+// Inside the ground line the break's segment reads y[i] first; a segment narrower
+// than 1e-9 needs y[i] alone, so a missing y[i + 1] does not end the call there.
+TEST(PropertyTable, GroundAtABreakReadsOnlyTheElevationsItNeeds) {
+    CrossSection s = metric_section({0, 10, 20, 30}, {2});
+    s.n_stations = {25};
+    s.n_values = {0.03};
+    EXPECT_EQ(broken_message(s), "index out of bounds: the len is 1 but the index is 2");
+    // Segment 1 is 1e-10 wide: the break at its middle takes y[1] = 0; every level
+    // is 0, so the rows stay at the zero row and read no further point.
+    s = metric_section({0, 5, 5 + 1e-10, 10}, {0, 0});
+    s.n_stations = {5 + 5e-11};
+    s.n_values = {0.03};
+    EXPECT_EQ(build_property_table(s, 10), PropertyTable{PropertyRow{.wsel = 0}});
 }
 
 struct LookupCase {
