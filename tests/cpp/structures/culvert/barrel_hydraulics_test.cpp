@@ -151,9 +151,28 @@ TEST(OutletControl, BlockedLayerAndBottomZone) {
     sf = std::pow(n * 64.0 / (1.486 * 16.0), 2.0);
     EXPECT_NEAR(solve_barrel(p, 64.0).wsel_outlet, 105.0 + 1.5 * (16.0 / two_g_ft) + 100.0 * sf, 1e-9);
 
+    // A zone reaching the crown holds the whole full section: n is the zone's own, and
+    // with R = 16 / 16 = 1, Sf = (0.03 x 64 / (1.486 x 16))².
+    p.depth_bottom_n = 5.0;
+    sf = std::pow(0.03 * 64.0 / (1.486 * 16.0), 2.0);
+    EXPECT_NEAR(solve_barrel(p, 64.0).wsel_outlet, 105.0 + 1.5 * (16.0 / two_g_ft) + 100.0 * sf, 1e-9);
+
     // Within 1e-9 of the barrel's n, the zone does not count.
+    p.depth_bottom_n = 1.0;
     p.manning_n_bottom = 0.013 + 1e-10;
     EXPECT_EQ(solve_barrel(p, 64.0).wsel_outlet, solve_barrel(drowned(box_4x4()), 64.0).wsel_outlet);
+}
+
+TEST(SolveBarrel, CriticalDepthAboveTheCrownEndsJustBelowIt) {
+    // 400 cfs in the 4 x 4 box would be critical at (400² / (16 g))^(1/3) = 6.8 ft: every
+    // midpoint raises lo, and the last one is 4 - 4 x 2^-50. With the low tailwater
+    // the outlet flows there, not quite full, so its top width 4 gives a Froude number.
+    const double yc = 4.0 - std::ldexp(4.0, -50);
+    const BarrelResult r = solve_barrel(box_4x4(), 400.0);
+    EXPECT_EQ(r.barrel_depth, yc);
+    const double v = 400.0 / (4.0 * yc);
+    EXPECT_NEAR(r.barrel_velocity, v, 1e-12);
+    EXPECT_NEAR(r.barrel_froude, v / std::sqrt(g_ft * yc), 1e-12);
 }
 
 TEST(SolveBarrel, ZeroDischarge) {

@@ -67,6 +67,15 @@ TEST(CulvertRatingCurveInputs, GivenOptionalKeys) {
     EXPECT_EQ(p.span, 4.0);        // "Span" is not a parameter key
 }
 
+TEST(CulvertRatingCurveInputs, CodesAreReadAsGiven) {
+    // Codes outside their tables are the computations' business, not the reader's.
+    std::string keys = required_keys;
+    keys.replace(keys.find(R"("shape_type":1)"), 14, R"("shape_type":-1,"active_barrels":-2147483648)");
+    const CulvertSolveParams p = read(R"({"q_values":[],)" + keys + "}").params;
+    EXPECT_EQ(p.shape_type, -1);
+    EXPECT_EQ(p.active_barrels, -2147483648);
+}
+
 TEST(CulvertSolveParamsFieldId, DeclarationOrder) {
     EXPECT_EQ(culvert_solve_params_field_id("q"), 0u);
     EXPECT_EQ(culvert_solve_params_field_id("units"), 12u);
@@ -129,6 +138,10 @@ const ErrorCase error_cases[] = {
      "invalid type: floating point `2.0`, expected i32 at line 1 column 33"},
     {"IntegerOutOfRange", R"({"q_values":[],"num_barrels":3000000000})",
      "invalid value: integer `3000000000`, expected i32 at line 1 column 40"},
+    {"IntegerBelowRange", R"({"q_values":[],"active_barrels":-2147483649})",
+     "invalid value: integer `-2147483649`, expected i32 at line 1 column 44"},
+    {"IntegerNegativeZero", R"({"q_values":[],"shape_type":-0})",
+     "invalid type: floating point `-0.0`, expected i32 at line 1 column 31"},
     {"IntegerExponent", R"({"q_values":[],"inlet_type":1e2})",
      "invalid type: floating point `100.0`, expected i32 at line 1 column 32"},
     {"RealAsString", R"({"q_values":[],"span":"4"})", R"(invalid type: string "4", expected f64 at line 1 column 26)"},

@@ -57,6 +57,23 @@ TEST(SolveCulvert, RoadCarriesEverything) {
     EXPECT_EQ(r.barrel_froude, 0.0);
 }
 
+TEST(SolveCulvert, NoDischargeOverAFloodedRoad) {
+    // The tailwater stands 1 ft over the crest, so even q = 0 has its headwater there and
+    // the road takes the discharge; the road-only search never raises lo and ends one
+    // step above the crest: 104 + 50 x 2^-50 ft.
+    CulvertSolveParams p = pipe_3ft();
+    p.tw_wsel = 105.0;
+    p.crest_elev = 104.0;
+    p.weir_length = 100.0;
+    const CulvertSolveResult r = solve_culvert(p);
+    EXPECT_EQ(r.control_type, CulvertControlType::Overtopping);
+    EXPECT_NEAR(r.wsel, 104.0 + 50.0 * std::pow(2.0, -50), 1e-13);
+    EXPECT_GT(r.wsel, 104.0);
+    EXPECT_EQ(r.q_weir, 0.0);
+    EXPECT_EQ(r.q_barrel, 0.0);
+    EXPECT_EQ(r.wsel_outlet, 0.0);
+}
+
 struct SplitCase {
     const char* name;
     double q;
@@ -142,7 +159,7 @@ TEST_P(RoadwayWeirConstants, LengthAndCoefficientInFeet) {
     const WeirCase& c = GetParam();
     const RoadwayWeir w = roadway_weir(working_copy(c.params), 0.0);
     EXPECT_NEAR(w.length_ft, c.length_ft, 1e-12);
-    EXPECT_DOUBLE_EQ(w.coeff_ft, c.coeff_ft);
+    EXPECT_EQ(w.coeff_ft, c.coeff_ft);  // one multiplication and one division, as written
 }
 
 INSTANTIATE_TEST_SUITE_P(All, RoadwayWeirConstants, testing::ValuesIn(weir_cases),
