@@ -1,0 +1,81 @@
+// What a steady run fixes before its sweeps: the run settings, the prepared reach
+// and the two boundary values; and what the sweeps hand back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geometry/unit_system.hpp"
+#include "solvers/reach/node_list.hpp"
+
+namespace velmora::steady {
+
+// The meaning of `SteadyInputs::regime`. Codes 3 to 255 are no member: they run no
+// sweep and end in the mixed choice over two all-zero profiles, without an error.
+enum class ProfileRegime : std::uint8_t { Subcritical = 0, Supercritical = 1, Mixed = 2 };
+
+inline bool runs_subcritical_sweep(std::uint8_t regime) { return regime == 0 || regime == 2; }
+inline bool runs_supercritical_sweep(std::uint8_t regime) { return regime == 1 || regime == 2; }
+
+// Settings of one run, fixed for the whole call.
+struct RunSettings {
+    geometry::UnitSystem units = geometry::UnitSystem::Metric;  // of the first input section
+    double q_si = 0.0;    // m³/s
+    double q_run = 0.0;   // `flow_rate` unconverted: rating boundaries and culverts use it
+    std::uint64_t num_slices = 100;
+    double coeff_contraction = 0.1;
+    double coeff_expansion = 0.3;
+    std::optional<double> max_spacing;  // m; none (also for a value not above 0) inserts nothing
+    std::uint8_t regime = 0;            // ProfileRegime code
+};
+
+// The reach as the sweeps see it; nothing here changes once the sweeps start.
+struct SteadyReach {
+    reach::NodeList nodes;                   // node 0 upstream
+    std::vector<std::size_t> section_nodes;  // per station-sorted input section: its node
+    // Per bridge (position in the `bridge_*` lists): the node at its upstream face;
+    // the bridge lies between that node and the next.
+    std::vector<std::optional<std::size_t>> bridge_face_nodes;
+    // Per node: the bridge whose upstream face is this node (the last such bridge).
+    std::vector<std::optional<std::size_t>> bridge_at_node;
+    std::vector<double> critical_depths;     // per node, m above the table's lowest row
+    std::vector<double> critical_wsels;      // per node: bed + critical depth, m
+};
+
+// The start values of the two sweeps before clamping against the critical elevation, m.
+struct BoundaryValues {
+    double downstream = 0.0;  // the subcritical sweep starts here at the last node
+    double upstream = 0.0;    // the supercritical sweep starts here at node 0
+};
+
+// Everything the sweeps read besides the input record.
+struct SteadyWorkingState {
+    RunSettings run;
+    SteadyReach reach;
+    BoundaryValues boundaries;
+};
+
+// Per culvert, in the order of `culvert_stations`; only subcritical culvert steps write.
+struct CulvertResultLists {
+    std::vector<std::string> control_types;  // "" until a step writes it
+    std::vector<double> wsel_inlet;
+    std::vector<double> wsel_outlet;
+    std::vector<double> q_barrels;
+    std::vector<double> q_weirs;
+    std::vector<double> barrel_depths;
+    std::vector<double> barrel_velocities;
+    std::vector<double> barrel_froude;
+};
+
+// What the sweeps hand back: one elevation per node per sweep (0 where a sweep did
+// not run), and the culvert lists when the input gives `culvert_stations`.
+struct SweepProfiles {
+    std::vector<double> subcritical_wsel;
+    std::vector<double> supercritical_wsel;
+    std::optional<CulvertResultLists> culverts;
+};
+
+}  // namespace velmora::steady
