@@ -6,12 +6,10 @@
 
 #include "geometry/processor/property_table.hpp"
 #include "inputs/steady_inputs.hpp"
+#include "solvers/steady/critical_depth.hpp"
 #include "solvers/steady/working_state.hpp"
 
 namespace velmora::steady {
-
-// One critical depth per node, measured from its table's lowest row, for discharge q (m³/s).
-std::vector<double> critical_depths(const reach::NodeList& nodes, double q);
 
 // The sweeps the regime asks for, with the structure set-up before them; each sweep
 // clamps its start value against its end node's critical elevation.

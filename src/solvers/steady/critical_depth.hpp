@@ -1,0 +1,20 @@
+// Critical depth of a section from its property table, for one discharge.
+#pragma once
+
+#include <vector>
+
+#include "geometry/processor/property_table.hpp"
+#include "solvers/reach/node_list.hpp"
+
+namespace velmora::steady {
+
+// Depth above the table's first (lowest) row at which the Froude number is 1 for
+// discharge q (m³/s): a bisection of at most 50 lookups on [0, max(span, 10 m)].
+// An empty table gives 0; a table too shallow for any flow area gives the last
+// midpoint that had one, or 0.
+double critical_depth_of_table(const geometry::PropertyTable& table, double q);
+
+// One critical depth per node, in node order, each from the node's own table.
+std::vector<double> critical_depths(const reach::NodeList& nodes, double q);
+
+}  // namespace velmora::steady
