@@ -2,16 +2,12 @@
 // ordering them into the sections that enter the reach.
 #include "solvers/bridge_interior/interior_input.hpp"
 
-#include <cmath>
-
 #include "geometry/processor/si.hpp"
 #include "solvers/bridge_interior/per_bridge_entry.hpp"
+#include "utils/stations.hpp"
 
 namespace velmora::bridge_interior {
 namespace {
-
-// Faces closer than this are one place on the river: an opening without length.
-constexpr double station_tolerance = 1e-4;  // m
 
 // The steady record and the unsteady bridge group carry the same four lists.
 template <class BridgeLists>
@@ -45,7 +41,7 @@ std::vector<OpeningSection> opening_sections(const BridgeInteriorInput& input, d
         input.upstream_section || input.downstream_section || !input.internal_sections.empty();
     // Faces that are one station with nothing to place add no node: the bridge is
     // found between existing nodes. NaN faces fail the test; ordering them ends the call.
-    if (!has_sections && std::abs(upstream_station - downstream_station) <= station_tolerance) return {};
+    if (!has_sections && same_place(upstream_station, downstream_station)) return {};
 
     std::vector<OpeningSection> openings;
     openings.reserve(input.internal_sections.size() + 2);

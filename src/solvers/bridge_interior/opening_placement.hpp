@@ -5,12 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <vector>
 
-#include "geometry/cross_section.hpp"
-#include "geometry/processor/property_table.hpp"
 #include "solvers/bridge_interior/interior_input.hpp"
+#include "solvers/reach/node_list.hpp"
 
 namespace velmora::bridge_interior {
 
@@ -21,29 +19,23 @@ struct FaceStations {
     bool operator==(const FaceStations&) const = default;
 };
 
-// The node lists are parallel, node 0 upstream, stations decreasing, all SI; every
-// list is changed in place. Openings are placed from the highest station down (equal
-// stations in the given order): one within 1e-4 of a node gives that node its section,
-// table and bed (its station and extra values stay); any other becomes a new node in
-// the interval that holds it, with a blended table and a neighbour's section when it
-// brings none, and each extra list interpolated by position. Openings outside the reach,
-// or in an interval no longer than 1e-4, are dropped. A NaN station among two or more
-// openings, or a list shorter than `node_stations` where it is read, ends the call
-// with a broken invariant.
-void insert_opening_sections(std::vector<double>& node_stations, std::vector<geometry::PropertyTable>& node_tables,
-                             std::vector<double>& node_beds,
-                             std::vector<std::optional<geometry::CrossSection>>& node_sections,
-                             std::vector<OpeningSection> openings, std::uint64_t num_slices,
-                             std::span<std::vector<double>* const> extra_lists);
+// The nodes are changed in place. Openings are placed from the highest station down
+// (equal stations in the given order): one within 1e-4 of a node gives that node its
+// section, table and bed (its station, wsel and q stay); any other becomes a new node
+// in the interval that holds it, with a blended table and a neighbour's section when
+// it brings none, and its wsel and q interpolated by position. Openings outside the
+// reach, or in an interval no longer than 1e-4, are dropped. A NaN station among two
+// or more openings ends the call with a broken invariant.
+void insert_opening_sections(reach::NodeList& nodes, std::vector<OpeningSection> openings,
+                             std::uint64_t num_slices);
 
 // The node l whose station is the upstream face and whose downstream neighbour is the
 // downstream face, both within 1e-4; for faces within 1e-4 of each other, the node
 // just upstream of them. None otherwise, and with fewer than two nodes.
-std::optional<std::size_t> find_face_node(double upstream, double downstream,
-                                          const std::vector<double>& node_stations);
+std::optional<std::size_t> find_face_node(double upstream, double downstream, const reach::NodeList& nodes);
 
 // find_face_node of every pair, in order.
 std::vector<std::optional<std::size_t>> locate_bridge_faces(const std::vector<FaceStations>& faces,
-                                                            const std::vector<double>& node_stations);
+                                                            const reach::NodeList& nodes);
 
 }  // namespace velmora::bridge_interior

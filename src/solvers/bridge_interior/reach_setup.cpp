@@ -1,7 +1,6 @@
 // Bridge sections into a steady reach or an unsteady grid.
 #include "solvers/bridge_interior/reach_setup.hpp"
 
-#include <array>
 #include <utility>
 
 #include "geometry/processor/si.hpp"
@@ -40,9 +39,11 @@ BridgeOpenings gather_openings(const BridgeLists& lists, UnitSystem run_units) {
             s = s * geometry::ft_to_m;
             l = l * geometry::ft_to_m;
         }
-        const BridgeInteriorInput input = interior_input(lists, i);
+        BridgeInteriorInput input = interior_input(lists, i);
         const FaceStations faces = bridge_face_stations(input, s, l);
         out.faces.push_back(faces);
+        // Only the faces become nodes; a node inside the opening would part them.
+        input.internal_sections.clear();
         std::vector<OpeningSection> openings = opening_sections(input, faces.upstream, faces.downstream);
         for (OpeningSection& o : openings) out.openings.push_back(std::move(o));
     }
@@ -72,47 +73,32 @@ FaceStations bridge_face_stations(const BridgeInteriorInput& input, double stati
     return {station, station};
 }
 
-std::vector<std::optional<std::size_t>> setup_bridge_interiors(
-    const inputs::SteadyInputs& inputs, UnitSystem run_units, std::uint64_t num_slices,
-    std::vector<double>& node_stations, std::vector<geometry::PropertyTable>& node_tables,
-    std::vector<double>& node_beds, std::vector<std::optional<CrossSection>>& node_sections) {
+std::vector<std::optional<std::size_t>> setup_bridge_interiors(const inputs::SteadyInputs& inputs,
+                                                               UnitSystem run_units, std::uint64_t num_slices,
+                                                               reach::NodeList& nodes) {
     if (!inputs.bridge_stations) return {};
     BridgeOpenings placed = gather_openings(inputs, run_units);
-    insert_opening_sections(node_stations, node_tables, node_beds, node_sections, std::move(placed.openings),
-                            num_slices, {});
-    return locate_bridge_faces(placed.faces, node_stations);
+    insert_opening_sections(nodes, std::move(placed.openings), num_slices);
+    return locate_bridge_faces(placed.faces, nodes);
 }
 
-std::vector<std::optional<std::size_t>> setup_unsteady_bridge_interiors(
-    const inputs::UnsteadyInputs& inputs, UnitSystem run_units, std::uint64_t num_slices,
-    std::vector<double>& node_stations, std::vector<geometry::PropertyTable>& node_tables,
-    std::vector<double>& node_beds, std::vector<CrossSection>& node_sections, std::vector<double>& node_wsel,
-    std::vector<double>& node_q) {
+std::vector<std::optional<std::size_t>> setup_unsteady_bridge_interiors(const inputs::UnsteadyInputs& inputs,
+                                                                        UnitSystem run_units,
+                                                                        std::uint64_t num_slices,
+                                                                        reach::NodeList& nodes) {
     if (!inputs.bridges.bridge_stations) return {};
     BridgeOpenings placed = gather_openings(inputs.bridges, run_units);
-    std::vector<std::optional<CrossSection>> slots = clone_node_sections(node_sections);
-    const std::array<std::vector<double>*, 2> extra_lists{&node_wsel, &node_q};
-    insert_opening_sections(node_stations, node_tables, node_beds, slots, std::move(placed.openings), num_slices,
-                            extra_lists);
-    collect_grid_sections(slots, node_stations, node_sections);
-    return locate_bridge_faces(placed.faces, node_stations);
+    insert_opening_sections(nodes, std::move(placed.openings), num_slices);
+    align_grid_sections(nodes);
+    return locate_bridge_faces(placed.faces, nodes);
 }
 
-std::vector<std::optional<CrossSection>> clone_node_sections(const std::vector<CrossSection>& sections) {
-    return {sections.begin(), sections.end()};
-}
-
-void collect_grid_sections(const std::vector<std::optional<CrossSection>>& slots,
-                           const std::vector<double>& node_stations, std::vector<CrossSection>& node_sections) {
-    node_sections.clear();
-    node_sections.reserve(slots.size());
-    for (std::size_t k = 0; k < slots.size(); ++k) {
+void align_grid_sections(reach::NodeList& nodes) {
+    for (reach::ReachNode& node : nodes) {
         // Every grid node starts with a section and every inserted node receives
-        // one; an empty slot means the lists went out of step.
-        if (!slots[k]) broken_invariant("unsteady reach grid requires a cross-section at every node");
-        CrossSection s = *slots[k];
-        s.station = checked_at(node_stations, k);
-        node_sections.push_back(std::move(s));
+        // one; a node without one means the grid was built wrongly.
+        if (!node.section) broken_invariant("unsteady reach grid requires a cross-section at every node");
+        node.section->station = node.station;
     }
 }
 

@@ -20,6 +20,7 @@ struct ReachNode {
     // inserted; a steady reach leaves them at 0 and never reads them.
     double wsel = 0.0;                 // m
     double q = 0.0;                    // m³/s, positive downstream
+    bool operator==(const ReachNode&) const = default;
 };
 
 using NodeList = std::vector<ReachNode>;

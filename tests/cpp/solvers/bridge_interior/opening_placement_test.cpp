@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <limits>
 #include <string>
 #include <vector>
@@ -21,146 +20,126 @@ using namespace testing_reach;
 constexpr double round_off = 1e-12;
 
 // Nodes at 600 (bed 2) and 400 (bed 0).
-Reach two_nodes() { return reach_of({rectangle_at(600, 2), rectangle_at(400, 0)}); }
+NodeList two_nodes() { return reach_of({rectangle_at(600, 2), rectangle_at(400, 0)}); }
 
-void insert(Reach& r, std::vector<OpeningSection> openings, std::span<std::vector<double>* const> extra = {}) {
-    insert_opening_sections(r.stations, r.tables, r.beds, r.sections, std::move(openings), slices, extra);
+void insert(NodeList& r, std::vector<OpeningSection> openings) {
+    insert_opening_sections(r, std::move(openings), slices);
 }
 
 // Faces of a bridge at 500 with length 20 and no sections of its own.
 TEST(InsertOpeningSections, FacesWithoutSectionsMakeBlendedNodes) {
-    const Reach before = two_nodes();
-    Reach r = before;
+    const NodeList before = two_nodes();
+    NodeList r = before;
     insert(r, {{std::nullopt, 510}, {std::nullopt, 490}});
-    ASSERT_EQ(r.stations, (std::vector<double>{600, 510, 490, 400}));
+    ASSERT_EQ(stations_of(r), (std::vector<double>{600, 510, 490, 400}));
 
     // 510: weight (600 - 510) / 200 = 0.45, bed 2 × 0.55 = 1.1.
     const geometry::BlendedTable at_510 =
-        geometry::blend_property_tables(before.tables[0], 2, before.tables[1], 0, 0.45, slices);
-    EXPECT_NEAR(r.beds[1], 1.1, round_off);
-    EXPECT_EQ(r.tables[1], at_510.table);
+        geometry::blend_property_tables(before[0].table, 2, before[1].table, 0, 0.45, slices);
+    EXPECT_NEAR(r[1].bed, 1.1, round_off);
+    EXPECT_EQ(r[1].table, at_510.table);
     // 490: weight 20 / 110 between the new node and 400, bed 1.1 × 90 / 110 = 0.9.
     const geometry::BlendedTable at_490 =
-        geometry::blend_property_tables(at_510.table, at_510.thalweg, before.tables[1], 0, 20.0 / 110.0, slices);
-    EXPECT_NEAR(r.beds[2], 0.9, round_off);
-    EXPECT_EQ(r.tables[2], at_490.table);
+        geometry::blend_property_tables(at_510.table, at_510.thalweg, before[1].table, 0, 20.0 / 110.0, slices);
+    EXPECT_NEAR(r[2].bed, 0.9, round_off);
+    EXPECT_EQ(r[2].table, at_490.table);
 
     // Each takes its upstream neighbour's section at its own station.
-    ASSERT_TRUE(r.sections[1] && r.sections[2]);
-    EXPECT_EQ(*r.sections[1], rectangle_at(510, 2));
-    EXPECT_EQ(*r.sections[2], rectangle_at(490, 2));
-    EXPECT_EQ(r.tables[3], before.tables[1]);
+    ASSERT_TRUE(r[1].section && r[2].section);
+    EXPECT_EQ(*r[1].section, rectangle_at(510, 2));
+    EXPECT_EQ(*r[2].section, rectangle_at(490, 2));
+    EXPECT_EQ(r[3].table, before[1].table);
 }
 
 // Without an upstream section the downstream neighbour's serves; with neither, none.
 TEST(InsertOpeningSections, SectionOfTheDownstreamNeighbourOrNone) {
-    Reach r = two_nodes();
-    r.sections[0].reset();
+    NodeList r = two_nodes();
+    r[0].section.reset();
     insert(r, {{std::nullopt, 500}});
-    EXPECT_EQ(r.sections[1], rectangle_at(500, 0));
+    EXPECT_EQ(r[1].section, rectangle_at(500, 0));
 
-    r.sections = {std::nullopt, std::nullopt, std::nullopt};
+    for (reach::ReachNode& node : r) node.section.reset();
     insert(r, {{std::nullopt, 450}});
-    EXPECT_EQ(r.stations, (std::vector<double>{600, 500, 450, 400}));
-    EXPECT_FALSE(r.sections[2]);
+    EXPECT_EQ(stations_of(r), (std::vector<double>{600, 500, 450, 400}));
+    EXPECT_FALSE(r[2].section);
 }
 
 // A section of its own gives the new node its SI geometry, table and lowest point.
 TEST(InsertOpeningSections, OwnSectionEntersInSI) {
-    Reach r = two_nodes();
+    NodeList r = two_nodes();
     const CrossSection feet = rectangle_at(9999, 10, UnitSystem::USCustomary);  // bed 3.048 m
     insert(r, {{feet, 450}});
-    ASSERT_EQ(r.stations, (std::vector<double>{600, 450, 400}));
+    ASSERT_EQ(stations_of(r), (std::vector<double>{600, 450, 400}));
     CrossSection si = geometry::section_to_si(feet);
     si.station = 450;
-    EXPECT_EQ(r.sections[1], si);
-    EXPECT_EQ(r.tables[1], geometry::build_property_table(si, slices));
-    EXPECT_EQ(r.beds[1], 10 * 0.3048);
+    EXPECT_EQ(r[1].section, si);
+    EXPECT_EQ(r[1].table, geometry::build_property_table(si, slices));
+    EXPECT_EQ(r[1].bed, 10 * 0.3048);
 }
 
 // Within 1e-4 of a node: the node takes the section but keeps its station; the SI
 // copy keeps the section's own station. Without a section nothing changes.
 TEST(InsertOpeningSections, FaceAtANodeReplacesItsSection) {
-    const Reach before = two_nodes();
-    Reach r = before;
+    const NodeList before = two_nodes();
+    NodeList r = before;
     insert(r, {{std::nullopt, 400 - 5e-5}});
-    EXPECT_EQ(r.stations, before.stations);
-    EXPECT_EQ(r.tables, before.tables);
-    EXPECT_EQ(r.sections, before.sections);
+    EXPECT_EQ(r, before);
 
     insert(r, {{rectangle_at(123, -1), 600 + 5e-5}});
-    EXPECT_EQ(r.stations, before.stations);
-    EXPECT_EQ(r.sections[0], rectangle_at(123, -1));
-    EXPECT_EQ(r.tables[0], geometry::build_property_table(rectangle_at(123, -1), slices));
-    EXPECT_EQ(r.beds[0], -1);
+    EXPECT_EQ(stations_of(r), stations_of(before));
+    EXPECT_EQ(r[0].section, rectangle_at(123, -1));
+    EXPECT_EQ(r[0].table, geometry::build_property_table(rectangle_at(123, -1), slices));
+    EXPECT_EQ(r[0].bed, -1);
 }
 
 TEST(InsertOpeningSections, OutsideTheReachIsDropped) {
-    const Reach before = two_nodes();
-    Reach r = before;
+    const NodeList before = two_nodes();
+    NodeList r = before;
     insert(r, {{rectangle_at(0, 0), 600.001}, {std::nullopt, 399.999}});
-    EXPECT_EQ(r.stations, before.stations);
-    EXPECT_EQ(r.sections, before.sections);
+    EXPECT_EQ(r, before);
 
-    Reach single = reach_of({rectangle_at(600, 2)});
+    NodeList single = reach_of({rectangle_at(600, 2)});
     insert(single, {{rectangle_at(0, 0), 500}});
-    EXPECT_EQ(single.stations, std::vector<double>{600});
+    EXPECT_EQ(stations_of(single), std::vector<double>{600});
 }
 
 // Placed from upstream whatever the given order; each sees the nodes placed before it.
 TEST(InsertOpeningSections, HighestStationFirst) {
-    Reach r = two_nodes();
+    NodeList r = two_nodes();
     insert(r, {{std::nullopt, 450}, {rectangle_at(1, 1), 550}, {rectangle_at(2, 2), 550}});
-    ASSERT_EQ(r.stations, (std::vector<double>{600, 550, 450, 400}));
+    ASSERT_EQ(stations_of(r), (std::vector<double>{600, 550, 450, 400}));
     // The later of two equal stations matches the node the earlier one made.
-    EXPECT_EQ(r.sections[1], rectangle_at(2, 2));
+    EXPECT_EQ(r[1].section, rectangle_at(2, 2));
     // 450 lies between 550 (bed 2) and 400 (bed 0) at weight 100 / 150: bed 2/3.
-    EXPECT_NEAR(r.beds[2], 2.0 / 3.0, round_off);
-    EXPECT_EQ(r.sections[2], rectangle_at(450, 2));
+    EXPECT_NEAR(r[2].bed, 2.0 / 3.0, round_off);
+    EXPECT_EQ(r[2].section, rectangle_at(450, 2));
 }
 
-TEST(InsertOpeningSections, ExtraListsInterpolatedByPosition) {
-    Reach r = two_nodes();
-    std::vector<double> wsel{10, 8};
-    std::vector<double> q{100, 80};
-    const std::array<std::vector<double>*, 2> extra{&wsel, &q};
-    insert(r, {{std::nullopt, 510}, {rectangle_at(0, 0), 490}}, extra);
+TEST(InsertOpeningSections, StateInterpolatedByPosition) {
+    NodeList r = two_nodes();
+    r[0].wsel = 10;
+    r[0].q = 100;
+    r[1].wsel = 8;
+    r[1].q = 80;
+    insert(r, {{std::nullopt, 510}, {rectangle_at(0, 0), 490}});
     // 510 at weight 0.45: 10 - 0.9, 100 - 9; 490 at 20/110 from there: 9.1 - 0.2, 91 - 2.
-    ASSERT_EQ(wsel.size(), 4u);
-    ASSERT_EQ(q.size(), 4u);
-    EXPECT_NEAR(wsel[1], 9.1, round_off);
-    EXPECT_NEAR(wsel[2], 8.9, round_off);
-    EXPECT_NEAR(q[1], 91, round_off);
-    EXPECT_NEAR(q[2], 89, round_off);
-    EXPECT_EQ(wsel[3], 8);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_NEAR(r[1].wsel, 9.1, round_off);
+    EXPECT_NEAR(r[2].wsel, 8.9, round_off);
+    EXPECT_NEAR(r[1].q, 91, round_off);
+    EXPECT_NEAR(r[2].q, 89, round_off);
+    EXPECT_EQ(r[3].wsel, 8);
+    EXPECT_EQ(r[3].q, 80);
 }
 
 TEST(InsertOpeningSections, NaNStationCannotBeOrdered) {
-    Reach r = two_nodes();
+    NodeList r = two_nodes();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(broken_message([&] { insert(r, {{std::nullopt, 500}, {std::nullopt, nan}}); }),
               "bridge opening station is not a number and cannot be ordered");
     // Alone it is never compared, and matches no node and no interval.
     insert(r, {{std::nullopt, nan}});
-    EXPECT_EQ(r.stations.size(), 2u);
-}
-
-TEST(InsertOpeningSections, ListShorterThanTheStationsEndsTheCall) {
-    Reach r = two_nodes();
-    r.beds.pop_back();
-    EXPECT_EQ(broken_message([&] { insert(r, {{std::nullopt, 500}}); }),
-              "index out of bounds: the len is 1 but the index is 1");
-
-    r = two_nodes();
-    std::vector<double> wsel{10};
-    const std::array<std::vector<double>*, 1> extra{&wsel};
-    EXPECT_EQ(broken_message([&] { insert(r, {{rectangle_at(0, 0), 500}}, extra); }),
-              "index out of bounds: the len is 1 but the index is 1");
-
-    r = two_nodes();
-    r.tables.clear();
-    EXPECT_EQ(broken_message([&] { insert(r, {{rectangle_at(0, 0), 500}}); }),
-              "insertion index (is 1) should be <= len (is 0)");
+    EXPECT_EQ(stations_of(r).size(), 2u);
 }
 
 struct FaceCase {
@@ -189,14 +168,14 @@ class FindFaceNode : public testing::TestWithParam<FaceCase> {};
 
 TEST_P(FindFaceNode, UpstreamFaceNode) {
     const FaceCase& c = GetParam();
-    EXPECT_EQ(find_face_node(c.upstream, c.downstream, c.nodes), c.node);
+    EXPECT_EQ(find_face_node(c.upstream, c.downstream, nodes_at(c.nodes)), c.node);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, FindFaceNode, testing::ValuesIn(face_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LocateBridgeFaces, OnePerPairInOrder) {
-    const std::vector<double> nodes{600, 510, 490, 400};
+    const NodeList nodes = nodes_at({600, 510, 490, 400});
     EXPECT_EQ(locate_bridge_faces({{510, 490}, {700, 650}, {450, 450}}, nodes),
               (std::vector<std::optional<std::size_t>>{1, std::nullopt, 2}));
     EXPECT_TRUE(locate_bridge_faces({}, nodes).empty());

@@ -13,6 +13,7 @@
 #include "geometry/cross_section.hpp"
 #include "geometry/processor/property_table.hpp"
 #include "geometry/processor/section_properties.hpp"
+#include "solvers/reach/node_list.hpp"
 #include "utils/broken_invariant.hpp"
 
 namespace velmora::bridge_interior::testing_reach {
@@ -35,24 +36,34 @@ inline CrossSection rectangle_at(double station, double bed, UnitSystem units = 
     return s;
 }
 
-// Parallel node lists of a steady reach, built from SI sections as the solver
-// builds them: station, table, lowest point, section.
-struct Reach {
-    std::vector<double> stations;
-    std::vector<PropertyTable> tables;
-    std::vector<double> beds;
-    std::vector<std::optional<CrossSection>> sections;
-};
+using reach::NodeList;
 
-inline Reach reach_of(const std::vector<CrossSection>& si_sections) {
-    Reach r;
+// A steady reach built from SI sections as the solver builds it: station, table,
+// lowest point, section.
+inline NodeList reach_of(const std::vector<CrossSection>& si_sections) {
+    NodeList nodes;
     for (const CrossSection& s : si_sections) {
-        r.stations.push_back(s.station);
-        r.tables.push_back(geometry::build_property_table(s, slices));
-        r.beds.push_back(geometry::lowest_elevation(s.y));
-        r.sections.push_back(s);
+        reach::ReachNode node;
+        node.station = s.station;
+        node.table = geometry::build_property_table(s, slices);
+        node.bed = geometry::lowest_elevation(s.y);
+        node.section = s;
+        nodes.push_back(std::move(node));
     }
-    return r;
+    return nodes;
+}
+
+// Nodes with stations only, for the searches that read nothing else.
+inline NodeList nodes_at(const std::vector<double>& stations) {
+    NodeList nodes(stations.size());
+    for (std::size_t i = 0; i < stations.size(); ++i) nodes[i].station = stations[i];
+    return nodes;
+}
+
+inline std::vector<double> stations_of(const NodeList& nodes) {
+    std::vector<double> out;
+    for (const reach::ReachNode& n : nodes) out.push_back(n.station);
+    return out;
 }
 
 // The message of the broken invariant `call` ends with; empty when it returns.

@@ -55,43 +55,42 @@ INSTANTIATE_TEST_SUITE_P(All, BridgeFaceStations, testing::ValuesIn(face_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Nodes at 600 (bed 2) and 400 (bed 0).
-Reach two_nodes() { return reach_of({rectangle_at(600, 2), rectangle_at(400, 0)}); }
+NodeList two_nodes() { return reach_of({rectangle_at(600, 2), rectangle_at(400, 0)}); }
 
-Nodes setup(const inputs::SteadyInputs& in, Reach& r, UnitSystem units = UnitSystem::Metric) {
-    return setup_bridge_interiors(in, units, slices, r.stations, r.tables, r.beds, r.sections);
+Nodes setup(const inputs::SteadyInputs& in, NodeList& r, UnitSystem units = UnitSystem::Metric) {
+    return setup_bridge_interiors(in, units, slices, r);
 }
 
 TEST(SetupBridgeInteriors, BridgeWithLengthGetsTwoFaceNodes) {
     inputs::SteadyInputs in;
     in.bridge_stations = {{500}};
     in.bridge_lengths = {{20}};
-    Reach r = two_nodes();
+    NodeList r = two_nodes();
     EXPECT_EQ(setup(in, r), Nodes{1});
-    EXPECT_EQ(r.stations, (std::vector<double>{600, 510, 490, 400}));
-    EXPECT_EQ(r.sections[2], rectangle_at(490, 2));
+    EXPECT_EQ(stations_of(r), (std::vector<double>{600, 510, 490, 400}));
+    EXPECT_EQ(r[2].section, rectangle_at(490, 2));
 }
 
 TEST(SetupBridgeInteriors, BridgeWithoutLengthLiesBetweenExistingNodes) {
     inputs::SteadyInputs in;
     in.bridge_stations = {{500, 800, 600}};
-    const Reach before = two_nodes();
-    Reach r = before;
+    const NodeList before = two_nodes();
+    NodeList r = before;
     // The second lies above the reach; the third's faces are the first node.
     EXPECT_EQ(setup(in, r), (Nodes{0, std::nullopt, 0}));
-    EXPECT_EQ(r.stations, before.stations);
-    EXPECT_EQ(r.tables, before.tables);
+    EXPECT_EQ(r, before);
 }
 
 TEST(SetupBridgeInteriors, NoBridgesChangeNothing) {
-    const Reach before = two_nodes();
+    const NodeList before = two_nodes();
     for (const std::optional<std::vector<double>>& stations :
          {std::optional<std::vector<double>>{}, std::optional<std::vector<double>>{std::vector<double>{}}}) {
         inputs::SteadyInputs in;
         in.bridge_stations = stations;
         in.bridge_lengths = {{20}};
-        Reach r = before;
+        NodeList r = before;
         EXPECT_TRUE(setup(in, r).empty());
-        EXPECT_EQ(r.stations, before.stations);
+        EXPECT_EQ(stations_of(r), stations_of(before));
     }
 }
 
@@ -100,11 +99,11 @@ TEST(SetupBridgeInteriors, StationAndLengthInFeet) {
     inputs::SteadyInputs in;
     in.bridge_stations = {{1000}};
     in.bridge_lengths = {{40}};
-    Reach r = reach_of({rectangle_at(320, 1), rectangle_at(290, 0)});
+    NodeList r = reach_of({rectangle_at(320, 1), rectangle_at(290, 0)});
     EXPECT_EQ(setup(in, r, UnitSystem::USCustomary), Nodes{1});
-    ASSERT_EQ(r.stations.size(), 4u);
-    EXPECT_NEAR(r.stations[1], 310.896, round_off);
-    EXPECT_NEAR(r.stations[2], 298.704, round_off);
+    ASSERT_EQ(stations_of(r).size(), 4u);
+    EXPECT_NEAR(r[1].station, 310.896, round_off);
+    EXPECT_NEAR(r[2].station, 298.704, round_off);
 }
 
 // Given the wrong way round, the upstream face entry carries the upstream section at
@@ -116,30 +115,42 @@ TEST(SetupBridgeInteriors, FaceSectionsGivenTheWrongWayRound) {
     const CrossSection down = rectangle_at(520 / 0.3048, 1, UnitSystem::USCustomary);
     in.bridge_upstream_cross_sections = {{up}};
     in.bridge_downstream_cross_sections = {{down}};
-    Reach r = two_nodes();
+    NodeList r = two_nodes();
     EXPECT_EQ(setup(in, r), Nodes{1});
-    ASSERT_EQ(r.stations.size(), 4u);
-    EXPECT_NEAR(r.stations[1], 520, round_off);
-    EXPECT_EQ(r.stations[2], 480);
+    ASSERT_EQ(stations_of(r).size(), 4u);
+    EXPECT_NEAR(r[1].station, 520, round_off);
+    EXPECT_EQ(r[2].station, 480);
     CrossSection up_at = up;
-    up_at.station = r.stations[1];
+    up_at.station = r[1].station;
     CrossSection down_at = geometry::section_to_si(down);
     down_at.station = 480;
-    EXPECT_EQ(r.sections[1], up_at);
-    EXPECT_EQ(r.sections[2], down_at);
-    EXPECT_EQ(r.beds[1], 1);
-    EXPECT_EQ(r.beds[2], 0.3048);
+    EXPECT_EQ(r[1].section, up_at);
+    EXPECT_EQ(r[2].section, down_at);
+    EXPECT_EQ(r[1].bed, 1);
+    EXPECT_EQ(r[2].bed, 0.3048);
 }
 
-// The internal node parts the faces, so no node pair spans the bridge.
-TEST(SetupBridgeInteriors, InternalSectionBetweenTheFacesLeavesTheBridgeUnlocated) {
+// Internal sections shape the interior but never become nodes: the faces stay
+// neighbours, so the bridge is located like one without them.
+TEST(SetupBridgeInteriors, InternalSectionsDoNotPartTheFaces) {
     inputs::SteadyInputs in;
-    in.bridge_stations = {{500}};
+    in.bridge_stations = {{500, 300}};
     in.bridge_lengths = {{20}};
-    in.bridge_internal_cross_sections = {{{rectangle_at(500, 1)}}};
-    Reach r = two_nodes();
-    EXPECT_EQ(setup(in, r), Nodes{std::nullopt});
-    EXPECT_EQ(r.stations, (std::vector<double>{600, 510, 500, 490, 400}));
+    in.bridge_internal_cross_sections = {{{rectangle_at(500, 1)}, {rectangle_at(300, 1)}}};
+    // The second bridge has no length and no face sections: it lies between the
+    // existing nodes however many internal sections it has.
+    NodeList r = two_nodes();
+    r.push_back(reach_of({rectangle_at(200, -1)})[0]);
+    EXPECT_EQ(setup(in, r), (Nodes{1, 3}));
+    EXPECT_EQ(stations_of(r), (std::vector<double>{600, 510, 490, 400, 200}));
+
+    // With face sections of its own, likewise.
+    in.bridge_upstream_cross_sections = {{rectangle_at(505, 0.5)}};
+    in.bridge_downstream_cross_sections = {{rectangle_at(495, 0.5)}};
+    r = two_nodes();
+    EXPECT_EQ(setup(in, r), (Nodes{1, std::nullopt}));
+    EXPECT_EQ(stations_of(r), (std::vector<double>{600, 505, 495, 400}));
+    EXPECT_EQ(r[1].section, rectangle_at(505, 0.5));
 }
 
 TEST(SetupUnsteadyBridgeInteriors, InsertedNodesCarryStateAndSections) {
@@ -148,33 +159,34 @@ TEST(SetupUnsteadyBridgeInteriors, InsertedNodesCarryStateAndSections) {
     // The upstream face is matched at node 600, whose station its section takes.
     in.bridges.bridge_upstream_cross_sections = {{rectangle_at(600 + 5e-5, 3)}};
     in.bridges.bridge_downstream_cross_sections = {{rectangle_at(580, 1)}};
-    Reach r = two_nodes();
-    std::vector<CrossSection> sections{*r.sections[0], *r.sections[1]};
-    std::vector<double> wsel{10, 8};
-    std::vector<double> q{100, 80};
-    EXPECT_EQ(setup_unsteady_bridge_interiors(in, UnitSystem::Metric, slices, r.stations, r.tables, r.beds, sections,
-                                              wsel, q),
-              Nodes{0});
+    NodeList r = two_nodes();
+    r[0].wsel = 10;
+    r[0].q = 100;
+    r[1].wsel = 8;
+    r[1].q = 80;
+    EXPECT_EQ(setup_unsteady_bridge_interiors(in, UnitSystem::Metric, slices, r), Nodes{0});
     // The downstream face at 580 lies at weight 0.1 between 600 and 400.
-    ASSERT_EQ(r.stations, (std::vector<double>{600, 580, 400}));
-    ASSERT_EQ(sections.size(), 3u);
-    EXPECT_EQ(sections[0], rectangle_at(600, 3));
-    EXPECT_EQ(sections[1], rectangle_at(580, 1));
-    EXPECT_EQ(sections[2], rectangle_at(400, 0));
-    EXPECT_EQ(r.beds[0], 3);
-    EXPECT_EQ(wsel, (std::vector<double>{10, 10 + 0.1 * (8 - 10), 8}));
-    EXPECT_EQ(q, (std::vector<double>{100, 100 + 0.1 * (80 - 100), 80}));
+    ASSERT_EQ(stations_of(r), (std::vector<double>{600, 580, 400}));
+    EXPECT_EQ(r[0].section, rectangle_at(600, 3));
+    EXPECT_EQ(r[1].section, rectangle_at(580, 1));
+    EXPECT_EQ(r[2].section, rectangle_at(400, 0));
+    EXPECT_EQ(r[0].bed, 3);
+    EXPECT_EQ(r[1].wsel, 10 + 0.1 * (8 - 10));
+    EXPECT_EQ(r[1].q, 100 + 0.1 * (80 - 100));
+    EXPECT_EQ(r[2].wsel, 8);
 }
 
-TEST(CollectGridSections, EveryNodeNeedsASection) {
-    std::vector<CrossSection> sections{rectangle_at(1, 0)};
-    collect_grid_sections(clone_node_sections({rectangle_at(7, 0), rectangle_at(8, 0)}), {600, 400}, sections);
-    EXPECT_EQ(sections, (std::vector<CrossSection>{rectangle_at(600, 0), rectangle_at(400, 0)}));
+TEST(AlignGridSections, EveryNodeNeedsASection) {
+    NodeList r = reach_of({rectangle_at(7, 0), rectangle_at(8, 0)});
+    r[0].station = 600;
+    r[1].station = 400;
+    align_grid_sections(r);
+    EXPECT_EQ(r[0].section, rectangle_at(600, 0));
+    EXPECT_EQ(r[1].section, rectangle_at(400, 0));
 
-    EXPECT_EQ(broken_message([&] { collect_grid_sections({rectangle_at(7, 0), std::nullopt}, {600, 400}, sections); }),
+    r[1].section.reset();
+    EXPECT_EQ(broken_message([&] { align_grid_sections(r); }),
               "unsteady reach grid requires a cross-section at every node");
-    EXPECT_EQ(broken_message([&] { collect_grid_sections({rectangle_at(7, 0)}, {}, sections); }),
-              "index out of bounds: the len is 0 but the index is 0");
 }
 
 }  // namespace
