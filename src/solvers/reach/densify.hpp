@@ -1,0 +1,36 @@
+// Interpolated nodes where neighbouring sections lie farther apart than a spacing
+// limit: the one densification of the steady reach and the unsteady grid.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "solvers/reach/node_list.hpp"
+
+namespace velmora::reach {
+
+// What an interpolated node holds as its section. Its table and bed are always the
+// blend of its neighbours'.
+enum class InterpolatedSection : std::uint8_t {
+    None = 0,          // steady reach: no section
+    CopyUpstream = 1,  // unsteady grid: the upstream section's geometry at the node's station
+};
+
+struct DensifiedReach {
+    NodeList nodes;
+    std::vector<std::size_t> section_nodes;  // per given section: the index of its node
+};
+
+// `sections` is one node per station-sorted section, upstream first. Where a gap g
+// exceeds `max_spacing` s (m; none, or a value not above 0, inserts nothing), its
+// n = ceil(g / s) intervals get n - 1 nodes at station(k) - j × (g / n), weight
+// w = j / n: table and bed blended with `num_slices` levels, wsel and q taken as
+// (1 - w) × upstream + w × downstream. A NaN gap inserts nothing. A node count that
+// could never fit in memory (an infinite or astronomically large one) throws
+// std::bad_alloc before anything is allocated.
+DensifiedReach densify_reach(NodeList sections, std::optional<double> max_spacing, std::uint64_t num_slices,
+                             InterpolatedSection policy);
+
+}  // namespace velmora::reach

@@ -1,0 +1,144 @@
+// Interpolated nodes between sections farther apart than the spacing limit, under
+// both section policies, and the memory plan of absurd counts.
+#include "solvers/reach/densify.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "geometry/processor/blending.hpp"
+#include "geometry/processor/section_properties.hpp"
+
+namespace velmora::reach {
+namespace {
+
+using geometry::CrossSection;
+
+constexpr std::uint64_t slices = 6;
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// A rectangle 10 wide, walls 5 high, bed at `bed`, in metres.
+CrossSection rectangle_at(double station, double bed) {
+    CrossSection s;
+    s.station = station;
+    s.x = {0, 0, 10, 10};
+    s.y = {bed + 5, bed, bed, bed + 5};
+    return s;
+}
+
+ReachNode node_of(const CrossSection& s, double wsel = 0.0, double q = 0.0) {
+    ReachNode n;
+    n.station = s.station;
+    n.table = geometry::build_property_table(s, slices);
+    n.bed = geometry::lowest_elevation(s.y);
+    n.section = s;
+    n.wsel = wsel;
+    n.q = q;
+    return n;
+}
+
+// Sections at 100 (bed 1) and 0 (bed 0).
+NodeList two_sections() { return {node_of(rectangle_at(100, 1), 11, 50), node_of(rectangle_at(0, 0), 10, 40)}; }
+
+std::vector<double> stations_of(const NodeList& nodes) {
+    std::vector<double> out;
+    for (const ReachNode& n : nodes) out.push_back(n.station);
+    return out;
+}
+
+struct SpacingCase {
+    const char* name;
+    std::optional<double> max_spacing;
+    std::vector<double> stations;
+};
+
+const SpacingCase spacing_cases[] = {
+    // ceil(100 / 40) = 3 intervals of 100/3.
+    {"ThreeIntervals", 40.0, {100, 100 - 100.0 / 3, 100 - 2 * (100.0 / 3), 0}},
+    {"TwoIntervals", 50.0, {100, 50, 0}},
+    {"GapEqualToSpacing", 100.0, {100, 0}},
+    {"GapBelowSpacing", 150.0, {100, 0}},
+    {"ZeroSpacing", 0.0, {100, 0}},
+    {"NegativeSpacing", -5.0, {100, 0}},
+    {"NoSpacing", std::nullopt, {100, 0}},
+    {"NaNSpacing", nan, {100, 0}},
+};
+
+class DensifySpacing : public testing::TestWithParam<SpacingCase> {};
+
+TEST_P(DensifySpacing, NodeStations) {
+    const SpacingCase& c = GetParam();
+    const DensifiedReach r = densify_reach(two_sections(), c.max_spacing, slices, InterpolatedSection::None);
+    EXPECT_EQ(stations_of(r.nodes), c.stations);
+    EXPECT_EQ(r.section_nodes, (std::vector<std::size_t>{0, c.stations.size() - 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, DensifySpacing, testing::ValuesIn(spacing_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The interpolated node's table and bed are the blend at weight j / n; the steady
+// policy leaves it without a section and its state at the plain mix.
+TEST(Densify, SteadyNodesHoldTheBlendAndNoSection) {
+    const NodeList given = two_sections();
+    const DensifiedReach r = densify_reach(given, 40.0, slices, InterpolatedSection::None);
+    ASSERT_EQ(r.nodes.size(), 4u);
+    for (int j = 1; j <= 2; ++j) {
+        const double w = j / 3.0;
+        const geometry::BlendedTable b =
+            geometry::blend_property_tables(given[0].table, 1, given[1].table, 0, w, slices);
+        EXPECT_EQ(r.nodes[j].table, b.table);
+        EXPECT_EQ(r.nodes[j].bed, b.thalweg);
+        EXPECT_FALSE(r.nodes[j].section);
+        EXPECT_EQ(r.nodes[j].wsel, 11 * (1 - w) + 10 * w);
+        EXPECT_EQ(r.nodes[j].q, (1 - w) * 50 + w * 40);
+    }
+    // Bed 1 × (1 - 1/3) = 2/3 above the downstream bed.
+    EXPECT_NEAR(r.nodes[1].bed, 2.0 / 3.0, 1e-12);
+    EXPECT_EQ(r.nodes[0], given[0]);
+    EXPECT_EQ(r.nodes[3], given[1]);
+}
+
+TEST(Densify, UnsteadyNodesCopyTheUpstreamSection) {
+    const DensifiedReach r = densify_reach(two_sections(), 50.0, slices, InterpolatedSection::CopyUpstream);
+    ASSERT_EQ(r.nodes.size(), 3u);
+    EXPECT_EQ(r.nodes[1].section, rectangle_at(50, 1));
+    EXPECT_EQ(r.nodes[1].wsel, 10.5);
+    EXPECT_EQ(r.nodes[1].q, 45);
+}
+
+TEST(Densify, SectionNodesFollowTheInsertions) {
+    NodeList given{node_of(rectangle_at(300, 2)), node_of(rectangle_at(200, 1)), node_of(rectangle_at(190, 1)),
+                   node_of(rectangle_at(0, 0))};
+    const DensifiedReach r = densify_reach(given, 60.0, slices, InterpolatedSection::None);
+    // 100 → 2 intervals, 10 → none, 190 → 4 intervals.
+    EXPECT_EQ(stations_of(r.nodes), (std::vector<double>{300, 250, 200, 190, 190 - 47.5, 95, 190 - 3 * 47.5, 0}));
+    EXPECT_EQ(r.section_nodes, (std::vector<std::size_t>{0, 2, 3, 7}));
+}
+
+TEST(Densify, NaNGapInsertsNothing) {
+    NodeList given{node_of(rectangle_at(nan, 1)), node_of(rectangle_at(0, 0))};
+    EXPECT_EQ(densify_reach(given, 1.0, slices, InterpolatedSection::None).nodes.size(), 2u);
+    EXPECT_TRUE(densify_reach({}, 1.0, slices, InterpolatedSection::None).nodes.empty());
+    EXPECT_EQ(densify_reach({node_of(rectangle_at(5, 0))}, 1.0, slices, InterpolatedSection::None).nodes.size(), 1u);
+}
+
+// Counts no machine could hold end at once with bad_alloc (MemoryError in Python),
+// before a node is made: each case would otherwise run for hours or forever.
+TEST(Densify, ImpossibleCountsAreRefusedBeforeAllocating) {
+    const double spacings[] = {1e-300, 1e-9, std::numeric_limits<double>::denorm_min()};
+    for (double s : spacings) {
+        EXPECT_THROW(densify_reach(two_sections(), s, slices, InterpolatedSection::None), std::bad_alloc) << s;
+    }
+    // An infinite gap gives an infinite count.
+    NodeList wide{node_of(rectangle_at(1e308, 1)), node_of(rectangle_at(-1e308, 0))};
+    EXPECT_THROW(densify_reach(wide, 1.0, slices, InterpolatedSection::CopyUpstream), std::bad_alloc);
+    // Few nodes but tables of 2^62 rows each.
+    EXPECT_THROW(densify_reach(two_sections(), 40.0, std::uint64_t{1} << 62, InterpolatedSection::None),
+                 std::bad_alloc);
+}
+
+}  // namespace
+}  // namespace velmora::reach
