@@ -104,9 +104,10 @@ PropertyTable build_property_table(const CrossSection& section, std::uint64_t nu
     const CrossSection si = section_to_si(section);
     if (si.y.empty()) return {};
     const std::vector<double> levels = table_levels(si, num_slices);
+    SectionLevels section_levels(si, obstructions_of(si));
     PropertyTable table;
     table.reserve(levels.size());
-    for (double z : levels) table.push_back(section_properties_at(si, z, nullptr, obstructions_of(si)));
+    for (double z : levels) table.push_back(section_levels.at(z, nullptr));
     return table;
 }
 

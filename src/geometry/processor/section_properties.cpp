@@ -35,53 +35,6 @@ struct Subsection {
     double effective_weight = 0.0;
 };
 
-struct Banks {
-    double left = 0.0;
-    double right = 0.0;
-};
-
-// The main channel runs from the first to the last point flagged false; flags of
-// another length than the points, or none false, leave the whole section channel.
-std::optional<Banks> bank_stations(const CrossSection& section) {
-    if (!section.is_overbank || section.is_overbank->size() != section.x.size()) return std::nullopt;
-    const std::vector<bool>& flags = *section.is_overbank;
-    std::optional<Banks> banks;
-    for (std::size_t i = 0; i < flags.size(); ++i) {
-        if (flags[i]) continue;
-        if (!banks) banks = Banks{section.x[i], section.x[i]};
-        banks->right = section.x[i];
-    }
-    return banks;
-}
-
-// n^1.5 at station m. n_values[k] holds from n_stations[k] up to, not including,
-// n_stations[k+1]; the first value also left of the first break, the last to the
-// right end. A roughness list shorter than the breaks the scan passes ends the call.
-// Consecutive pieces mostly lie in one zone, so the last zone's power is kept.
-class RoughnessPower {
-public:
-    explicit RoughnessPower(const CrossSection& section) : section_(section) {}
-
-    double at(double m) {
-        const std::vector<double>& breaks = section_.n_stations;
-        if (breaks.empty()) return default_n_pow_1_5;
-        std::size_t k = 0;
-        if (!(m <= breaks[0])) {
-            while (k + 1 < breaks.size() && m >= breaks[k + 1]) ++k;
-        }
-        if (k != zone_) {
-            power_ = std::pow(checked_at(section_.n_values, k), horton_exponent);
-            zone_ = k;
-        }
-        return power_;
-    }
-
-private:
-    const CrossSection& section_;
-    std::size_t zone_ = static_cast<std::size_t>(-1);
-    double power_ = 0.0;
-};
-
 // Elevation of the ground at `station` once every valid obstruction covering it
 // has raised it; an obstruction below the ground never lowers it.
 double raised_elevation(const std::vector<const BlockedObstruction*>& valid, double station, double ground) {
@@ -175,80 +128,164 @@ double interpolate_elevation(double x0, double y0, double x1, double y1, double 
 PropertyRow section_properties_at(const CrossSection& section, double z,
                                   const IneffectiveFlowAreas* ineffective,
                                   const std::vector<BlockedObstruction>* obstructions) {
-    const std::size_t n = section.x.size();
-    if (n < 2 || z <= lowest_elevation(section.y)) return PropertyRow{.wsel = z};
+    return SectionLevels(section, obstructions).at(z, ineffective);
+}
 
-    const std::optional<Banks> banks = bank_stations(section);
+SectionLevels::SectionLevels(const CrossSection& section, const std::vector<BlockedObstruction>* obstructions)
+    : section_(section), obstructions_(obstructions), lowest_(lowest_elevation(section.y)) {}
+
+// The main channel runs from the first to the last point flagged false; flags of
+// another length than the points, or none false, leave the whole section channel.
+void SectionLevels::prepare() {
+    prepared_ = true;
+    const CrossSection& section = section_;
+    if (section.is_overbank && section.is_overbank->size() == section.x.size()) {
+        const std::vector<bool>& flags = *section.is_overbank;
+        for (std::size_t i = 0; i < flags.size(); ++i) {
+            if (flags[i]) continue;
+            if (!banks_) banks_ = Banks{section.x[i], section.x[i]};
+            banks_->right = section.x[i];
+        }
+    }
+    const std::size_t zones = std::min(section.n_stations.size(), section.n_values.size());
+    zone_powers_.reserve(zones);
+    for (std::size_t k = 0; k < zones; ++k) zone_powers_.push_back(std::pow(section.n_values[k], horton_exponent));
+
     std::vector<const BlockedObstruction*> valid;
-    if (obstructions) {
-        for (const BlockedObstruction& o : *obstructions) {
+    if (obstructions_) {
+        for (const BlockedObstruction& o : *obstructions_) {
             if (is_valid_obstruction(o)) valid.push_back(&o);
         }
     }
-
-    RoughnessPower roughness(section);
-    Subsection left, channel, right;
+    const std::size_t n = section.x.size();
+    pieces_.reserve(n - 1);
     std::vector<double> ts;
     ts.reserve(8);
     for (std::size_t i = 0; i + 1 < n; ++i) {
+        // A short ground list ends the call once the pieces before it have been summed.
+        if (i + 1 >= section.y.size()) {
+            short_elevations_ = true;
+            return;
+        }
         const double x0 = section.x[i];
         const double x1 = section.x[i + 1];
-        const double y0 = checked_at(section.y, i);
-        const double y1 = checked_at(section.y, i + 1);
+        const double y0 = section.y[i];
+        const double y1 = section.y[i + 1];
         const double dx = x1 - x0;
         const double dy = y1 - y0;
         split_parameters(valid, x0, x1, ts);
-
         for (std::size_t j = 0; j + 1 < ts.size(); ++j) {
-            double q = x0 + dx * ts[j];
-            double p = x0 + dx * ts[j + 1];
-            double o = y0 + dy * ts[j];
-            double r = y0 + dy * ts[j + 1];
+            Piece c;
+            c.q = x0 + dx * ts[j];
+            c.p = x0 + dx * ts[j + 1];
+            c.o = y0 + dy * ts[j];
+            c.r = y0 + dy * ts[j + 1];
             if (!valid.empty()) {
-                o = raised_elevation(valid, q, o);
-                r = raised_elevation(valid, p, r);
+                c.o = raised_elevation(valid, c.q, c.o);
+                c.r = raised_elevation(valid, c.p, c.r);
             }
-
-            // Clip the piece at the water line; a dry piece adds nothing.
-            if (z <= min_ignoring_nan(o, r)) continue;
-            if (!(z >= max_ignoring_nan(o, r) || std::abs(r - o) < geometric_tolerance)) {
-                const double u = q + (p - q) * (z - o) / (r - o);
-                if (r > o) {
-                    p = u;
-                    r = z;
-                } else {
-                    q = u;
-                    o = z;
-                }
-            }
-
-            const double w = std::abs(p - q);
-            const double l = std::sqrt((r - o) * (r - o) + (p - q) * (p - q));
-            const double a = ((z - r) + (z - o)) * 0.5 * w;
-            const double m = (p + q) * 0.5;
-            const double weight = roughness.at(m) * l;
-
-            Subsection& sub = !banks || !(m < banks->left || m > banks->right) ? channel
-                              : m < banks->left                                ? left
-                                                                               : right;
-            sub.area += a;
-            sub.perimeter += l;
-            sub.top_width += w;
-            sub.weight += weight;
-            if (ineffective && is_ineffective(*ineffective, m, z)) continue;
-            sub.effective_area += a;
-            sub.effective_perimeter += l;
-            sub.effective_weight += weight;
+            c.low = min_ignoring_nan(c.o, c.r);
+            c.high = max_ignoring_nan(c.o, c.r);
+            c.flat = std::abs(c.r - c.o) < geometric_tolerance;
+            c.width = std::abs(c.p - c.q);
+            c.length = std::sqrt((c.r - c.o) * (c.r - c.o) + (c.p - c.q) * (c.p - c.q));
+            c.middle = (c.p + c.q) * 0.5;
+            c.zone = zone_of(c.middle);
+            c.zone_held = section.n_stations.empty() || c.zone < zone_powers_.size();
+            c.weight = c.zone_held ? power_of_zone(c.zone) * c.length : 0.0;
+            c.part = part_of(c.middle);
+            pieces_.push_back(c);
         }
     }
+}
 
+// n_values[k] holds from n_stations[k] up to, not including, n_stations[k+1]; the
+// first value also left of the first break, the last to the right end.
+std::size_t SectionLevels::zone_of(double m) const {
+    const std::vector<double>& breaks = section_.n_stations;
+    std::size_t k = 0;
+    if (!breaks.empty() && !(m <= breaks[0])) {
+        while (k + 1 < breaks.size() && m >= breaks[k + 1]) ++k;
+    }
+    return k;
+}
+
+SectionLevels::Part SectionLevels::part_of(double m) const {
+    if (!banks_ || !(m < banks_->left || m > banks_->right)) return Channel;
+    return m < banks_->left ? Left : Right;
+}
+
+// n^1.5 of a zone; a roughness list shorter than the zones a wet piece reaches ends
+// the call. Without breaks the roughness enters only in Horton's weight.
+double SectionLevels::power_of_zone(std::size_t zone) const {
+    if (section_.n_stations.empty()) return default_n_pow_1_5;
+    if (zone >= zone_powers_.size()) index_out_of_bounds(section_.n_values.size(), zone);
+    return zone_powers_[zone];
+}
+
+PropertyRow SectionLevels::at(double z, const IneffectiveFlowAreas* ineffective) {
+    if (section_.x.size() < 2 || z <= lowest_) return PropertyRow{.wsel = z};
+    if (!prepared_) prepare();
+    const bool blocks = has_blocks(ineffective);
+
+    Subsection subs[3];
+    for (const Piece& c : pieces_) {
+        // Clip the piece at the water line; a dry piece adds nothing.
+        if (z <= c.low) continue;
+        double a, w, l, m, weight;
+        Part part;
+        if (z >= c.high || c.flat) {
+            if (!c.zone_held) power_of_zone(c.zone);  // ends the call
+            a = ((z - c.r) + (z - c.o)) * 0.5 * c.width;
+            w = c.width;
+            l = c.length;
+            m = c.middle;
+            weight = c.weight;
+            part = c.part;
+        } else {
+            double q = c.q;
+            double p = c.p;
+            double o = c.o;
+            double r = c.r;
+            const double u = q + (p - q) * (z - o) / (r - o);
+            if (r > o) {
+                p = u;
+                r = z;
+            } else {
+                q = u;
+                o = z;
+            }
+            w = std::abs(p - q);
+            l = std::sqrt((r - o) * (r - o) + (p - q) * (p - q));
+            a = ((z - r) + (z - o)) * 0.5 * w;
+            m = (p + q) * 0.5;
+            weight = power_of_zone(zone_of(m)) * l;
+            part = part_of(m);
+        }
+
+        Subsection& sub = subs[part];
+        sub.area += a;
+        sub.perimeter += l;
+        sub.top_width += w;
+        sub.weight += weight;
+        // Without blocks the effective sums are never read.
+        if (!blocks || is_ineffective(*ineffective, m, z)) continue;
+        sub.effective_area += a;
+        sub.effective_perimeter += l;
+        sub.effective_weight += weight;
+    }
+    if (short_elevations_) index_out_of_bounds(section_.y.size(), section_.y.size());
+
+    const Subsection& left = subs[Left];
+    const Subsection& channel = subs[Channel];
+    const Subsection& right = subs[Right];
     PropertyRow row{.wsel = z};
     row.area = channel.area + left.area + right.area;
     row.wetted_perimeter = channel.perimeter + left.perimeter + right.perimeter;
     row.top_width = channel.top_width + left.top_width + right.top_width;
     row.channel_area = channel.area;
 
-    if (has_blocks(ineffective)) {
+    if (blocks) {
         row.conveyance =
             subsection_conveyance(left.effective_area, left.effective_perimeter, left.effective_weight) +
             subsection_conveyance(channel.effective_area, channel.effective_perimeter,

@@ -1,6 +1,9 @@
 // Hydraulic properties of one section at one water-surface elevation, in SI.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "geometry/cross_section.hpp"
@@ -40,5 +43,54 @@ double interpolate_elevation(double x0, double y0, double x1, double y1, double 
 PropertyRow section_properties_at(const CrossSection& section, double z,
                                   const IneffectiveFlowAreas* ineffective,
                                   const std::vector<BlockedObstruction>* obstructions);
+
+// One section answered at many levels. Everything that does not depend on the level
+// (the ground split at obstruction stations and raised over them, the banks, the
+// roughness zones, and the width, length and midpoint of every piece the water
+// covers whole) is worked out once, at the first level above the lowest ground;
+// each level then clips only the pieces its water line crosses. The rows are those
+// of section_properties_at, bit for bit, and so are its failures.
+class SectionLevels {
+public:
+    // `section` in SI, and `obstructions` (may be null), outlive this object.
+    SectionLevels(const CrossSection& section, const std::vector<BlockedObstruction>* obstructions);
+
+    PropertyRow at(double z, const IneffectiveFlowAreas* ineffective);
+
+private:
+    enum Part : std::uint8_t { Left, Channel, Right };
+
+    struct Banks {
+        double left = 0.0;
+        double right = 0.0;
+    };
+
+    struct Piece {
+        double q, p;       // stations of the ends, left to right along the segment
+        double o, r;       // ground at q and p, obstructions included
+        double low, high;  // lower and higher end; below `low` the piece is dry
+        bool flat;         // ends closer than the tolerance: never clipped
+        // When the water covers the whole piece:
+        double width, length, middle;
+        double weight;     // n^1.5 length, Horton's term; valid only with `zone_held`
+        std::size_t zone;  // roughness zone of `middle`
+        bool zone_held;    // the roughness list holds `zone`
+        Part part;         // subsection of `middle`
+    };
+
+    void prepare();
+    std::size_t zone_of(double m) const;
+    Part part_of(double m) const;
+    double power_of_zone(std::size_t zone) const;
+
+    const CrossSection& section_;
+    const std::vector<BlockedObstruction>* obstructions_;
+    double lowest_;
+    bool prepared_ = false;
+    bool short_elevations_ = false;  // the ground ends before the stations do
+    std::optional<Banks> banks_;
+    std::vector<double> zone_powers_;  // n^1.5 of each zone the roughness list holds
+    std::vector<Piece> pieces_;
+};
 
 }  // namespace velmora::geometry

@@ -156,6 +156,12 @@ std::vector<ShortListCase> short_list_cases() {
          "index out of bounds: the len is 0 but the index is 0"},
         {"RoughnessNoneLeftOfBreak", with_roughness(metric_section({-3, -1}, {0, 0}), {0}, {}), 1,
          "index out of bounds: the len is 0 but the index is 0"},
+        // Pieces are summed in ground order: a roughness missing on the first
+        // segment ends the call before the short ground list further right does.
+        {"RoughnessBeforeShortElevations", with_roughness(metric_section({9, 11, 12, 13}, {0, 0, 0}), {0, 10}, {0.03}),
+         1, "index out of bounds: the len is 1 but the index is 1"},
+        {"ShortElevationsBeforeRoughness", with_roughness(metric_section({1, 3, 12, 13}, {0, 0}), {0, 10}, {0.03}),
+         1, "index out of bounds: the len is 2 but the index is 2"},
         // Below the lowest ground the early zero row reads nothing further.
         {"ElevationsShortButDry", metric_section({0, 0, 10, 10}, {5, 0, 0}), 0, ""},
         // Only the wet piece left of the break asks for a roughness.
