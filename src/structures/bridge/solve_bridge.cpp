@@ -37,6 +37,15 @@ std::string_view bridge_flow_regime_text(BridgeFlowRegime regime) {
     return regime_texts[0].text;
 }
 
+double bridge_upstream_wsel(double q, double tw, const BridgeContext& ctx,
+                            const geometry::PropertyTable& upstream_table,
+                            const geometry::PropertyTable& downstream_table) {
+    // A tailwater below the opening is computed just above its invert.
+    const double ws = max_ignoring_nan(ctx.invert_down + 1e-4, tw);
+    return ctx.low_chord_min > ws ? bridge_low_flow(q, ws, ctx, upstream_table, downstream_table)
+                                  : bridge_high_flow(q, ctx, ws, upstream_table, downstream_table);
+}
+
 BridgeSolveResult solve_bridge(double q, double low_chord, double high_chord, double pier_width,
                                std::int32_t num_piers, std::int32_t pier_shape, double weir_coeff,
                                double orifice_coeff, double z_down, double z_up, double tw,
@@ -52,10 +61,7 @@ BridgeSolveResult solve_bridge(double q, double low_chord, double high_chord, do
         const BridgeContext ctx = build_bridge_context(low_chord, high_chord, pier_width, num_piers, pier_shape,
                                                        weir_coeff, orifice_coeff, z_down, z_up, units, params,
                                                        bridge_length, deck, interior);
-        // A tailwater below the opening is computed just above its invert.
-        const double ws = max_ignoring_nan(ctx.invert_down + 1e-4, tw_si);
-        w = ctx.low_chord_min > ws ? bridge_low_flow(q_si, ws, ctx, upstream_table, downstream_table)
-                                   : bridge_high_flow(q_si, ctx, ws, upstream_table, downstream_table);
+        w = bridge_upstream_wsel(q_si, tw_si, ctx, upstream_table, downstream_table);
     }
 
     BridgeSolveResult result;

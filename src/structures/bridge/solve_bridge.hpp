@@ -25,6 +25,14 @@ struct BridgeSolveResult {
     double head_loss = 0.0;   // wsel - wsel_down, at least 0
 };
 
+// Upstream elevation (m) of discharge q (m³/s) over the tailwater tw (m): low flow
+// while the lowest deck underside lies above the tailwater, high flow otherwise. A
+// tailwater below the downstream invert, or one that is not a number, is computed
+// 1e-4 m above that invert.
+double bridge_upstream_wsel(double q, double tw, const BridgeContext& ctx,
+                            const geometry::PropertyTable& upstream_table,
+                            const geometry::PropertyTable& downstream_table);
+
 // Numbers in input units (ft, ft³/s and the US weir coefficient for USCustomary)
 // except `bridge_length` (m); tables SI; `deck` and `interior` may be null.
 BridgeSolveResult solve_bridge(double q, double low_chord, double high_chord, double pier_width,

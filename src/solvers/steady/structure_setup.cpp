@@ -1,0 +1,74 @@
+// Culverts placed into the intervals between nodes, bridge faces marked with their
+// blocks in metres.
+#include "solvers/steady/structure_setup.hpp"
+
+#include "geometry/processor/si.hpp"
+#include "solvers/steady/structure_builders.hpp"
+#include "utils/stations.hpp"
+
+namespace velmora::steady {
+namespace {
+
+void mark(std::vector<StructureNode>& nodes, std::size_t j) {
+    // A face node at the downstream end has no next node to mark; no step reads one.
+    if (j < nodes.size()) nodes[j].next_to_structure = true;
+}
+
+// The interval j (between nodes j and j + 1) that holds station `cs` (m), if any.
+std::optional<std::size_t> interval_of(const reach::NodeList& nodes, double cs) {
+    for (std::size_t j = 1; j < nodes.size(); ++j) {
+        if (in_interval_below(cs, nodes[j - 1].station, nodes[j].station)) return j - 1;
+    }
+    return std::nullopt;
+}
+
+void place_culverts(const inputs::SteadyInputs& inputs, const SteadyWorkingState& state, StructureSetup& setup) {
+    if (!inputs.culvert_stations) return;
+    const std::vector<double>& stations = *inputs.culvert_stations;
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        const double cs = state.run.units == geometry::UnitSystem::USCustomary ? stations[i] * geometry::ft_to_m
+                                                                               : stations[i];
+        const std::optional<std::size_t> a = interval_of(state.reach.nodes, cs);
+        if (!a) continue;
+        mark(setup.nodes, *a);
+        mark(setup.nodes, *a + 1);
+        // The first culvert of an interval is the one its steps compute.
+        if (!setup.culvert_at_step[*a]) setup.culvert_at_step[*a] = i;
+    }
+}
+
+// Face blocks in metres; stations stay relative to the opening.
+std::optional<geometry::IneffectiveFlowAreas> face_blocks_si(std::optional<geometry::IneffectiveFlowAreas> blocks,
+                                                             geometry::UnitSystem units) {
+    if (!blocks || units != geometry::UnitSystem::USCustomary) return blocks;
+    return geometry::convert_ineffective_areas(*blocks, units, geometry::UnitSystem::Metric);
+}
+
+void mark_bridges(const inputs::SteadyInputs& inputs, const SteadyWorkingState& state, StructureSetup& setup) {
+    const std::vector<std::optional<std::size_t>>& faces = state.reach.bridge_face_nodes;
+    for (std::size_t b = 0; b < faces.size(); ++b) {
+        if (!faces[b]) continue;
+        const std::size_t u = *faces[b];
+        mark(setup.nodes, u);
+        mark(setup.nodes, u + 1);
+        // A later bridge with the same face node replaces an earlier one's blocks.
+        auto up = face_blocks_si(bridge_ineffective_upstream(inputs, b), state.run.units);
+        if (up && u < setup.nodes.size()) setup.nodes[u].ineffective_areas = std::move(up);
+        auto down = face_blocks_si(bridge_ineffective_downstream(inputs, b), state.run.units);
+        if (down && u + 1 < setup.nodes.size()) setup.nodes[u + 1].ineffective_areas = std::move(down);
+    }
+}
+
+}  // namespace
+
+StructureSetup setup_structures(const inputs::SteadyInputs& inputs, const SteadyWorkingState& state) {
+    const std::size_t n = state.reach.nodes.size();
+    StructureSetup setup;
+    setup.nodes.resize(n);
+    setup.culvert_at_step.resize(n == 0 ? 0 : n - 1);
+    place_culverts(inputs, state, setup);
+    mark_bridges(inputs, state, setup);
+    return setup;
+}
+
+}  // namespace velmora::steady

@@ -1,0 +1,34 @@
+// Where the culverts and bridges of a steady reach lie among its nodes, found once
+// before the sweeps.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "geometry/cross_section.hpp"
+#include "inputs/steady_inputs.hpp"
+#include "solvers/steady/working_state.hpp"
+
+namespace velmora::steady {
+
+// What the structures make of one node.
+struct StructureNode {
+    // It lies next to a placed culvert or is a face of a located bridge, so only its
+    // channel carries the velocity of its standard steps.
+    bool next_to_structure = false;
+    // The face blocks of the bridge it is a face of, m.
+    std::optional<geometry::IneffectiveFlowAreas> ineffective_areas;
+    bool operator==(const StructureNode&) const = default;
+};
+
+struct StructureSetup {
+    std::vector<StructureNode> nodes;  // one per reach node
+    // Per step from node a to node a + 1: the first culvert (in list order) whose
+    // station lies in that interval.
+    std::vector<std::optional<std::size_t>> culvert_at_step;
+};
+
+StructureSetup setup_structures(const inputs::SteadyInputs& inputs, const SteadyWorkingState& state);
+
+}  // namespace velmora::steady

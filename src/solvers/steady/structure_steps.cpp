@@ -1,0 +1,148 @@
+// Structure steps: the culvert hydraulics in the run's units, the bridge hydraulics
+// in SI (the supercritical passage in the run's units), the node lists in SI.
+#include "solvers/steady/structure_steps.hpp"
+
+#include <string>
+
+#include "geometry/processor/si.hpp"
+#include "solvers/steady/structure_builders.hpp"
+#include "structures/bridge/bridge_context.hpp"
+#include "structures/bridge/solve_bridge.hpp"
+#include "structures/bridge/supercritical.hpp"
+#include "structures/culvert/solve_culvert.hpp"
+#include "structures/culvert/tailwater.hpp"
+#include "utils/broken_invariant.hpp"
+#include "utils/nan_math.hpp"
+
+namespace velmora::steady {
+namespace {
+
+using geometry::UnitSystem;
+
+// Each culvert step lets the velocity beside the culvert follow the elevation it
+// seeks this many times; the third result stands.
+constexpr int culvert_passes = 3;
+// Below this channel area (run units²) a node's velocity is not computed.
+constexpr double min_channel_area = 1e-9;
+
+bool is_us(UnitSystem units) { return units == UnitSystem::USCustomary; }
+double to_run_length(double m, UnitSystem units) { return is_us(units) ? m / geometry::ft_to_m : m; }
+double to_si_length(double v, UnitSystem units) { return is_us(units) ? v * geometry::ft_to_m : v; }
+constexpr double ft2_to_m2 = 0.09290304;
+
+// Channel area of a node at elevation z (m), in the run's units.
+double channel_area(const reach::ReachNode& node, double z, UnitSystem units) {
+    const double a = geometry::lookup_properties(node.table, z).channel_area;
+    return is_us(units) ? a / ft2_to_m2 : a;
+}
+
+BridgeRun bridge_run(const RunSettings& run) {
+    return {run.units, run.num_slices, run.coeff_contraction, run.coeff_expansion};
+}
+
+// Bridge b between its upstream face at node a and node a + 1, as both sweeps
+// compute it: the interior rebuilt from the node lists for each step.
+struct BridgeAtStep {
+    double length = 0.0;  // m between the two nodes
+    BridgeValues values;
+    bridge::BridgeParams params;
+    std::optional<bridge::DeckProfile> deck;
+    bridge::BridgeInterior interior;
+};
+
+BridgeAtStep bridge_at_step(const StructureStepContext& c, std::size_t b, std::size_t a) {
+    const RunSettings& run = c.state.run;
+    const reach::NodeList& nodes = c.state.reach.nodes;
+    return {checked_at(nodes, a).station - checked_at(nodes, a + 1).station,
+            bridge_values_at(c.inputs, b, run.units), bridge_params_at(c.inputs, b, bridge_run(run)),
+            bridge_deck_at(c.inputs, b, run.units), assemble_bridge_reach(c.inputs, b, nodes, a, bridge_run(run))};
+}
+
+culvert::CulvertSolveParams culvert_params(const StructureStepContext& c, std::size_t i, std::size_t a) {
+    const RunSettings& run = c.state.run;
+    const reach::NodeList& nodes = c.state.reach.nodes;
+    const CulvertSite site{run.q_run, to_run_length(checked_at(nodes, a).bed, run.units),
+                           to_run_length(checked_at(nodes, a + 1).bed, run.units), run.units};
+    return culvert_params_at(c.inputs, i, site);
+}
+
+void store_culvert_result(CulvertResultLists& lists, std::size_t i, const culvert::CulvertSolveResult& r) {
+    checked_at(lists.control_types, i) = std::string(culvert::culvert_control_text(r.control_type));
+    checked_at(lists.wsel_inlet, i) = r.wsel_inlet;
+    checked_at(lists.wsel_outlet, i) = r.wsel_outlet;
+    checked_at(lists.q_barrels, i) = r.q_barrel;
+    checked_at(lists.q_weirs, i) = r.q_weir;
+    checked_at(lists.barrel_depths, i) = r.barrel_depth;
+    checked_at(lists.barrel_velocities, i) = r.barrel_velocity;
+    checked_at(lists.barrel_froude, i) = r.barrel_froude;
+}
+
+}  // namespace
+
+double subcritical_bridge_step(const StructureStepContext& c, std::size_t b, std::size_t a, double tw) {
+    const RunSettings& run = c.state.run;
+    const BridgeAtStep br = bridge_at_step(c, b, a);
+    const bridge::BridgeContext ctx = bridge::build_bridge_context(
+        br.values.low_chord, br.values.high_chord, br.values.pier_width, br.values.num_piers, br.values.pier_shape,
+        br.values.weir_coeff, br.values.orifice_coeff, br.interior.downstream_invert, br.interior.upstream_invert,
+        run.units, br.params, br.length, br.deck ? &*br.deck : nullptr, &br.interior);
+    return bridge::bridge_upstream_wsel(run.q_si, tw, ctx, br.interior.upstream_table,
+                                        br.interior.downstream_table);
+}
+
+double supercritical_bridge_step(const StructureStepContext& c, std::size_t b, std::size_t a, double ws_up) {
+    const RunSettings& run = c.state.run;
+    const BridgeAtStep br = bridge_at_step(c, b, a);
+    const double ws_down = bridge::bridge_supercritical(
+        run.q_run, br.values.low_chord, br.values.high_chord, br.values.pier_width, br.values.num_piers,
+        br.values.pier_shape, br.values.weir_coeff, br.values.orifice_coeff, br.interior.downstream_invert,
+        br.interior.upstream_invert, to_run_length(ws_up, run.units), run.units, br.interior.upstream_table,
+        br.interior.downstream_table, br.params, br.length, br.deck ? &*br.deck : nullptr, &br.interior);
+    return to_si_length(ws_down, run.units);
+}
+
+double subcritical_culvert_step(const StructureStepContext& c, std::size_t i, std::size_t a, double tw,
+                                CulvertResultLists* results) {
+    const RunSettings& run = c.state.run;
+    const reach::ReachNode& up = checked_at(c.state.reach.nodes, a);
+    const reach::ReachNode& down = checked_at(c.state.reach.nodes, a + 1);
+    culvert::CulvertSolveParams p = culvert_params(c, i, a);
+    p.tw_wsel = to_run_length(tw, run.units);
+    // A channel without water has no velocity (one that is not a number keeps it).
+    const auto velocity = [&](const reach::ReachNode& node, double z) {
+        const double area = channel_area(node, z, run.units);
+        return area <= min_channel_area ? 0.0 : run.q_run / area;
+    };
+    p.ds_velocity = velocity(down, tw);
+    double h = p.tw_wsel;
+    culvert::CulvertSolveResult r;
+    for (int pass = 0; pass < culvert_passes; ++pass) {
+        p.us_velocity = velocity(up, to_si_length(h, run.units));
+        r = culvert::solve_culvert(p);
+        h = r.wsel;
+    }
+    if (results) store_culvert_result(*results, i, r);
+    return to_si_length(h, run.units);
+}
+
+double supercritical_culvert_step(const StructureStepContext& c, std::size_t i, std::size_t a, double hw) {
+    const RunSettings& run = c.state.run;
+    const reach::ReachNode& up = checked_at(c.state.reach.nodes, a);
+    const reach::ReachNode& down = checked_at(c.state.reach.nodes, a + 1);
+    culvert::CulvertSolveParams p = culvert_params(c, i, a);
+    // A dry channel (or an area that is not a number) divides by the floor instead.
+    const auto velocity = [&](const reach::ReachNode& node, double z) {
+        return run.q_run / max_ignoring_nan(channel_area(node, z, run.units), min_channel_area);
+    };
+    const double target = to_run_length(hw, run.units);
+    p.us_velocity = velocity(up, hw);
+    double t = target;
+    for (int pass = 0; pass < culvert_passes; ++pass) {
+        p.ds_velocity = velocity(down, to_si_length(t, run.units));
+        p.tw_wsel = t;
+        t = culvert::culvert_tailwater_for_headwater(p, target).tw_wsel;
+    }
+    return to_si_length(t, run.units);
+}
+
+}  // namespace velmora::steady

@@ -1,0 +1,119 @@
+// The two sweeps: node by node from the downstream end (subcritical) and from the
+// upstream end (supercritical), each step a structure step or a standard step.
+#include "solvers/steady/sweeps.hpp"
+
+#include "solvers/steady/standard_step.hpp"
+#include "solvers/steady/structure_setup.hpp"
+#include "solvers/steady/structure_steps.hpp"
+#include "utils/broken_invariant.hpp"
+
+namespace velmora::steady {
+namespace {
+
+// What both sweeps read, gathered once.
+struct Sweep {
+    const inputs::SteadyInputs& inputs;
+    const SteadyWorkingState& state;
+    const StructureSetup& structures;
+};
+
+StepSection step_section(const Sweep& s, std::size_t j) {
+    const reach::ReachNode& node = checked_at(s.state.reach.nodes, j);
+    const StructureNode& structure = checked_at(s.structures.nodes, j);
+    const std::optional<geometry::IneffectiveFlowAreas>& blocks = structure.ineffective_areas;
+    return {node.table, node.section ? &*node.section : nullptr, blocks ? &*blocks : nullptr,
+            structure.next_to_structure};
+}
+
+// The standard step from node `known` at `known_wsel` to node `target`; without a
+// result the target takes its critical elevation.
+double standard_step_between(const Sweep& s, std::size_t known, double known_wsel, std::size_t target,
+                             StepDirection direction) {
+    const SteadyReach& reach = s.state.reach;
+    const std::size_t up = direction == StepDirection::Upstream ? target : known;
+    const std::size_t down = up + 1;
+    const StepSettings settings{s.state.run.q_si,
+                                checked_at(reach.nodes, up).station - checked_at(reach.nodes, down).station,
+                                s.state.run.coeff_contraction, s.state.run.coeff_expansion, direction};
+    const StepTarget t{step_section(s, target), checked_at(reach.nodes, target).bed, checked_at(reach.critical_depths, target)};
+    const std::optional<double> z = standard_step(step_section(s, known), known_wsel, t, settings);
+    return z ? *z : checked_at(reach.critical_wsels, target);
+}
+
+const std::optional<std::size_t>& bridge_of_step(const Sweep& s, std::size_t a) {
+    return checked_at(s.state.reach.bridge_at_node, a);
+}
+
+// Upstream from the last node; a bridge wins over a culvert in the same interval.
+void subcritical_sweep(const Sweep& s, std::vector<double>& wsel, CulvertResultLists* culverts) {
+    const std::size_t last = wsel.size() - 1;
+    const double start = s.state.boundaries.downstream;
+    const double critical = checked_at(s.state.reach.critical_wsels, last);
+    // A start below critical is raised to it; one that is not a number stays.
+    wsel[last] = start < critical ? critical : start;
+    const StructureStepContext c{s.inputs, s.state};
+    for (std::size_t k = last; k >= 1; --k) {
+        const std::size_t a = k - 1;
+        if (const auto& b = bridge_of_step(s, a)) {
+            wsel[a] = subcritical_bridge_step(c, *b, a, wsel[k]);
+        } else if (const auto& i = checked_at(s.structures.culvert_at_step, a)) {
+            wsel[a] = subcritical_culvert_step(c, *i, a, wsel[k], culverts);
+        } else {
+            wsel[a] = standard_step_between(s, k, wsel[k], a, StepDirection::Upstream);
+        }
+    }
+}
+
+// Downstream from node 0; a culvert wins over a bridge in the same interval.
+void supercritical_sweep(const Sweep& s, std::vector<double>& wsel) {
+    const double start = s.state.boundaries.upstream;
+    const double critical = checked_at(s.state.reach.critical_wsels, 0);
+    // A start above critical is lowered to it; one that is not a number stays.
+    wsel[0] = start > critical ? critical : start;
+    const StructureStepContext c{s.inputs, s.state};
+    for (std::size_t a = 0; a + 1 < wsel.size(); ++a) {
+        const std::size_t k = a + 1;
+        if (const auto& i = checked_at(s.structures.culvert_at_step, a)) {
+            wsel[k] = supercritical_culvert_step(c, *i, a, wsel[a]);
+        } else if (const auto& b = bridge_of_step(s, a)) {
+            wsel[k] = supercritical_bridge_step(c, *b, a, wsel[a]);
+        } else {
+            wsel[k] = standard_step_between(s, a, wsel[a], k, StepDirection::Downstream);
+        }
+    }
+}
+
+// Present exactly when the input gives `culvert_stations`: "" and 0 per culvert
+// until a subcritical culvert step writes its entry.
+std::optional<CulvertResultLists> empty_culvert_results(const inputs::SteadyInputs& inputs) {
+    if (!inputs.culvert_stations) return std::nullopt;
+    const std::size_t n = inputs.culvert_stations->size();
+    CulvertResultLists lists;
+    lists.control_types.assign(n, std::string());
+    for (std::vector<double>* column : {&lists.wsel_inlet, &lists.wsel_outlet, &lists.q_barrels, &lists.q_weirs,
+                                        &lists.barrel_depths, &lists.barrel_velocities, &lists.barrel_froude}) {
+        column->assign(n, 0.0);
+    }
+    return lists;
+}
+
+}  // namespace
+
+SweepProfiles run_sweeps(const inputs::SteadyInputs& inputs, const SteadyWorkingState& state) {
+    const std::size_t n = state.reach.nodes.size();
+    SweepProfiles out;
+    out.subcritical_wsel.assign(n, 0.0);
+    out.supercritical_wsel.assign(n, 0.0);
+    out.culverts = empty_culvert_results(inputs);
+    // The boundary values end a run without nodes before it comes here.
+    if (n == 0) return out;
+    const StructureSetup structures = setup_structures(inputs, state);
+    const Sweep sweep{inputs, state, structures};
+    if (runs_subcritical_sweep(state.run.regime)) {
+        subcritical_sweep(sweep, out.subcritical_wsel, out.culverts ? &*out.culverts : nullptr);
+    }
+    if (runs_supercritical_sweep(state.run.regime)) supercritical_sweep(sweep, out.supercritical_wsel);
+    return out;
+}
+
+}  // namespace velmora::steady

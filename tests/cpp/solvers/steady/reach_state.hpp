@@ -1,0 +1,72 @@
+// A prepared steady reach of rectangular sections, built by hand as the set-up
+// builds one, for the sweep and structure-step tests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/cross_section.hpp"
+#include "geometry/processor/property_table.hpp"
+#include "geometry/processor/section_properties.hpp"
+#include "solvers/steady/critical_depth.hpp"
+#include "solvers/steady/working_state.hpp"
+
+namespace velmora::steady::testing_reach {
+
+// Levels every 5 cm over the 10 m walls: a rectangle's area interpolates exactly.
+constexpr std::uint64_t slices = 201;
+
+// x [0, 0, w, w], y [bed + 10, bed, bed, bed + 10], n 0.03, SI.
+inline geometry::CrossSection rectangle(double station, double width, double bed) {
+    geometry::CrossSection s;
+    s.station = station;
+    s.x = {0.0, 0.0, width, width};
+    s.y = {bed + 10.0, bed, bed, bed + 10.0};
+    s.n_stations = {0.0};
+    s.n_values = {0.03};
+    s.unit_system = geometry::UnitSystem::Metric;
+    return s;
+}
+
+struct NodeSpec {
+    double station;  // m
+    double width;    // m
+    double bed;      // m
+};
+
+// Nodes upstream first, each with its section, table and bed; critical depths for
+// the run's discharge; one input section per node.
+inline SteadyWorkingState reach_state(const std::vector<NodeSpec>& specs, double q_si,
+                                      geometry::UnitSystem units = geometry::UnitSystem::Metric,
+                                      std::uint8_t regime = 0) {
+    SteadyWorkingState s;
+    s.run.units = units;
+    s.run.q_si = q_si;
+    s.run.q_run = units == geometry::UnitSystem::USCustomary ? q_si / 0.028316846592 : q_si;
+    s.run.num_slices = slices;
+    s.run.regime = regime;
+    for (const NodeSpec& spec : specs) {
+        reach::ReachNode node;
+        node.station = spec.station;
+        node.section = rectangle(spec.station, spec.width, spec.bed);
+        node.table = geometry::build_property_table(*node.section, slices);
+        node.bed = spec.bed;
+        s.reach.section_nodes.push_back(s.reach.nodes.size());
+        s.reach.nodes.push_back(std::move(node));
+    }
+    s.reach.bridge_at_node.resize(s.reach.nodes.size());
+    s.reach.critical_depths = critical_depths(s.reach.nodes, q_si);
+    for (std::size_t i = 0; i < s.reach.nodes.size(); ++i) {
+        s.reach.critical_wsels.push_back(s.reach.nodes[i].bed + s.reach.critical_depths[i]);
+    }
+    return s;
+}
+
+// Marks bridge b as located with its upstream face at node u.
+inline void locate_bridge(SteadyWorkingState& s, std::size_t b, std::size_t u) {
+    if (s.reach.bridge_face_nodes.size() <= b) s.reach.bridge_face_nodes.resize(b + 1);
+    s.reach.bridge_face_nodes[b] = u;
+    s.reach.bridge_at_node[u] = b;
+}
+
+}  // namespace velmora::steady::testing_reach

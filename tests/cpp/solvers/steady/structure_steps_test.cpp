@@ -1,0 +1,150 @@
+// The four structure steps on two rectangular nodes: the culvert steps against the
+// culvert hydraulics called by hand with velocities worked out from the rectangles,
+// the bridge steps against the one-bridge operation.
+#include "solvers/steady/structure_steps.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "reach_state.hpp"
+#include "solvers/steady/structure_builders.hpp"
+#include "structures/bridge/solve_bridge.hpp"
+#include "structures/bridge/supercritical.hpp"
+#include "structures/culvert/solve_culvert.hpp"
+#include "structures/culvert/tailwater.hpp"
+
+namespace velmora::steady {
+namespace {
+
+using geometry::UnitSystem;
+using testing_reach::reach_state;
+
+// Areas interpolate between table rows, the hand velocities divide by the exact
+// rectangle: the two agree to round-off, which the culvert hydraulics carry on.
+constexpr double round_off = 1e-9;
+constexpr double ft = 0.3048;
+
+// Node 0 at 20 m on a bed at 0.5 m, node 1 at 0 m on a bed at 0; both 10 m wide.
+SteadyWorkingState two_nodes(UnitSystem units, double q_si = 5.0) {
+    return reach_state({{20.0, 10.0, 0.5}, {0.0, 10.0, 0.0}}, q_si, units);
+}
+
+inputs::SteadyInputs one_culvert() {
+    inputs::SteadyInputs in;
+    in.culvert_stations = std::vector<double>{10.0};
+    in.culvert_spans = std::vector<double>{2.0};
+    in.culvert_rises = std::vector<double>{1.5};
+    return in;
+}
+
+// The culvert between the two nodes in the run's units, and the channel velocity
+// of a 10 m rectangle at depth y (m): Q / (10 y), the area converted to the run's.
+class CulvertStep : public ::testing::TestWithParam<UnitSystem> {
+protected:
+    const UnitSystem units = GetParam();
+    const double f = units == UnitSystem::USCustomary ? ft : 1.0;
+    const SteadyWorkingState state = two_nodes(units);
+    const inputs::SteadyInputs in = one_culvert();
+    const double q = state.run.q_run;
+    culvert::CulvertSolveParams params() const { return culvert_params_at(in, 0, {q, 0.5 / f, 0.0, units}); }
+    double velocity(double depth_m) const { return q / (10.0 * depth_m / (f * f)); }
+};
+
+TEST_P(CulvertStep, SubcriticalThreePassesOfTheHeadwater) {
+    const double tw = 2.0;  // m at node 1
+    culvert::CulvertSolveParams p = params();
+    p.tw_wsel = tw / f;
+    p.ds_velocity = velocity(tw);
+    double h = p.tw_wsel;
+    culvert::CulvertSolveResult r;
+    for (int pass = 0; pass < 3; ++pass) {
+        p.us_velocity = velocity(h * f - 0.5);
+        r = culvert::solve_culvert(p);
+        h = r.wsel;
+    }
+    CulvertResultLists lists{{""}, {0}, {0}, {0}, {0}, {0}, {0}, {0}};
+    const double step = subcritical_culvert_step({in, state}, 0, 0, tw, &lists);
+    EXPECT_NEAR(step, h * f, round_off);
+    EXPECT_EQ(lists.control_types[0], culvert::culvert_control_text(r.control_type));
+    EXPECT_NEAR(lists.wsel_inlet[0], r.wsel_inlet, round_off);
+    EXPECT_NEAR(lists.wsel_outlet[0], r.wsel_outlet, round_off);
+    EXPECT_NEAR(lists.q_barrels[0], r.q_barrel, round_off);
+    EXPECT_NEAR(lists.barrel_depths[0], r.barrel_depth, round_off);
+    EXPECT_NEAR(lists.barrel_velocities[0], r.barrel_velocity, round_off);
+    EXPECT_NEAR(lists.barrel_froude[0], r.barrel_froude, round_off);
+    // The headwater of a culvert lies above its tailwater.
+    EXPECT_GT(step, tw);
+}
+
+TEST_P(CulvertStep, SupercriticalThreePassesOfTheTailwater) {
+    const double hw = 3.0;  // m at node 0
+    culvert::CulvertSolveParams p = params();
+    const double target = hw / f;
+    p.us_velocity = velocity(hw - 0.5);
+    double t = target;
+    for (int pass = 0; pass < 3; ++pass) {
+        p.ds_velocity = velocity(t * f);
+        p.tw_wsel = t;
+        t = culvert::culvert_tailwater_for_headwater(p, target).tw_wsel;
+    }
+    EXPECT_NEAR(supercritical_culvert_step({in, state}, 0, 0, hw), t * f, round_off);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, CulvertStep, ::testing::Values(UnitSystem::Metric, UnitSystem::USCustomary),
+                         [](const auto& info) {
+                             return std::string(info.param == UnitSystem::Metric ? "Metric" : "USCustomary");
+                         });
+
+// Bridge 0 with its upstream face at node 0: deck underside at 4 m, top at 5 m, no
+// piers, so low flow by the energy method below the deck.
+struct BridgeReach {
+    SteadyWorkingState state = two_nodes(UnitSystem::Metric, 20.0);
+    inputs::SteadyInputs in;
+    BridgeReach() {
+        testing_reach::locate_bridge(state, 0, 0);
+        in.bridge_stations = std::vector<double>{10.0};
+        in.bridge_low_chords = std::vector<double>{4.0};
+        in.bridge_high_chords = std::vector<double>{5.0};
+    }
+};
+
+TEST(BridgeStep, SubcriticalIsTheOneBridgeOperationOverTheTailwater) {
+    const BridgeReach r;
+    const BridgeRun run{UnitSystem::Metric, r.state.run.num_slices, 0.1, 0.3};
+    const bridge::BridgeInterior interior = assemble_bridge_reach(r.in, 0, r.state.reach.nodes, 0, run);
+    const bridge::BridgeParams params = bridge_params_at(r.in, 0, run);
+    const double tw = 1.5;
+    const bridge::BridgeSolveResult expected =
+        bridge::solve_bridge(20.0, 4.0, 5.0, 0.0, 0, 0, 1.44, 0.5, interior.downstream_invert,
+                             interior.upstream_invert, tw, UnitSystem::Metric, interior.upstream_table,
+                             interior.downstream_table, params, 20.0, nullptr, &interior);
+    const double step = subcritical_bridge_step({r.in, r.state}, 0, 0, tw);
+    EXPECT_EQ(step, expected.wsel);
+    EXPECT_EQ(expected.flow_regime, "low_a");
+    EXPECT_GT(step, tw);
+}
+
+TEST(BridgeStep, TailwaterBelowTheInvertIsRaisedToIt) {
+    // The downstream invert is node 1's bed, 0 m: any tailwater below 1e-4 m, or
+    // one that is not a number, is computed at 1e-4 m.
+    const BridgeReach r;
+    const double at_invert = subcritical_bridge_step({r.in, r.state}, 0, 0, 1e-4);
+    EXPECT_EQ(subcritical_bridge_step({r.in, r.state}, 0, 0, -3.0), at_invert);
+    EXPECT_EQ(subcritical_bridge_step({r.in, r.state}, 0, 0, std::nan("")), at_invert);
+}
+
+TEST(BridgeStep, SupercriticalIsThePassageFromTheKnownUpstreamElevation) {
+    const BridgeReach r;
+    const BridgeRun run{UnitSystem::Metric, r.state.run.num_slices, 0.1, 0.3};
+    const bridge::BridgeInterior interior = assemble_bridge_reach(r.in, 0, r.state.reach.nodes, 0, run);
+    const double ws_up = 1.2;
+    const double expected = bridge::bridge_supercritical(
+        20.0, 4.0, 5.0, 0.0, 0, 0, 1.44, 0.5, interior.downstream_invert, interior.upstream_invert, ws_up,
+        UnitSystem::Metric, interior.upstream_table, interior.downstream_table, bridge_params_at(r.in, 0, run),
+        20.0, nullptr, &interior);
+    EXPECT_EQ(supercritical_bridge_step({r.in, r.state}, 0, 0, ws_up), expected);
+}
+
+}  // namespace
+}  // namespace velmora::steady
