@@ -185,3 +185,14 @@ for _ in range(2):
     assert lines[2].startswith("note: ")
     assert lines[3] == lines[0]
     assert lines[4] == lines[1]
+
+
+def test_the_entry_point_is_the_only_exported_symbol():
+    import shutil
+
+    nm = shutil.which("nm")
+    if nm is None:
+        pytest.skip("nm is not installed")
+    listing = subprocess.run([nm, "-D", "--defined-only", _velmora.__file__], capture_output=True, text=True, check=True)
+    names = [line.split()[-1] for line in listing.stdout.splitlines() if line.strip()]
+    assert names == ["PyInit__velmora"]
