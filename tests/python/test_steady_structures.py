@@ -1,0 +1,214 @@
+"""solve_steady_json with structures in the reach: a culvert and a bridge (with and
+without sections of its own) in one reach, each checked against an independent
+computation, and a mixed-regime run through a hydraulic jump checked against the
+two single-regime profiles by specific force."""
+
+import json
+import math
+
+import pytest
+
+import _velmora
+
+pytestmark = pytest.mark.skipif(
+    not hasattr(_velmora, "solve_steady_json"),
+    reason="the steady solver is not registered in this build of the module",
+)
+
+G = 9.80665
+
+
+def rectangle(station, bed, width=10.0, n=0.03, units="Metric"):
+    """Walls 10 high: x 0, 0, w, w. Without bank flags the whole section is channel,
+    so the channel velocity at a depth y is Q / (w y)."""
+    return {
+        "station": station,
+        "x": [0, 0, width, width],
+        "y": [bed + 10, bed, bed, bed + 10],
+        "n_stations": [0],
+        "n_values": [n],
+        "unit_system": units,
+    }
+
+
+def steady(document):
+    return json.loads(_velmora.solve_steady_json(json.dumps(document)))
+
+
+# Stations and beds of the reach: the culvert drops from 1.0 at 500 to 0.3 at 400;
+# the bridge opening between 200 and 100 is flat on a bed at 0.
+STATIONS = [500, 400, 300, 200, 100, 0]
+BEDS = [1.0, 0.3, 0.0, 0.0, 0.0, 0.0]
+Q = 20.0
+CULVERT = {
+    "culvert_stations": [450],
+    "culvert_shape_types": [1],  # box
+    "culvert_spans": [4.0],
+    "culvert_rises": [2.0],
+}
+# Two square piers 1 wide, Yarnell's method, deck far above the water.
+BRIDGE = {
+    "bridge_stations": [150],
+    "bridge_low_chords": [6.0],
+    "bridge_high_chords": [7.0],
+    "bridge_num_piers": [2],
+    "bridge_pier_widths": [1.0],
+    "bridge_low_flow_methods": [1],
+}
+
+
+def reach_document(units="Metric", **extra):
+    return {
+        "cross_sections": [rectangle(s, b, units=units) for s, b in zip(STATIONS, BEDS)],
+        "flow_rate": Q,
+        "regime": 0,
+        "downstream_wsel": 2.0,
+        **extra,
+    }
+
+
+def culvert_headwater(units, tw, q):
+    """The subcritical culvert step done by hand with the culvert rating curve: the
+    exit velocity at the tailwater, then three passes in which the approach velocity
+    follows the headwater (channel 10 wide, inverts the two beds)."""
+    params = {
+        "units": units,
+        "shape_type": 1,
+        "span": 4.0,
+        "rise": 2.0,
+        "roughness_n": 0.013,
+        "length": 100.0,
+        "entrance_loss_coeff": 0.5,
+        "exit_loss_coeff": 1.0,
+        "z_up": 1.0,
+        "z_down": 0.3,
+        "tw_wsel": tw,
+        "ds_velocity": q / (10 * (tw - 0.3)),
+    }
+    h = tw
+    for _ in range(3):
+        params["us_velocity"] = q / (10 * (h - 1.0))
+        out = json.loads(_velmora.compute_culvert_rating_curve_json(json.dumps({"q_values": [q], **params})))
+        h = out["wsel"][0]
+    return out
+
+
+@pytest.mark.parametrize("units", [pytest.param("Metric", id="metric"), pytest.param("USCustomary", id="us")])
+def test_culvert_headwater_is_three_passes_of_the_culvert(units):
+    # Every number in the run's units: the same drawing in feet or in metres.
+    out = steady(reach_document(units, **CULVERT))
+    tw = out["wsel"][1]
+    by_hand = culvert_headwater(units, tw, Q)
+    assert out["wsel"][0] == pytest.approx(by_hand["wsel"][0], abs=1e-7)
+    assert out["culvert_control_types"] == by_hand["control_types"]
+    for key, hand in [
+        ("culvert_wsel_inlet", "wsel_inlet"),
+        ("culvert_wsel_outlet", "wsel_outlet"),
+        ("culvert_q_barrels", "q_barrel"),
+        ("culvert_q_weirs", "q_weir"),
+        ("culvert_barrel_depths", "barrel_depth"),
+        ("culvert_barrel_velocities", "barrel_velocity"),
+        ("culvert_barrel_froude", "barrel_froude"),
+    ]:
+        assert out[key] == pytest.approx(by_hand[hand], abs=1e-7), key
+    assert out["wsel"][0] > tw
+
+
+def yarnell_rise(depth, q=Q, width=10.0, pier_width=1.0, piers=2, k=1.25):
+    """Yarnell's pier equation in SI for square piers (K 1.25): gross area w y, pier
+    area n b y, alpha the pier share of the net area, omega = h_v / y."""
+    a_g = width * depth
+    a_p = piers * pier_width * depth
+    alpha = a_p / (a_g - a_p)
+    h_v = (q / a_g) ** 2 / 19.6133
+    return 2 * k * (k + 10 * h_v / depth - 0.6) * (alpha + 15 * alpha**4) * h_v
+
+
+# The bridge's own faces at the stations of the input sections around it (so the
+# rows show both faces) and one internal section halfway: the internal section
+# shapes the interior only, the faces stay neighbouring nodes and the bridge is
+# stepped like a bridge without sections of its own.
+OWN_SECTIONS = {
+    "bridge_upstream_cross_sections": [rectangle(200, 0.0)],
+    "bridge_downstream_cross_sections": [rectangle(100, 0.0)],
+    "bridge_internal_cross_sections": [[rectangle(150, 0.0)]],
+}
+
+
+@pytest.mark.parametrize(
+    "sections",
+    [pytest.param({}, id="no-sections"), pytest.param(OWN_SECTIONS, id="faces-and-internal-section")],
+)
+def test_bridge_with_piers_raises_the_water_by_yarnell(sections):
+    out = steady(reach_document(**CULVERT, **BRIDGE, **sections))
+    tw = out["wsel"][4]  # station 100, bed 0: the depth at the downstream face
+    assert out["wsel"][3] == pytest.approx(tw + yarnell_rise(tw), abs=1e-9)
+    # Without the bridge the same step is a standard step with a much smaller rise.
+    # Without the bridge the same interval is a standard step (the result of a
+    # bridge that the sweeps pass by), with its friction loss over 100 m.
+    plain = steady(reach_document(**CULVERT))
+    assert out["wsel"][4:] == plain["wsel"][4:]
+    assert abs(out["wsel"][3] - plain["wsel"][3]) > 1e-3
+
+
+def normal_depth(q, width, n, slope):
+    """Manning normal depth of a wide rectangle by bisection: Q = A R^(2/3) S^(1/2) / n."""
+    lo, hi = 1e-6, 10.0
+    for _ in range(200):
+        y = (lo + hi) / 2
+        a = width * y
+        r = a / (width + 2 * y)
+        if a * r ** (2 / 3) * math.sqrt(slope) / n < q:
+            lo = y
+        else:
+            hi = y
+    return (lo + hi) / 2
+
+
+def specific_force(q, width, depth):
+    """Momentum function of a rectangle: Q² / (g A) + the first moment w y² / 2."""
+    return q * q / (G * width * depth) + width * depth * depth / 2
+
+
+def jump_document(regime):
+    """A steep reach (slope 0.02) running into a mild one (slope 0.0005) at station
+    1000, every 50 m, 10 m wide, n 0.03; critical depth at the upstream end, the
+    mild normal depth at the downstream end."""
+    stations = list(range(2000, -1, -50))
+    beds = [0.0005 * 1000 + 0.02 * (s - 1000) if s > 1000 else 0.0005 * s for s in stations]
+    return {
+        "cross_sections": [rectangle(s, b) for s, b in zip(stations, beds)],
+        "flow_rate": Q,
+        "regime": regime,
+        "upstream_bc_type": 1,
+        "downstream_wsel": normal_depth(Q, 10.0, 0.03, 0.0005),
+    }, beds
+
+
+def test_mixed_regime_jumps_where_the_subcritical_force_wins():
+    document, beds = jump_document(2)
+    mixed = steady(document)["wsel"]
+    sub = steady({**document, "regime": 0})["wsel"]
+    sup = steady({**document, "regime": 1})["wsel"]
+    depths = []
+    for z_mix, z_sub, z_sup, bed in zip(mixed, sub, sup, beds):
+        m_sub = specific_force(Q, 10.0, z_sub - bed)
+        m_sup = specific_force(Q, 10.0, z_sup - bed)
+        assert z_mix == (z_sub if m_sub >= m_sup else z_sup)
+        depths.append(z_mix - bed)
+    yc = (Q * Q / (G * 100)) ** (1 / 3)
+    # Upstream of the jump the flow runs shallow towards the steep normal depth,
+    # downstream of it deep at the mild normal depth; it jumps once, where the
+    # backwater of the mild reach first carries the larger force: at the foot of
+    # the steep reach.
+    steep, mild = normal_depth(Q, 10.0, 0.03, 0.02), normal_depth(Q, 10.0, 0.03, 0.0005)
+    assert steep < yc < mild
+    supercritical = [d < yc for d in depths]
+    jump = supercritical.index(False)
+    assert all(supercritical[:jump]) and not any(supercritical[jump:])
+    stations = list(range(2000, -1, -50))
+    assert 1000 <= stations[jump] <= 1100
+    # 900 m below the critical start the steep reach runs near its normal depth.
+    assert depths[stations.index(1100)] == pytest.approx(steep, rel=0.02)
+    for station in range(1000, -1, -50):
+        assert depths[stations.index(station)] == pytest.approx(mild, abs=1e-3)
