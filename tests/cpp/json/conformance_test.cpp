@@ -2,6 +2,7 @@
 // document is accepted, every invalid one rejected, none crashes or hangs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,7 +30,15 @@ std::string read_whole(const std::string& text) {
 
 TEST(Conformance, EveryFileOfTheSuite) {
     const fs::path dir = fs::path(VELMORA_TESTDATA_DIR) / "json-test-suite" / "test_parsing";
-    ASSERT_TRUE(fs::is_directory(dir)) << dir;
+    if (!fs::is_directory(dir)) {
+        // The suite lives beside the repository, not in it. A clone without it skips
+        // this test; CI (CI=true) must never run without it.
+        const char* ci = std::getenv("CI");
+        ASSERT_FALSE(ci != nullptr && std::string(ci) == "true")
+            << "the JSON parsing suite is missing in CI: " << dir;
+        GTEST_SKIP() << "the JSON parsing suite is not at " << dir
+                     << " (put the shared test data beside the repository to run it)";
+    }
     int accepted = 0, rejected = 0, other = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
