@@ -1,12 +1,17 @@
-"""Rating curve of a twin-pipe culvert under a road, printed as a table.
+"""Rating curve of a twin-pipe culvert under a road, printed as a table and, when
+matplotlib is installed, drawn to culvert_rating.png.
 
 Two 3 ft concrete pipes, 80 ft long, carry the flow under a road whose crest stands
 at 106 ft; above the crest the road embankment acts as a broad-crested weir.
+
+    python3 examples/culvert_rating.py [plot.png]
 """
 
 import json
+import sys
 
 import _velmora
+from plotting import pyplot
 
 CULVERT = {
     "q_values": [10, 25, 50, 75, 100, 150, 200],
@@ -28,7 +33,30 @@ CULVERT = {
 }
 
 
-def main() -> None:
+def plot(result, path):
+    """Headwater against discharge, inlet and outlet control apart, with the road."""
+    plt = pyplot()
+    if plt is None:
+        return False
+    fig, ax = plt.subplots(figsize=(7, 4.5))
+    ax.plot(result["q"], result["wsel"], "o-", label="headwater")
+    # The control headwaters belong to the barrels; where the road carries all the
+    # flow they are not computed (written as 0).
+    barrels = [i for i, q in enumerate(result["q_barrel"]) if q > 0]
+    for key, style, label in (("wsel_inlet", ":", "inlet control"), ("wsel_outlet", "--", "outlet control")):
+        ax.plot([result["q"][i] for i in barrels], [result[key][i] for i in barrels], style, label=label)
+    ax.axhline(CULVERT["crest_elev"], color="black", lw=1, label="road crest")
+    ax.set_xlabel("discharge (cfs)")
+    ax.set_ylabel("elevation (ft)")
+    ax.set_title("Culvert rating curve")
+    ax.legend(fontsize=8)
+    fig.tight_layout()
+    fig.savefig(path, dpi=120)
+    plt.close(fig)
+    return True
+
+
+def main(plot_path="culvert_rating.png"):
     result = json.loads(_velmora.compute_culvert_rating_curve_json(json.dumps(CULVERT)))
     header = ("Q (cfs)", "HW (ft)", "control", "HW inlet", "HW outlet", "Q barrels", "Q road", "V (ft/s)")
     print("{:>8} {:>9} {:>12} {:>9} {:>10} {:>10} {:>8} {:>9}".format(*header))
@@ -47,7 +75,10 @@ def main() -> None:
             f"{q:8.1f} {hw:9.3f} {control:>12} {hw_in:9.3f} {hw_out:10.3f} "
             f"{q_barrel:10.2f} {q_weir:8.2f} {velocity:9.2f}"
         )
+    if plot_path and plot(result, plot_path):
+        print(f"plot saved to {plot_path}")
+    return result
 
 
 if __name__ == "__main__":
-    main()
+    main(*sys.argv[1:2])
