@@ -11,6 +11,9 @@
 namespace velmora::json {
 
 struct Value {
+    // Declared, so that clang need not decide whether a Value is default-constructible
+    // while `object`'s element type, which holds a Value, is still being completed.
+    Value() = default;
     enum class Kind : std::uint8_t { Null, Bool, U64, I64, F64, String, Array, Object };
     Kind kind = Kind::Null;
     bool boolean = false;

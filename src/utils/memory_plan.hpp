@@ -13,6 +13,9 @@ namespace velmora {
 // bytes overflow is as impossible as one of 2^64 - 1 bytes.
 std::uint64_t saturating_product(std::uint64_t a, std::uint64_t b);
 
+// a + b, or the largest 64-bit count when the sum does not fit.
+std::uint64_t saturating_sum(std::uint64_t a, std::uint64_t b);
+
 // The machine's physical memory in bytes (pages × page size). Builds for fuzzing
 // may cap it below the fuzzer's own allocation limit, so that a plan the machine
 // would refuse is also refused there rather than reported as a crash.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "utils/memory_plan.hpp"
 #include "utils/nan_math.hpp"
 
 namespace velmora::geometry {
@@ -35,7 +36,7 @@ BlendedTable blend_property_tables(const PropertyTable& a, double thalweg_a, con
     const double step = num_slices == 1 ? 0.0
                                         : max_ignoring_nan(range_a, range_b) /
                                               (static_cast<double>(num_slices) - 1.0);
-    blended.table.reserve(num_slices);
+    reserve_planned(blended.table, num_slices);
     for (std::uint64_t i = 0; i < num_slices; ++i) {
         const double d = static_cast<double>(i) * step;
         const PropertyRow ra = lookup_properties(a, thalweg_a + d);

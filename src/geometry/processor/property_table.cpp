@@ -10,6 +10,7 @@
 
 #include "geometry/processor/si.hpp"
 #include "utils/broken_invariant.hpp"
+#include "utils/memory_plan.hpp"
 #include "utils/nan_math.hpp"
 
 namespace velmora::geometry {
@@ -59,10 +60,15 @@ std::vector<double> table_levels(const CrossSection& si, std::uint64_t num_slice
         hi = max_ignoring_nan(hi, v);
     }
 
+    // The equal steps, the points and the breaks. Every level may become a row of the
+    // table, so both are planned before the count from the input sizes anything, and
+    // reserved whole so that gathering never doubles the list.
+    const bool sliced = num_slices >= 2 && hi > lo;
+    const std::uint64_t gathered = saturating_sum(sliced ? num_slices : 2, si.y.size() + si.n_stations.size());
     std::vector<double> levels;
-    if (num_slices >= 2 && hi > lo) {
+    reserve_planned(levels, gathered, sizeof(double) + sizeof(PropertyRow));
+    if (sliced) {
         const double step = (hi - lo) / (static_cast<double>(num_slices) - 1.0);
-        levels.reserve(num_slices);
         for (std::uint64_t k = 0; k < num_slices; ++k) levels.push_back(static_cast<double>(k) * step + lo);
     } else {
         levels.push_back(lo);

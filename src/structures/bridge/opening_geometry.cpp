@@ -110,6 +110,36 @@ NetOpening net_from_face(const FaceRow& f, const PropertyTable& table, double z,
 
 double specific_force_of(double q, const NetOpening& n) { return q * q / (gravity * n.area) + n.first_moment; }
 
+// The first i in [1, n + 1) at which `holds` turns true, for a `holds` that stays true
+// once it is; n + 1 when it never does.
+template <class Holds>
+std::int64_t first_holding(std::int64_t n, Holds&& holds) {
+    std::int64_t lo = 1;
+    std::int64_t hi = n + 1;
+    while (lo < hi) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (holds(mid)) hi = mid; else lo = mid + 1;
+    }
+    return lo;
+}
+
+// How many of n evenly spaced piers of width w reach into the span. Pier i stands at
+// a + w/2 + i u / (n + 1); with u never negative that station never decreases with i
+// (and when it is infinite or not a number it is the same for every i), so the piers
+// past the span's start are those from some i on and the piers before its end those
+// up to some i. Two bisections with the very expressions of the pier-by-pier test
+// give the same count in time that grows with log n, not n: a pier count near 2^31
+// would otherwise take seconds at every trial elevation.
+std::int64_t evenly_spaced_piers_inside(const Span& span, double w, std::int64_t n) {
+    const double u = max_ignoring_nan(max_ignoring_nan(span.end - span.start, 0.001) - w, w);
+    auto station = [&](std::int64_t i) {
+        return span.start + w / 2 + static_cast<double>(i) * u / (static_cast<double>(n) + 1);
+    };
+    const std::int64_t first_past_start = first_holding(n, [&](std::int64_t i) { return span.start < station(i) + w / 2; });
+    const std::int64_t first_past_end = first_holding(n, [&](std::int64_t i) { return !(station(i) - w / 2 < span.end); });
+    return first_past_end > first_past_start ? first_past_end - first_past_start : 0;
+}
+
 }  // namespace
 
 double face_invert(const BridgeContext& ctx, Face face) {
@@ -119,19 +149,14 @@ double face_invert(const BridgeContext& ctx, Face face) {
 double pier_blockage_width(const BridgeContext& ctx) {
     const double w = ctx.pier_width / ctx.skew_factor;  // one pier across the flow
     const Span span = deck_span(ctx);
-    std::size_t count = 0;
-    auto count_if_inside = [&](double s) {
-        if (span.start < s + w / 2 && s - w / 2 < span.end) ++count;
-    };
+    std::int64_t count = 0;
     if (!ctx.pier_stations.empty()) {
-        for (double s : ctx.pier_stations) count_if_inside(s);
+        for (double s : ctx.pier_stations) {
+            if (span.start < s + w / 2 && s - w / 2 < span.end) ++count;
+        }
     } else if (ctx.num_piers >= 1) {
         // Piers without stations stand evenly spaced across the span.
-        const std::int64_t n = ctx.num_piers;
-        const double u = max_ignoring_nan(max_ignoring_nan(span.end - span.start, 0.001) - w, w);
-        for (std::int64_t i = 1; i <= n; ++i) {
-            count_if_inside(span.start + w / 2 + static_cast<double>(i) * u / (static_cast<double>(n) + 1));
-        }
+        count = evenly_spaced_piers_inside(span, w, ctx.num_piers);
     }
     return w * static_cast<double>(count);
 }

@@ -12,6 +12,7 @@
 #include "structures/bridge/bridge_params.hpp"
 #include "structures/bridge/deck.hpp"
 #include "structures/bridge/solve_bridge.hpp"
+#include "utils/memory_plan.hpp"
 #include "utils/nan_math.hpp"
 
 namespace velmora::bridge {
@@ -140,6 +141,9 @@ std::optional<double> opening_origin(const P& p) {
 PreparedBridge prepare_bridge(const P& p) {
     const bool us = p.units == UnitSystem::USCustomary;
     const std::uint64_t levels = std::max(p.num_slices, min_levels);
+    // Both face tables live for the whole curve: planned together, each level a
+    // gathered elevation and a row, before the first is built.
+    reserve_planned(saturating_product(levels, 2), sizeof(double) + sizeof(geometry::PropertyRow));
     const double roughness = p.manning_n > unset_threshold ? p.manning_n : default_roughness;
     const double width = p.channel_width > min_channel_width ? p.channel_width : min_channel_width;
 

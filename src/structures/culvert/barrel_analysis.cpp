@@ -7,6 +7,7 @@
 
 #include "structures/culvert/barrel_geometry.hpp"
 #include "structures/culvert/culvert_units.hpp"
+#include "utils/memory_plan.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/skew.hpp"
 
@@ -64,7 +65,7 @@ CulvertSolveParams single_barrel_params(const CulvertSolveParams& params, double
 std::vector<CulvertSolveParams> per_barrel_params(const std::vector<BarrelSize>& barrels,
                                                   const CulvertSolveParams& params) {
     std::vector<CulvertSolveParams> out;
-    out.reserve(barrels.size());
+    reserve_planned(out, barrels.size());
     for (const BarrelSize& b : barrels) out.push_back(single_barrel_params(params, b.span, b.rise));
     return out;
 }
@@ -75,8 +76,11 @@ std::vector<BarrelSize> barrel_list(const CulvertSolveParams& params) {
     auto element_or = [](const std::optional<std::vector<double>>& list, std::size_t i, double whole) {
         return list && i < list->size() ? (*list)[i] : whole;
     };
+    // The barrel count is read from the input. Each size becomes a record of its own,
+    // and the split between barrels and road keeps its records while the barrel
+    // analysis builds a second set: at most two of each per barrel at once.
     std::vector<BarrelSize> out;
-    out.reserve(n);
+    reserve_planned(out, n, 2 * (sizeof(BarrelSize) + sizeof(CulvertSolveParams)));
     for (std::size_t i = 0; i < n; ++i) {
         out.push_back({element_or(params.barrel_spans, i, params.span),
                        element_or(params.barrel_rises, i, params.rise)});

@@ -44,6 +44,12 @@ TEST(SaturatingProduct, ExactBelowTheTopAndPinnedAbove) {
     EXPECT_EQ(saturating_product(0, max_u64), 0u);
 }
 
+TEST(SaturatingSum, ExactBelowTheTopAndPinnedAbove) {
+    EXPECT_EQ(saturating_sum(100, 26), 126u);
+    EXPECT_EQ(saturating_sum(max_u64 - 1, 1), max_u64);
+    EXPECT_EQ(saturating_sum(max_u64, 5), max_u64);
+}
+
 TEST(ReservePlanned, RefusesMoreThanTheMachineHoldsWithoutAllocating) {
     const std::uint64_t physical = physical_memory_bytes();
     ASSERT_GT(physical, 0u);

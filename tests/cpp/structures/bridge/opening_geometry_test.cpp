@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
 
 #include "bridge_test_support.hpp"
 #include "structures/bridge/constants.hpp"
@@ -34,6 +37,57 @@ TEST(PierBlockage, PiersOutsideTheSpanDoNotCount) {
                                                    geometry::UnitSystem::Metric, BridgeParams{}, 10.0, nullptr,
                                                    &interior);
     EXPECT_EQ(pier_blockage_width(ctx), 1.0);
+}
+
+// The evenly spaced piers counted one by one, as the method states it: the reference
+// that the bisections must match to the bit.
+double piers_one_by_one(double start, double end, double w, std::int64_t n) {
+    const double u = std::fmax(std::fmax(end - start, 0.001) - w, w);
+    std::int64_t count = 0;
+    for (std::int64_t i = 1; i <= n; ++i) {
+        const double s = start + w / 2 + static_cast<double>(i) * u / (static_cast<double>(n) + 1);
+        if (start < s + w / 2 && s - w / 2 < end) ++count;
+    }
+    return w * static_cast<double>(count);
+}
+
+struct PierCountCase {
+    const char* name;
+    double start, end;  // deck span, m
+    double pier_width;  // m
+    std::int32_t num_piers;
+};
+const PierCountCase pier_count_cases[] = {
+    {"OnePier", 0.0, 10.0, 1.0, 1},
+    {"ManyNarrowPiers", 0.0, 10.0, 0.01, 999},
+    {"WiderThanTheSpan", 0.0, 10.0, 30.0, 1000},   // only the first third reach into it
+    {"NegativeWidth", 2.0, 7.5, -0.4, 77},
+    {"ZeroWidth", -3.0, 3.0, 0.0, 5},
+    {"TinySpan", 100.0, 100.0001, 0.25, 4096},
+    {"WideSpanOddCount", -1234.5, 9876.25, 3.3, 65535},
+};
+class EvenlySpacedPiers : public ::testing::TestWithParam<PierCountCase> {};
+TEST_P(EvenlySpacedPiers, CountTheSameAsPierByPier) {
+    const PierCountCase& c = GetParam();
+    const DeckProfile deck{{c.start, c.end}, {5.0, 5.0}, {6.0, 6.0}};
+    PlainBridge b;
+    b.pier_width = c.pier_width;
+    b.num_piers = c.num_piers;
+    EXPECT_EQ(pier_blockage_width(b.context(&deck)), piers_one_by_one(c.start, c.end, c.pier_width, c.num_piers));
+}
+INSTANTIATE_TEST_SUITE_P(All, EvenlySpacedPiers, ::testing::ValuesIn(pier_count_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PierBlockage, LargestPierCountIsCountedNotWalked) {
+    // Span 0..10, w 30: u = max(10 - 30, 30) = 30, pier i at 15 + 30 i / 2^31, inside
+    // while 30 i / 2^31 < 10, that is for i up to 715827882 (2^31 / 3 = 715827882.67).
+    PlainBridge b;
+    b.pier_width = 30.0;
+    b.num_piers = std::numeric_limits<std::int32_t>::max();
+    EXPECT_EQ(pier_blockage_width(b.context()), 30.0 * 715827882.0);
+    // w 1: u = 9, every pier stands between 0.5 and 9.5.
+    b.pier_width = 1.0;
+    EXPECT_EQ(pier_blockage_width(b.context()), 2147483647.0);
 }
 
 TEST(NetOpening, RectangleTwoMetresDeep) {

@@ -1,0 +1,71 @@
+"""Small documents with huge counts: each call ends quickly, with a result or with
+MemoryError, and never takes the interpreter down. Each runs in a child interpreter
+with a time limit, so that a regression kills the child, not the test run."""
+
+import json
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+import _velmora
+
+# A child that exits 0 after printing the outcome: "result" or the exception's type.
+CHILD = textwrap.dedent(
+    """
+    import sys, _velmora
+    function, text = sys.argv[1], sys.stdin.read()
+    try:
+        getattr(_velmora, function)(text)
+        print("result")
+    except MemoryError:
+        print("MemoryError")
+    """
+)
+
+# Each call here must end within this, even on a loaded machine; the counts below
+# took minutes or were killed by the operating system before they were planned.
+TIME_LIMIT_S = 20
+
+BOX = {
+    "shape_type": 1, "inlet_type": 10, "span": 4, "rise": 4, "roughness_n": 0.013, "length": 100,
+    "entrance_loss_coeff": 0.5, "exit_loss_coeff": 1, "z_down": 100, "z_up": 100.5, "tw_wsel": 100,
+    "units": "USCustomary", "q_values": [50],
+}
+BRIDGE = {
+    "low_chord": 5, "high_chord": 6, "z_down": 0, "z_up": 0, "tw_wsel": 2, "num_piers": 2, "pier_width": 1,
+    "units": "Metric", "q_values": [20],
+}
+CULVERT = "compute_culvert_rating_curve_json"
+BRIDGE_RATING = "compute_bridge_rating_curve_json"
+
+
+def outcome(function, document):
+    done = subprocess.run(
+        [sys.executable, "-c", CHILD, function],
+        input=json.dumps(document), capture_output=True, text=True, timeout=TIME_LIMIT_S,
+    )
+    assert done.returncode == 0, done.stderr
+    return done.stdout.strip()
+
+
+@pytest.mark.parametrize(
+    "function, document, expected",
+    [
+        # Two lists of a few hundred bytes per barrel: 50 million barrels ask for some
+        # 26 GB and 2^31 - 1 for over a terabyte, more than any machine this runs on.
+        pytest.param(CULVERT, {**BOX, "num_barrels": 50_000_000}, "MemoryError", id="tens-of-millions-of-barrels"),
+        pytest.param(CULVERT, {**BOX, "num_barrels": 2**31 - 1}, "MemoryError", id="largest-barrel-count"),
+        # Two face tables of 300 million levels, 72 bytes each: 43 GB.
+        pytest.param(BRIDGE_RATING, {**BRIDGE, "num_slices": 300_000_000}, "MemoryError", id="hundreds-of-millions-of-slices"),
+        pytest.param(BRIDGE_RATING, {**BRIDGE, "num_slices": 2**64 - 1}, "MemoryError", id="largest-slice-count"),
+        # Evenly spaced piers are counted by bisection, not one by one at every trial.
+        pytest.param(BRIDGE_RATING, {**BRIDGE, "num_piers": 2**31 - 1}, "result", id="largest-pier-count"),
+    ],
+)
+def test_huge_counts_end_quickly(function, document, expected):
+    if not hasattr(_velmora, function):
+        pytest.skip(f"{function} is not registered in this build of the module")
+    assert outcome(function, document) == expected
+
