@@ -7,10 +7,11 @@
 
 #include "json/reader.hpp"
 #include "json/value.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::geometry {
 
-enum class UnitSystem : std::uint8_t { USCustomary = 0, Metric = 1 };
+using velmora::UnitSystem;
 
 // Exact, case-sensitive match on the decoded text; anything else fails with
 // "unknown variant `{}`, expected `USCustomary` or `Metric`".

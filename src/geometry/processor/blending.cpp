@@ -7,13 +7,13 @@
 
 #include "utils/memory_plan.hpp"
 #include "utils/nan_math.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::geometry {
 namespace {
 
 // Depth range assumed for a table without rows.
 constexpr double empty_table_range = 10.0;  // m
-constexpr double gravity = 9.80665;         // m/s²
 // Below this area the section is dry and the momentum of any discharge unbounded.
 constexpr double smallest_area = 1e-6;  // m²
 

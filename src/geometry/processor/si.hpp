@@ -6,13 +6,9 @@
 #include <vector>
 
 #include "geometry/cross_section.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::geometry {
-
-constexpr double ft_to_m = 0.3048;
-// 1.0 / 0.3048 as computed in double precision (not the nearest double to the
-// exact quotient); used only where metric ineffective blocks go to feet.
-constexpr double m_to_ft = 3.280839895013123;
 
 CrossSection section_to_si(const CrossSection& section);
 std::vector<CrossSection> sections_to_si(const std::vector<CrossSection>& sections);

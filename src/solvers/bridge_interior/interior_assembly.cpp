@@ -17,8 +17,7 @@ using geometry::UnitSystem;
 // A length of a section in the run's units. Feet to metres multiplies, metres to
 // feet divides by the same factor, as the inverts and origins of the method do.
 double to_run_units(double value, UnitSystem section_units, UnitSystem run_units) {
-    if (section_units == run_units) return value;
-    return section_units == UnitSystem::USCustomary ? value * geometry::ft_to_m : value / geometry::ft_to_m;
+    return length_between(value, section_units, run_units);
 }
 
 struct Face {

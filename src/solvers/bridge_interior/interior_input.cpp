@@ -23,8 +23,7 @@ BridgeInteriorInput interior_input_from(const BridgeLists& lists, std::size_t i)
 }  // namespace
 
 double station_in_metres(const geometry::CrossSection& section) {
-    return section.unit_system == geometry::UnitSystem::USCustomary ? section.station * geometry::ft_to_m
-                                                                    : section.station;
+    return length_to_si(section.station, section.unit_system);
 }
 
 BridgeInteriorInput bridge_interior_input(const inputs::SteadyInputs& inputs, std::size_t i) {

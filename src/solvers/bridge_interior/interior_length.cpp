@@ -37,8 +37,7 @@ double bridge_interior_length(const BridgeInteriorInput& input, double first_fal
         if (length > shortest_length) return length;
     }
     if (first_fallback > shortest_length) return first_fallback;
-    const double second_m =
-        run_units == geometry::UnitSystem::USCustomary ? second_fallback * geometry::ft_to_m : second_fallback;
+    const double second_m = length_to_si(second_fallback, run_units);
     if (second_m > shortest_length) return second_m;
     return 0.0;
 }

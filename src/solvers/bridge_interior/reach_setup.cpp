@@ -33,12 +33,8 @@ BridgeOpenings gather_openings(const BridgeLists& lists, UnitSystem run_units) {
     BridgeOpenings out;
     for (std::size_t i = 0; i < lists.bridge_stations->size(); ++i) {
         const double* length = per_bridge_entry(lists.bridge_lengths, i);
-        double s = (*lists.bridge_stations)[i];
-        double l = length ? *length : 0.0;
-        if (run_units == UnitSystem::USCustomary) {
-            s = s * geometry::ft_to_m;
-            l = l * geometry::ft_to_m;
-        }
+        const double s = length_to_si((*lists.bridge_stations)[i], run_units);
+        const double l = length_to_si(length ? *length : 0.0, run_units);
         BridgeInteriorInput input = interior_input(lists, i);
         const FaceStations faces = bridge_face_stations(input, s, l);
         out.faces.push_back(faces);

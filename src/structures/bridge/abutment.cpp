@@ -29,7 +29,7 @@ std::optional<T> element(const std::optional<std::vector<T>>& list, std::size_t 
     return (*list)[i];
 }
 
-double to_metres(double v, UnitSystem units) { return units == UnitSystem::USCustomary ? v * geometry::ft_to_m : v; }
+double to_metres(double v, UnitSystem units) { return length_to_si(v, units); }
 
 // A profile list of fewer than two values describes no profile.
 std::vector<double> profile_in_metres(std::optional<std::vector<double>> values, UnitSystem units) {

@@ -48,7 +48,7 @@ double chosen_length(const BridgeParams& params, double bridge_length, const Bri
     if (interior != nullptr && interior->interior_length > min_given_length_m) return interior->interior_length;
     if (bridge_length > min_given_length_m) return bridge_length;
     if (params.length > min_params_length) {
-        return units == UnitSystem::USCustomary ? params.length * geometry::ft_to_m : params.length;
+        return length_to_si(params.length, units);
     }
     return default_bridge_length;
 }
@@ -80,8 +80,7 @@ BridgeContext build_bridge_context(double low_chord, double high_chord, double p
                                    std::int32_t pier_shape, double weir_coeff, double orifice_coeff, double z_down,
                                    double z_up, UnitSystem units, const BridgeParams& params, double bridge_length,
                                    const DeckProfile* deck, const BridgeInterior* interior) {
-    const bool us = units == UnitSystem::USCustomary;
-    auto si = [us](double v) { return us ? v * geometry::ft_to_m : v; };
+    auto si = [units](double v) { return length_to_si(v, units); };
     const DeckProfile* good_deck = valid_deck(deck);
     BridgeContext ctx;
 
@@ -119,7 +118,7 @@ BridgeContext build_bridge_context(double low_chord, double high_chord, double p
     ctx.high_flow_energy = high_flow_method_from_code(params.high_flow_method) == HighFlowMethod::Energy;
 
     ctx.orifice_coeff = orifice_coeff > min_orifice_coeff ? orifice_coeff : params.fallback_orifice_coeff;
-    ctx.weir_coeff = us ? weir_coeff / weir_coeff_us_per_si : weir_coeff;
+    ctx.weir_coeff = is_us(units) ? weir_coeff / weir_coeff_us_per_si : weir_coeff;
     ctx.wspro_coeff = params.wspro_coeff;
     ctx.coeff_contraction = params.coeff_contraction;
     ctx.coeff_expansion = params.coeff_expansion;

@@ -1,11 +1,9 @@
-// Gravity and the velocity head, as every bridge computation writes them.
+// The velocity head, as every bridge computation writes it.
 #pragma once
 
-namespace velmora::bridge {
+#include "utils/units.hpp"
 
-constexpr double gravity = 9.80665;   // m/s²
-constexpr double two_g = 19.6133;     // 2 × 9.80665 m/s², the velocity-head divisor
-constexpr double cfs_to_cms = 0.028316846592;  // ft³/s to m³/s, exact
+namespace velmora::bridge {
 
 // Q² / (2g A²) in metres for discharge q (m³/s) through area a (m²).
 inline double velocity_head(double q, double a) { return q * q / (two_g * (a * a)); }

@@ -35,10 +35,8 @@ std::optional<DeckProfile> deck_geometry(const std::optional<std::vector<double>
     const std::size_t n = stations->size();
     if (low_elevations->size() != n || high_elevations->size() != n || n < 2) return std::nullopt;
     DeckProfile deck{*stations, *low_elevations, *high_elevations};
-    if (units == geometry::UnitSystem::USCustomary) {
-        for (auto* list : {&deck.stations, &deck.low_elevations, &deck.high_elevations}) {
-            for (double& v : *list) v *= geometry::ft_to_m;
-        }
+    for (auto* list : {&deck.stations, &deck.low_elevations, &deck.high_elevations}) {
+        for (double& v : *list) v = length_to_si(v, units);
     }
     if (!strictly_increasing(deck.stations)) return std::nullopt;
     return deck;

@@ -179,7 +179,7 @@ PreparedBridge prepare_bridge(const P& p) {
         b.bridge_length = given;
     } else {
         const double length = p.length > unset_threshold ? p.length : (us ? default_length_us : default_length_metric);
-        b.bridge_length = us ? length * geometry::ft_to_m : length;
+        b.bridge_length = length_to_si(length, p.units);
     }
     return b;
 }

@@ -52,9 +52,8 @@ BridgeSolveResult solve_bridge(double q, double low_chord, double high_chord, do
                                geometry::UnitSystem units, const geometry::PropertyTable& upstream_table,
                                const geometry::PropertyTable& downstream_table, const BridgeParams& params,
                                double bridge_length, const DeckProfile* deck, const BridgeInterior* interior) {
-    const bool us = units == geometry::UnitSystem::USCustomary;
-    const double tw_si = us ? tw * geometry::ft_to_m : tw;
-    const double q_si = us ? q * cfs_to_cms : q;
+    const double tw_si = length_to_si(tw, units);
+    const double q_si = discharge_to_si(q, units);
 
     double w = 0.0;
     {
@@ -65,7 +64,7 @@ BridgeSolveResult solve_bridge(double q, double low_chord, double high_chord, do
     }
 
     BridgeSolveResult result;
-    result.wsel = us ? w / geometry::ft_to_m : w;
+    result.wsel = length_from_si(w, units);
 
     // The label follows the tailwater against the chords as given, not the deck.
     BridgeFlowRegime regime = BridgeFlowRegime::LowA;

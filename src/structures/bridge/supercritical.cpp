@@ -94,9 +94,7 @@ double bridge_supercritical(double q, double low_chord, double high_chord, doubl
     const BridgeContext ctx = build_bridge_context(low_chord, high_chord, pier_width, num_piers, pier_shape,
                                                    weir_coeff, orifice_coeff, z_down, z_up, units, params,
                                                    bridge_length, deck, interior);
-    const bool us = units == geometry::UnitSystem::USCustomary;
-    const Search s{ctx, upstream_table, downstream_table, us ? q * cfs_to_cms : q,
-                   us ? ws_up * geometry::ft_to_m : ws_up};
+    const Search s{ctx, upstream_table, downstream_table, discharge_to_si(q, units), length_to_si(ws_up, units)};
     double result = 0.0;
     if (!(s.t >= ctx.low_chord_min)) {
         result = s.low_flow();
@@ -106,7 +104,7 @@ double bridge_supercritical(double q, double low_chord, double high_chord, doubl
         const double a_o = pressure_flow_area(ctx, upstream_table, downstream_table);
         result = s.t < ctx.high_chord_min ? s.pressure(a_o) : s.pressure_and_weir(a_o);
     }
-    return us ? result / geometry::ft_to_m : result;
+    return length_from_si(result, units);
 }
 
 }  // namespace velmora::bridge

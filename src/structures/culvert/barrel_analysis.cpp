@@ -35,9 +35,9 @@ constexpr double no_flow = 1e-9;
 // Full-bore flow at a velocity head of one rise (at least half a foot): the scale
 // of the barrel's flows, in the record's discharge unit.
 double capacity_estimate(const CulvertSolveParams& p) {
-    const double s = length_in_ft(p.span, p.units);
-    const double r = length_in_ft(p.rise, p.units);
-    const double b = length_in_ft(p.depth_blocked, p.units);
+    const double s = length_to_ft(p.span, p.units);
+    const double r = length_to_ft(p.rise, p.units);
+    const double b = length_to_ft(p.depth_blocked, p.units);
     const double blocked = min_ignoring_nan(b, r);
     double area = 0.0;
     if (!(blocked >= r)) {

@@ -104,18 +104,18 @@ double composite_roughness(const Barrel& b, const CulvertSolveParams& p, double 
 
 BarrelResult solve_barrel(const CulvertSolveParams& p, double q_in) {
     const auto units = p.units;
-    const double q = discharge_in_cfs(q_in, units);
-    const double rise = length_in_ft(p.rise, units);
-    const double length = length_in_ft(p.length, units);
-    const double z_up = length_in_ft(p.z_up, units);
-    const double z_down = length_in_ft(p.z_down, units);
-    const double tw = length_in_ft(p.tw_wsel, units);
-    const double depth_bottom = length_in_ft(p.depth_bottom_n, units);
-    const double b = length_in_ft(p.depth_blocked, units);
+    const double q = discharge_to_cfs(q_in, units);
+    const double rise = length_to_ft(p.rise, units);
+    const double length = length_to_ft(p.length, units);
+    const double z_up = length_to_ft(p.z_up, units);
+    const double z_down = length_to_ft(p.z_down, units);
+    const double tw = length_to_ft(p.tw_wsel, units);
+    const double depth_bottom = length_to_ft(p.depth_bottom_n, units);
+    const double b = length_to_ft(p.depth_blocked, units);
 
     // A skewed barrel is a narrower barrel of the same rise, and a longer one.
     const double u = skew_factor(p.skew_deg);
-    Barrel barrel{culvert_shape(p.shape_type), length_in_ft(p.span, units) * u, rise, 0.0, 0.0};
+    Barrel barrel{culvert_shape(p.shape_type), length_to_ft(p.span, units) * u, rise, 0.0, 0.0};
     const double le = length / u;
     barrel.floor = min_ignoring_nan(rise, b);
     barrel.floor_area = barrel.area(barrel.floor);
@@ -150,8 +150,8 @@ BarrelResult solve_barrel(const CulvertSolveParams& p, double q_in) {
     // approach velocity head.
     const double v = ao > tiny ? q / ao : 0.0;
     const double hv = v * v / two_g_ft;
-    const double ds = length_in_ft(p.ds_velocity, units);
-    const double us = length_in_ft(p.us_velocity, units);
+    const double ds = length_to_ft(p.ds_velocity, units);
+    const double us = length_to_ft(p.us_velocity, units);
     const double hd = velocity_head_factor * (ds * ds) / two_g_ft;
     const double hu = velocity_head_factor * (us * us) / two_g_ft;
     const double wsel_outlet = tw + hd + p.entrance_loss_coeff * hv + le * sf +

@@ -24,10 +24,10 @@ constexpr int road_only_halvings = 50;
 }  // namespace
 
 RoadwayWeir roadway_weir(const CulvertSolveParams& p, double crest_elev) {
-    RoadwayWeir w{0.0, default_weir_coeff_ft, length_in_ft(crest_elev, p.units), p.units};
+    RoadwayWeir w{0.0, default_weir_coeff_ft, length_to_ft(crest_elev, p.units), p.units};
     if (p.weir_length > 0.0) {
         // A given length is the road's own, not reduced by the skew.
-        w.length_ft = length_in_ft(p.weir_length, p.units);
+        w.length_ft = length_to_ft(p.weir_length, p.units);
     } else {
         const double skew = skew_factor(p.skew_deg);
         const std::size_t m = p.active_barrels > 0 ? static_cast<std::size_t>(p.active_barrels) : 0;
@@ -36,7 +36,7 @@ RoadwayWeir roadway_weir(const CulvertSolveParams& p, double crest_elev) {
             const bool listed = p.barrel_spans && i < p.barrel_spans->size();
             sum += skew * (listed ? (*p.barrel_spans)[i] : p.span);
         }
-        w.length_ft = length_in_ft(sum, p.units);
+        w.length_ft = length_to_ft(sum, p.units);
     }
     if (p.weir_coeff > 0.0) {
         w.coeff_ft = is_metric(p.units) ? p.weir_coeff * ft_to_m_pow_2_5 / ft3_to_m3 : p.weir_coeff;

@@ -44,7 +44,7 @@ CulvertSolveResult result_of(const BarrelResult& a, double q_barrel, double q_we
 
 // The road carries q alone: headwater from the weir, nothing through the barrels.
 CulvertSolveResult all_over_the_road(const RoadwayWeir& weir, double q, geometry::UnitSystem units) {
-    const double hw_ft = road_only_headwater_ft(weir, discharge_in_cfs(q, units));
+    const double hw_ft = road_only_headwater_ft(weir, discharge_to_cfs(q, units));
     CulvertSolveResult r;
     r.control_type = CulvertControlType::Overtopping;
     r.wsel = length_from_ft(hw_ft, units);
@@ -62,12 +62,12 @@ CulvertSolveResult split_at_common_headwater(const CulvertSolveParams& copy, con
     const auto units = copy.units;
     const std::vector<CulvertSolveParams> barrels = per_barrel_params(barrel_list(copy), copy);
     const double road_only_ft =
-        weir.crest_ft + std::pow(discharge_in_cfs(q, units) / (weir.coeff_ft * weir.length_ft), 2.0 / 3.0);
+        weir.crest_ft + std::pow(discharge_to_cfs(q, units) / (weir.coeff_ft * weir.length_ft), 2.0 / 3.0);
     double lo = min_ignoring_nan(copy.tw_wsel, *copy.crest_elev);
     double hi = max_ignoring_nan(length_from_ft(road_only_ft, units), lo);
     for (int i = 0; i < split_halvings; ++i) {
         const double y = (lo + hi) * 0.5;
-        const double total = total_barrel_flow_at_headwater(barrels, y) + weir_flow(weir, length_in_ft(y, units));
+        const double total = total_barrel_flow_at_headwater(barrels, y) + weir_flow(weir, length_to_ft(y, units));
         if (total < q) {
             lo = y;
         } else {
@@ -76,7 +76,7 @@ CulvertSolveResult split_at_common_headwater(const CulvertSolveParams& copy, con
     }
     const double y = (lo + hi) * 0.5;
     const double q_barrel = total_barrel_flow_at_headwater(barrels, y);
-    const double q_weir = weir_flow(weir, length_in_ft(y, units));
+    const double q_weir = weir_flow(weir, length_to_ft(y, units));
     const BarrelResult a = analyze_barrels(copy, q_barrel);
     const auto control = q_weir > overtopping_share * q ? CulvertControlType::Overtopping : control_of(a);
     CulvertSolveResult r = result_of(a, q_barrel, q_weir, control, units);
@@ -94,7 +94,7 @@ CulvertSolveResult solve_with_road(const CulvertSolveParams& copy, double crest_
     double w_barrel = q;  // the discharge with which `a` was computed
     for (int k = 0;; ++k) {
         if (k == max_reanalyses) return split_at_common_headwater(copy, weir, q);
-        const double y_ft = length_in_ft(a.wsel, units);
+        const double y_ft = length_to_ft(a.wsel, units);
         if (y_ft <= weir.crest_ft + crest_margin_ft) {
             // The whole discharge stays below the crest; a reduced one lost the road's share.
             if (k == 0) return result_of(a, w_barrel, 0.0, control, units);

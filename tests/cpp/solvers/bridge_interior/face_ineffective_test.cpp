@@ -32,7 +32,7 @@ TEST(FaceIneffectiveAreas, SectionAreasOutrankTheBlocks) {
     EXPECT_EQ(face_ineffective_areas(face, relative_blocks, 40.0, UnitSystem::Metric), face.ineffective_flow_areas);
     // Metric areas into a US run multiply by the rounded inverse factor.
     EXPECT_EQ(face_ineffective_areas(face, relative_blocks, 40.0, UnitSystem::USCustomary),
-              (IneffectiveFlowAreas{{}, {{3.0 * geometry::m_to_ft, 4.0 * geometry::m_to_ft}}}));
+              (IneffectiveFlowAreas{{}, {{3.0 * m_to_ft, 4.0 * m_to_ft}}}));
 
     // Two empty sides say nothing: the per-bridge blocks decide.
     face.ineffective_flow_areas = IneffectiveFlowAreas{};

@@ -100,7 +100,7 @@ TEST(SolveBridge, UsRunInFeet) {
     // The same bridge in feet and cubic feet per second gives the same elevation.
     const BridgeSolveResult m = with_pier().solve(20.0, 2.0);
     const double tw_ft = 2.0 / 0.3048;
-    const BridgeSolveResult us = solve_bridge(20.0 / cfs_to_cms, 5.0 / 0.3048, 6.0 / 0.3048, 1.0 / 0.3048, 1, 0, 2.6,
+    const BridgeSolveResult us = solve_bridge(20.0 / ft3_to_m3, 5.0 / 0.3048, 6.0 / 0.3048, 1.0 / 0.3048, 1, 0, 2.6,
                                               0.8, 0.0, 0.0, tw_ft, UnitSystem::USCustomary, ten_metres(),
                                               ten_metres(), BridgeParams{}, 10.0, nullptr, nullptr);
     EXPECT_EQ(us.flow_regime, "low_a");

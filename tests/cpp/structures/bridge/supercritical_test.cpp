@@ -60,7 +60,7 @@ TEST(Supercritical, PressureFlowUnderTheDeckTop) {
 
 TEST(Supercritical, UsResultInFeet) {
     const double metric = tailwater(20.0, 2.0, 4.0, 3.0, BridgeParams{});
-    const double feet = bridge_supercritical(20.0 / cfs_to_cms, 2.0 / 0.3048, 4.0 / 0.3048, 0.0, 0, 0, 2.6, 0.8,
+    const double feet = bridge_supercritical(20.0 / ft3_to_m3, 2.0 / 0.3048, 4.0 / 0.3048, 0.0, 0, 0, 2.6, 0.8,
                                              0.0, 0.0, 3.0 / 0.3048, UnitSystem::USCustomary, ten_metres(),
                                              ten_metres(), BridgeParams{}, 10.0, nullptr, nullptr);
     EXPECT_NEAR(feet, metric / 0.3048, 1e-6);
