@@ -6,7 +6,7 @@
 
 #include "structures/bridge/bisection.hpp"
 #include "utils/nan_math.hpp"
-#include "structures/bridge/constants.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::steady {
 
@@ -35,7 +35,7 @@ double critical_depth_of_table(const geometry::PropertyTable& table, double q) {
         const double a = row.area;
         if (a < min_flow_area) return bridge::Step::Above;
         last_with_area = d;
-        const double f = 1.0 - q * q * row.top_width / (bridge::gravity * (a * a * a));
+        const double f = 1.0 - q * q * row.top_width / (gravity * (a * a * a));
         if (std::abs(f) < froude_tolerance) return bridge::Step::Done;
         // A residual that is not a number lowers hi, as a supercritical depth would.
         return f < 0.0 ? bridge::Step::Above : bridge::Step::Below;

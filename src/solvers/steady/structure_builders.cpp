@@ -153,7 +153,7 @@ bridge_interior::BridgeInteriorInput interior_input(const inputs::UnsteadyBridge
 }
 
 double bed_in_run_units(double bed_m, UnitSystem units) {
-    return units == UnitSystem::USCustomary ? bed_m / geometry::ft_to_m : bed_m;
+    return length_from_si(bed_m, units);
 }
 
 template <class Lists>

@@ -26,8 +26,7 @@ void place_culverts(const inputs::SteadyInputs& inputs, const SteadyWorkingState
     if (!inputs.culvert_stations) return;
     const std::vector<double>& stations = *inputs.culvert_stations;
     for (std::size_t i = 0; i < stations.size(); ++i) {
-        const double cs = state.run.units == geometry::UnitSystem::USCustomary ? stations[i] * geometry::ft_to_m
-                                                                               : stations[i];
+        const double cs = length_to_si(stations[i], state.run.units);
         const std::optional<std::size_t> a = interval_of(state.reach.nodes, cs);
         if (!a) continue;
         mark(setup.nodes, *a);

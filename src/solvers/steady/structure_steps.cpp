@@ -13,6 +13,7 @@
 #include "structures/culvert/tailwater.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/nan_math.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::steady {
 namespace {
@@ -25,15 +26,11 @@ constexpr int culvert_passes = 3;
 // Below this channel area (run units²) a node's velocity is not computed.
 constexpr double min_channel_area = 1e-9;
 
-bool is_us(UnitSystem units) { return units == UnitSystem::USCustomary; }
-double to_run_length(double m, UnitSystem units) { return is_us(units) ? m / geometry::ft_to_m : m; }
-double to_si_length(double v, UnitSystem units) { return is_us(units) ? v * geometry::ft_to_m : v; }
-constexpr double ft2_to_m2 = 0.09290304;
 
 // Channel area of a node at elevation z (m), in the run's units.
 double channel_area(const reach::ReachNode& node, double z, UnitSystem units) {
     const double a = geometry::lookup_properties(node.table, z).channel_area;
-    return is_us(units) ? a / ft2_to_m2 : a;
+    return area_from_si(a, units);
 }
 
 BridgeRun bridge_run(const RunSettings& run) {
@@ -61,8 +58,8 @@ BridgeAtStep bridge_at_step(const StructureStepContext& c, std::size_t b, std::s
 culvert::CulvertSolveParams culvert_params(const StructureStepContext& c, std::size_t i, std::size_t a) {
     const RunSettings& run = c.state.run;
     const reach::NodeList& nodes = c.state.reach.nodes;
-    const CulvertSite site{run.q_run, to_run_length(checked_at(nodes, a).bed, run.units),
-                           to_run_length(checked_at(nodes, a + 1).bed, run.units), run.units};
+    const CulvertSite site{run.q_run, length_from_si(checked_at(nodes, a).bed, run.units),
+                           length_from_si(checked_at(nodes, a + 1).bed, run.units), run.units};
     return culvert_params_at(c.inputs, i, site);
 }
 
@@ -96,9 +93,9 @@ double supercritical_bridge_step(const StructureStepContext& c, std::size_t b, s
     const double ws_down = bridge::bridge_supercritical(
         run.q_run, br.values.low_chord, br.values.high_chord, br.values.pier_width, br.values.num_piers,
         br.values.pier_shape, br.values.weir_coeff, br.values.orifice_coeff, br.interior.downstream_invert,
-        br.interior.upstream_invert, to_run_length(ws_up, run.units), run.units, br.interior.upstream_table,
+        br.interior.upstream_invert, length_from_si(ws_up, run.units), run.units, br.interior.upstream_table,
         br.interior.downstream_table, br.params, br.length, br.deck ? &*br.deck : nullptr, &br.interior);
-    return to_si_length(ws_down, run.units);
+    return length_to_si(ws_down, run.units);
 }
 
 double subcritical_culvert_step(const StructureStepContext& c, std::size_t i, std::size_t a, double tw,
@@ -107,7 +104,7 @@ double subcritical_culvert_step(const StructureStepContext& c, std::size_t i, st
     const reach::ReachNode& up = checked_at(c.state.reach.nodes, a);
     const reach::ReachNode& down = checked_at(c.state.reach.nodes, a + 1);
     culvert::CulvertSolveParams p = culvert_params(c, i, a);
-    p.tw_wsel = to_run_length(tw, run.units);
+    p.tw_wsel = length_from_si(tw, run.units);
     // A channel without water has no velocity (one that is not a number keeps it).
     const auto velocity = [&](const reach::ReachNode& node, double z) {
         const double area = channel_area(node, z, run.units);
@@ -117,12 +114,12 @@ double subcritical_culvert_step(const StructureStepContext& c, std::size_t i, st
     double h = p.tw_wsel;
     culvert::CulvertSolveResult r;
     for (int pass = 0; pass < culvert_passes; ++pass) {
-        p.us_velocity = velocity(up, to_si_length(h, run.units));
+        p.us_velocity = velocity(up, length_to_si(h, run.units));
         r = culvert::solve_culvert(p);
         h = r.wsel;
     }
     if (results) store_culvert_result(*results, i, r);
-    return to_si_length(h, run.units);
+    return length_to_si(h, run.units);
 }
 
 double supercritical_culvert_step(const StructureStepContext& c, std::size_t i, std::size_t a, double hw) {
@@ -134,15 +131,15 @@ double supercritical_culvert_step(const StructureStepContext& c, std::size_t i, 
     const auto velocity = [&](const reach::ReachNode& node, double z) {
         return run.q_run / max_ignoring_nan(channel_area(node, z, run.units), min_channel_area);
     };
-    const double target = to_run_length(hw, run.units);
+    const double target = length_from_si(hw, run.units);
     p.us_velocity = velocity(up, hw);
     double t = target;
     for (int pass = 0; pass < culvert_passes; ++pass) {
-        p.ds_velocity = velocity(down, to_si_length(t, run.units));
+        p.ds_velocity = velocity(down, length_to_si(t, run.units));
         p.tw_wsel = t;
         t = culvert::culvert_tailwater_for_headwater(p, target).tw_wsel;
     }
-    return to_si_length(t, run.units);
+    return length_to_si(t, run.units);
 }
 
 }  // namespace velmora::steady
