@@ -32,8 +32,8 @@ constexpr auto steady_inputs_spec = json::record<Rec>(
     field<&Rec::downstream_wsel, Opt<F64>>("downstream_wsel", Presence::Optional),
     field<&Rec::upstream_wsel, Opt<F64>>("upstream_wsel", Presence::Optional),
     field<&Rec::max_spacing, Opt<F64>>("max_spacing", Presence::Optional),
-    VELMORA_CULVERT_LISTS(VELMORA_LIST_ROW, Rec)
-    VELMORA_BRIDGE_LISTS(VELMORA_LIST_ROW, Rec)
+    VELMORA_CULVERT_LISTS(VELMORA_GROUP_LIST_ROW, &Rec::culverts)
+    VELMORA_BRIDGE_LISTS(VELMORA_GROUP_LIST_ROW, &Rec::bridges)
     field<&Rec::downstream_bc_type, Opt<I32>>("downstream_bc_type", Presence::Trailing),
     field<&Rec::downstream_bc_slope, Opt<F64>>("downstream_bc_slope", Presence::Trailing),
     field<&Rec::downstream_bc_rating_q, Reals>("downstream_bc_rating_q", Presence::Trailing),

@@ -30,9 +30,10 @@ struct SteadyInputs {
     std::optional<double> upstream_wsel;                  // known elevation at the upstream end
     std::optional<double> max_spacing;                    // wider gaps get interpolated sections
 
-    // Culverts (fields 9 to 30) and bridges (fields 31 to 76), one entry per structure.
-    VELMORA_CULVERT_LISTS(VELMORA_LIST_MEMBER, SteadyInputs)
-    VELMORA_BRIDGE_LISTS(VELMORA_LIST_MEMBER, SteadyInputs)
+    // Culverts (fields 9 to 30) and bridges (fields 31 to 76), one entry per structure;
+    // their keys stand among the record's own.
+    CulvertLists culverts;
+    BridgeLists bridges;
 
     // Boundary conditions (fields 77 to 84); BoundaryConditionType codes.
     std::optional<std::int32_t> downstream_bc_type;

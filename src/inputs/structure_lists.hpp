@@ -1,8 +1,10 @@
-// The per-culvert and per-bridge list fields, named once: the steady record and the
-// unsteady culvert and bridge groups declare their fields and key-table rows from here.
+// The per-culvert and per-bridge lists, named once, as the two groups that the steady
+// record and the unsteady record both hold, and the one way to read entry i of a list.
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 #include "geometry/cross_section.hpp"
 #include "geometry/ineffective_blocks.hpp"
@@ -97,9 +99,42 @@ using SectionLists = json::Opt<json::List<json::List<geometry::CrossSectionKind>
     X(Rec, bridge_internal_cross_sections, SectionLists)                                   \
     X(Rec, bridge_opening_reach_station_origins, Reals) /* origin of relative block stations */
 
-// A member declaration, a key-table row (every list may be left off the positional
-// form) and a count, for use with the two lists above.
-#define VELMORA_LIST_MEMBER(Rec, name, Kind) ::velmora::inputs::Kind::type name;
-#define VELMORA_LIST_ROW(Rec, name, Kind) \
-    ::velmora::json::field<&Rec::name, ::velmora::inputs::Kind>(#name, ::velmora::json::Presence::Trailing),
-#define VELMORA_LIST_COUNT(Rec, name, Kind) +1
+// A member declaration and a key-table row (every list may be left off the positional
+// form) of a group, and a count, for use with the two lists above.
+#define VELMORA_LIST_MEMBER(Group, name, Kind) ::velmora::inputs::Kind::type name;
+#define VELMORA_LIST_ROW(Group, name, Kind) \
+    ::velmora::json::field<&Group::name, ::velmora::inputs::Kind>(#name, ::velmora::json::Presence::Trailing),
+#define VELMORA_LIST_COUNT(Group, name, Kind) +1
+// The same row in the table of a record that holds the group as member `Member`: the
+// record's own key table lists the group's keys in place.
+#define VELMORA_GROUP_LIST_ROW(Member, name, Kind)                                                         \
+    ::velmora::json::group_field<Member, &::velmora::json::member_type_t<decltype(Member)>::name,        \
+                                 ::velmora::inputs::Kind>(#name, ::velmora::json::Presence::Trailing),
+
+namespace velmora::inputs {
+
+// The 22 culvert lists: entry i of each belongs to culvert i of `culvert_stations`.
+struct CulvertLists {
+    VELMORA_CULVERT_LISTS(VELMORA_LIST_MEMBER, CulvertLists)
+    bool operator==(const CulvertLists&) const = default;
+};
+
+// The 46 bridge lists: entry i of each belongs to bridge i of `bridge_stations`.
+struct BridgeLists {
+    VELMORA_BRIDGE_LISTS(VELMORA_LIST_MEMBER, BridgeLists)
+    bool operator==(const BridgeLists&) const = default;
+};
+
+inline constexpr std::size_t culvert_lists_field_count = 22;
+inline constexpr std::size_t bridge_lists_field_count = 46;
+
+// Entry i of a per-structure list when the list is present and has an entry i,
+// otherwise `fallback`: an absent list and a short one both mean "not given". The
+// result has the fallback's type, so `std::optional<T>{}` asks for "entry i or none".
+template <class T, class R>
+R entry_or(const std::optional<std::vector<T>>& list, std::size_t i, R fallback) {
+    if (!list || i >= list->size()) return fallback;
+    return R((*list)[i]);
+}
+
+}  // namespace velmora::inputs

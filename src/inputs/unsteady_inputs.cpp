@@ -16,9 +16,9 @@ using json::Usize;
 using json::field;
 
 constexpr json::RecordSpec<UnsteadyCulvertInputs, unsteady_culvert_inputs_field_count> culvert_spec{
-    "UnsteadyCulvertInputs", {{VELMORA_CULVERT_LISTS(VELMORA_LIST_ROW, UnsteadyCulvertInputs)}}};
+    "UnsteadyCulvertInputs", {{VELMORA_CULVERT_LISTS(VELMORA_LIST_ROW, CulvertLists)}}};
 constexpr json::RecordSpec<UnsteadyBridgeInputs, unsteady_bridge_inputs_field_count> bridge_spec{
-    "UnsteadyBridgeInputs", {{VELMORA_BRIDGE_LISTS(VELMORA_LIST_ROW, UnsteadyBridgeInputs)}}};
+    "UnsteadyBridgeInputs", {{VELMORA_BRIDGE_LISTS(VELMORA_LIST_ROW, BridgeLists)}}};
 static_assert(0 VELMORA_CULVERT_LISTS(VELMORA_LIST_COUNT, _) == unsteady_culvert_inputs_field_count);
 static_assert(0 VELMORA_BRIDGE_LISTS(VELMORA_LIST_COUNT, _) == unsteady_bridge_inputs_field_count);
 

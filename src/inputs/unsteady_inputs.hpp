@@ -15,17 +15,10 @@
 
 namespace velmora::inputs {
 
-// The 22 per-culvert lists, keys and kinds as in SteadyInputs.
-struct UnsteadyCulvertInputs {
-    VELMORA_CULVERT_LISTS(VELMORA_LIST_MEMBER, UnsteadyCulvertInputs)
-    bool operator==(const UnsteadyCulvertInputs&) const = default;
-};
-
-// The 46 per-bridge lists, keys and kinds as in SteadyInputs.
-struct UnsteadyBridgeInputs {
-    VELMORA_BRIDGE_LISTS(VELMORA_LIST_MEMBER, UnsteadyBridgeInputs)
-    bool operator==(const UnsteadyBridgeInputs&) const = default;
-};
+// The merged groups of an unsteady document are the steady record's culvert and
+// bridge groups: the same lists, keys and kinds.
+using UnsteadyCulvertInputs = CulvertLists;
+using UnsteadyBridgeInputs = BridgeLists;
 
 // Values as the document gave them; the unsteady solver applies every default.
 struct UnsteadyInputs {
@@ -50,8 +43,8 @@ struct UnsteadyInputs {
 };
 
 inline constexpr std::size_t unsteady_inputs_field_count = 13;
-inline constexpr std::size_t unsteady_culvert_inputs_field_count = 22;
-inline constexpr std::size_t unsteady_bridge_inputs_field_count = 46;
+inline constexpr std::size_t unsteady_culvert_inputs_field_count = culvert_lists_field_count;
+inline constexpr std::size_t unsteady_bridge_inputs_field_count = bridge_lists_field_count;
 
 // Exact, case-sensitive key matches; a key that names no field gives the count.
 std::size_t unsteady_inputs_field_id(std::string_view key);

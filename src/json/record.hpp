@@ -43,14 +43,31 @@ void read_field_kept(const Value& v, Rec& rec) {
     rec.*Member = Kind::read_kept(v);
 }
 
+// A member of a group that a record holds as member `Group`: the record's table
+// lists the group's keys as its own.
+template <class Rec, auto Group, auto Member, class Kind>
+void read_group_field(Reader& r, Rec& rec) {
+    (rec.*Group).*Member = Kind::read(r);
+}
+
+template <class Rec, auto Group, auto Member, class Kind>
+void read_group_field_kept(const Value& v, Rec& rec) {
+    (rec.*Group).*Member = Kind::read_kept(v);
+}
+
 namespace detail {
 template <class M>
 struct member_traits;
 template <class C, class T>
 struct member_traits<T C::*> {
     using record = C;
+    using type = T;
 };
 }  // namespace detail
+
+// The type of the member that a member pointer names.
+template <class M>
+using member_type_t = typename detail::member_traits<M>::type;
 
 // One row of a record table: key, presence and how the value is read.
 template <auto Member, class Kind>
@@ -58,6 +75,14 @@ constexpr auto field(std::string_view key, Presence presence) {
     using Rec = typename detail::member_traits<decltype(Member)>::record;
     return Field<Rec>{key, presence, &read_field<Rec, Member, Kind>,
                       &read_field_kept<Rec, Member, Kind>};
+}
+
+// A row for member `Member` of the group held in `Group`, keyed as the group keys it.
+template <auto Group, auto Member, class Kind>
+constexpr auto group_field(std::string_view key, Presence presence) {
+    using Rec = typename detail::member_traits<decltype(Group)>::record;
+    return Field<Rec>{key, presence, &read_group_field<Rec, Group, Member, Kind>,
+                      &read_group_field_kept<Rec, Group, Member, Kind>};
 }
 
 template <class Rec, std::size_t N>

@@ -5,7 +5,7 @@
 
 #include "geometry/processor/section_properties.hpp"
 #include "geometry/processor/si.hpp"
-#include "solvers/bridge_interior/per_bridge_entry.hpp"
+#include "inputs/structure_lists.hpp"
 
 namespace velmora::bridge_interior {
 namespace {
@@ -14,9 +14,9 @@ namespace {
 // generic entry, even empty, is the bridge's answer.
 std::vector<double> pick_values(const std::optional<geometry::PerBridgeValues>& primary,
                                 const std::optional<geometry::PerBridgeValues>& generic, std::size_t i) {
-    if (const std::vector<double>* p = per_bridge_entry(primary, i); p && !p->empty()) return *p;
-    if (const std::vector<double>* g = per_bridge_entry(generic, i)) return *g;
-    return {};
+    std::vector<double> own = inputs::entry_or(primary, i, std::vector<double>{});
+    if (!own.empty()) return own;
+    return inputs::entry_or(generic, i, std::vector<double>{});
 }
 
 void shift_stations(std::vector<geometry::IneffectiveBlock>& blocks, double origin) {

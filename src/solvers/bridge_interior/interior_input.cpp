@@ -3,35 +3,22 @@
 #include "solvers/bridge_interior/interior_input.hpp"
 
 #include "geometry/processor/si.hpp"
-#include "solvers/bridge_interior/per_bridge_entry.hpp"
 #include "utils/stations.hpp"
 
 namespace velmora::bridge_interior {
-namespace {
-
-// The steady record and the unsteady bridge group carry the same four lists.
-template <class BridgeLists>
-BridgeInteriorInput interior_input_from(const BridgeLists& lists, std::size_t i) {
-    BridgeInteriorInput input;
-    if (const auto* s = per_bridge_entry(lists.bridge_upstream_cross_sections, i)) input.upstream_section = *s;
-    if (const auto* s = per_bridge_entry(lists.bridge_downstream_cross_sections, i)) input.downstream_section = *s;
-    if (const auto* s = per_bridge_entry(lists.bridge_internal_cross_sections, i)) input.internal_sections = *s;
-    if (const double* o = per_bridge_entry(lists.bridge_opening_reach_station_origins, i)) input.origin = *o;
-    return input;
-}
-
-}  // namespace
 
 double station_in_metres(const geometry::CrossSection& section) {
     return length_to_si(section.station, section.unit_system);
 }
 
-BridgeInteriorInput bridge_interior_input(const inputs::SteadyInputs& inputs, std::size_t i) {
-    return interior_input_from(inputs, i);
-}
-
-BridgeInteriorInput unsteady_bridge_interior_input(const inputs::UnsteadyBridgeInputs& bridges, std::size_t i) {
-    return interior_input_from(bridges, i);
+BridgeInteriorInput bridge_interior_input(const inputs::BridgeLists& bridges, std::size_t i) {
+    using inputs::entry_or;
+    BridgeInteriorInput input;
+    input.upstream_section = entry_or(bridges.bridge_upstream_cross_sections, i, input.upstream_section);
+    input.downstream_section = entry_or(bridges.bridge_downstream_cross_sections, i, input.downstream_section);
+    input.internal_sections = entry_or(bridges.bridge_internal_cross_sections, i, input.internal_sections);
+    input.origin = entry_or(bridges.bridge_opening_reach_station_origins, i, input.origin);
+    return input;
 }
 
 std::vector<OpeningSection> opening_sections(const BridgeInteriorInput& input, double upstream_station,

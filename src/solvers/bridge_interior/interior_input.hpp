@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "geometry/cross_section.hpp"
-#include "inputs/steady_inputs.hpp"
-#include "inputs/unsteady_inputs.hpp"
+#include "inputs/structure_lists.hpp"
 
 namespace velmora::bridge_interior {
 
@@ -33,8 +32,7 @@ struct OpeningSection {
 double station_in_metres(const geometry::CrossSection& section);
 
 // Bridge i's inputs; lists that are absent or shorter than i + 1 give no input.
-BridgeInteriorInput bridge_interior_input(const inputs::SteadyInputs& inputs, std::size_t i);
-BridgeInteriorInput unsteady_bridge_interior_input(const inputs::UnsteadyBridgeInputs& bridges, std::size_t i);
+BridgeInteriorInput bridge_interior_input(const inputs::BridgeLists& bridges, std::size_t i);
 
 // Upstream face at `upstream_station`, internal sections at their own stations in
 // input order, downstream face at `downstream_station` (all m). Empty for a bridge

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "geometry/processor/si.hpp"
-#include "solvers/bridge_interior/per_bridge_entry.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/nan_math.hpp"
 
@@ -19,23 +18,13 @@ struct BridgeOpenings {
     std::vector<OpeningSection> openings;  // of all bridges, in bridge order
 };
 
-BridgeInteriorInput interior_input(const inputs::SteadyInputs& lists, std::size_t i) {
-    return bridge_interior_input(lists, i);
-}
-BridgeInteriorInput interior_input(const inputs::UnsteadyBridgeInputs& lists, std::size_t i) {
-    return unsteady_bridge_interior_input(lists, i);
-}
-
-// The steady record and the unsteady bridge group carry the same bridge lists;
 // `bridge_stations` is present.
-template <class BridgeLists>
-BridgeOpenings gather_openings(const BridgeLists& lists, UnitSystem run_units) {
+BridgeOpenings gather_openings(const inputs::BridgeLists& lists, UnitSystem run_units) {
     BridgeOpenings out;
     for (std::size_t i = 0; i < lists.bridge_stations->size(); ++i) {
-        const double* length = per_bridge_entry(lists.bridge_lengths, i);
         const double s = length_to_si((*lists.bridge_stations)[i], run_units);
-        const double l = length_to_si(length ? *length : 0.0, run_units);
-        BridgeInteriorInput input = interior_input(lists, i);
+        const double l = length_to_si(inputs::entry_or(lists.bridge_lengths, i, 0.0), run_units);
+        BridgeInteriorInput input = bridge_interior_input(lists, i);
         const FaceStations faces = bridge_face_stations(input, s, l);
         out.faces.push_back(faces);
         // Only the faces become nodes; a node inside the opening would part them.
@@ -72,8 +61,8 @@ FaceStations bridge_face_stations(const BridgeInteriorInput& input, double stati
 std::vector<std::optional<std::size_t>> setup_bridge_interiors(const inputs::SteadyInputs& inputs,
                                                                UnitSystem run_units, std::uint64_t num_slices,
                                                                reach::NodeList& nodes) {
-    if (!inputs.bridge_stations) return {};
-    BridgeOpenings placed = gather_openings(inputs, run_units);
+    if (!inputs.bridges.bridge_stations) return {};
+    BridgeOpenings placed = gather_openings(inputs.bridges, run_units);
     insert_opening_sections(nodes, std::move(placed.openings), num_slices);
     return locate_bridge_faces(placed.faces, nodes);
 }

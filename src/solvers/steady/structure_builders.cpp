@@ -1,12 +1,11 @@
-// Per-structure records from the per-structure lists: one template per record over
-// the list group, so the steady record and the unsteady groups cannot drift apart.
+// Per-structure records from the culvert and bridge groups that the steady record and
+// the unsteady record share.
 #include "solvers/steady/structure_builders.hpp"
 
 #include "geometry/processor/si.hpp"
 #include "solvers/bridge_interior/face_ineffective.hpp"
 #include "solvers/bridge_interior/interior_assembly.hpp"
 #include "solvers/bridge_interior/interior_input.hpp"
-#include "solvers/bridge_interior/per_bridge_entry.hpp"
 #include "structures/bridge/abutment.hpp"
 #include "utils/broken_invariant.hpp"
 
@@ -15,16 +14,12 @@ namespace {
 
 using geometry::UnitSystem;
 
-template <class T>
-T entry_or(const std::optional<std::vector<T>>& list, std::size_t i, T fallback) {
-    const T* v = bridge_interior::per_bridge_entry(list, i);
-    return v ? *v : fallback;
-}
+using inputs::entry_or;
 
+// Entry i of a list, or none.
 template <class T>
 std::optional<T> entry_if(const std::optional<std::vector<T>>& list, std::size_t i) {
-    const T* v = bridge_interior::per_bridge_entry(list, i);
-    return v ? std::optional<T>(*v) : std::nullopt;
+    return entry_or(list, i, std::optional<T>{});
 }
 
 // The weir coefficient of a bridge without one: the same broad-crested weir in
@@ -32,8 +27,9 @@ std::optional<T> entry_if(const std::optional<std::vector<T>>& list, std::size_t
 constexpr double default_bridge_weir_coeff_us = 2.6;
 constexpr double default_bridge_weir_coeff_metric = 1.44;
 
-template <class Lists>
-culvert::CulvertSolveParams culvert_params_from(const Lists& l, std::size_t i, const CulvertSite& site) {
+}  // namespace
+
+culvert::CulvertSolveParams culvert_params_at(const inputs::CulvertLists& l, std::size_t i, const CulvertSite& site) {
     culvert::CulvertSolveParams p;
     p.q = site.q;
     p.shape_type = entry_or(l.culvert_shape_types, i, 0);
@@ -62,8 +58,7 @@ culvert::CulvertSolveParams culvert_params_from(const Lists& l, std::size_t i, c
     return p;
 }
 
-template <class Lists>
-BridgeValues bridge_values_from(const Lists& l, std::size_t i, UnitSystem units) {
+BridgeValues bridge_values_at(const inputs::BridgeLists& l, std::size_t i, UnitSystem units) {
     BridgeValues v;
     v.low_chord = entry_or(l.bridge_low_chords, i, 0.0);
     v.high_chord = entry_or(l.bridge_high_chords, i, 0.0);
@@ -79,8 +74,7 @@ BridgeValues bridge_values_from(const Lists& l, std::size_t i, UnitSystem units)
     return v;
 }
 
-template <class Lists>
-bridge::BridgeParams bridge_params_from(const Lists& l, std::size_t i, const BridgeRun& run) {
+bridge::BridgeParams bridge_params_at(const inputs::BridgeLists& l, std::size_t i, const BridgeRun& run) {
     bridge::BridgeParams p;
     p.abutments = bridge::gather_abutment_inputs(
         entry_if(l.bridge_abutment_block_widths, i), l.bridge_abutment_left_widths, l.bridge_abutment_right_widths,
@@ -100,11 +94,12 @@ bridge::BridgeParams bridge_params_from(const Lists& l, std::size_t i, const Bri
     return p;
 }
 
-template <class Lists>
-std::optional<bridge::DeckProfile> bridge_deck_from(const Lists& l, std::size_t i, UnitSystem units) {
+std::optional<bridge::DeckProfile> bridge_deck_at(const inputs::BridgeLists& l, std::size_t i, UnitSystem units) {
     return bridge::deck_geometry(entry_if(l.bridge_deck_stations, i), entry_if(l.bridge_deck_low_elevations, i),
                                  entry_if(l.bridge_deck_high_elevations, i), units);
 }
+
+namespace {
 
 // The four block lists of one face: its own, each falling back on the shared one.
 struct FaceLists {
@@ -114,8 +109,7 @@ struct FaceLists {
     const std::optional<geometry::PerBridgeValues>& right_elevations;
 };
 
-template <class Lists>
-std::optional<geometry::IneffectiveFlowAreas> face_blocks(const Lists& l, const FaceLists& face, std::size_t i) {
+std::optional<geometry::IneffectiveFlowAreas> face_blocks(const inputs::BridgeLists& l, const FaceLists& face, std::size_t i) {
     const bridge_interior::BlockValues left = bridge_interior::bridge_ineffective_pair(
         face.left_stations, face.left_elevations, l.bridge_ineffective_left_stations,
         l.bridge_ineffective_left_elevations, i);
@@ -126,8 +120,9 @@ std::optional<geometry::IneffectiveFlowAreas> face_blocks(const Lists& l, const 
                                                   right.elevations);
 }
 
-template <class Lists>
-std::optional<geometry::IneffectiveFlowAreas> upstream_blocks_from(const Lists& l, std::size_t i) {
+}  // namespace
+
+std::optional<geometry::IneffectiveFlowAreas> bridge_ineffective_upstream(const inputs::BridgeLists& l, std::size_t i) {
     return face_blocks(l,
                        {l.bridge_ineffective_left_stations_upstream, l.bridge_ineffective_left_elevations_upstream,
                         l.bridge_ineffective_right_stations_upstream,
@@ -135,8 +130,7 @@ std::optional<geometry::IneffectiveFlowAreas> upstream_blocks_from(const Lists& 
                        i);
 }
 
-template <class Lists>
-std::optional<geometry::IneffectiveFlowAreas> downstream_blocks_from(const Lists& l, std::size_t i) {
+std::optional<geometry::IneffectiveFlowAreas> bridge_ineffective_downstream(const inputs::BridgeLists& l, std::size_t i) {
     return face_blocks(l,
                        {l.bridge_ineffective_left_stations_downstream,
                         l.bridge_ineffective_left_elevations_downstream,
@@ -145,89 +139,24 @@ std::optional<geometry::IneffectiveFlowAreas> downstream_blocks_from(const Lists
                        i);
 }
 
-bridge_interior::BridgeInteriorInput interior_input(const inputs::SteadyInputs& l, std::size_t i) {
-    return bridge_interior::bridge_interior_input(l, i);
-}
-bridge_interior::BridgeInteriorInput interior_input(const inputs::UnsteadyBridgeInputs& l, std::size_t i) {
-    return bridge_interior::unsteady_bridge_interior_input(l, i);
-}
+namespace {
 
 double bed_in_run_units(double bed_m, UnitSystem units) {
     return length_from_si(bed_m, units);
 }
 
-template <class Lists>
-bridge::BridgeInterior assemble_from(const Lists& l, std::size_t i, const reach::NodeList& nodes,
+}  // namespace
+
+bridge::BridgeInterior assemble_bridge_reach(const inputs::BridgeLists& l, std::size_t i, const reach::NodeList& nodes,
                                      std::size_t face, const BridgeRun& run) {
     const reach::ReachNode& up = checked_at(nodes, face);
     const reach::ReachNode& down = checked_at(nodes, face + 1);
-    const BridgeValues values = bridge_values_from(l, i, run.units);
+    const BridgeValues values = bridge_values_at(l, i, run.units);
     return bridge_interior::assemble_bridge_interior(
-        interior_input(l, i), up.section, down.section, up.table, down.table,
+        bridge_interior::bridge_interior_input(l, i), up.section, down.section, up.table, down.table,
         bed_in_run_units(up.bed, run.units), bed_in_run_units(down.bed, run.units), run.units, run.num_slices,
-        upstream_blocks_from(l, i), downstream_blocks_from(l, i), values.skew_deg, values.pier_stations,
+        bridge_ineffective_upstream(l, i), bridge_ineffective_downstream(l, i), values.skew_deg, values.pier_stations,
         up.station - down.station, entry_or(l.bridge_lengths, i, 0.0));
-}
-
-}  // namespace
-
-culvert::CulvertSolveParams culvert_params_at(const inputs::SteadyInputs& lists, std::size_t i,
-                                              const CulvertSite& site) {
-    return culvert_params_from(lists, i, site);
-}
-culvert::CulvertSolveParams culvert_params_at(const inputs::UnsteadyCulvertInputs& lists, std::size_t i,
-                                              const CulvertSite& site) {
-    return culvert_params_from(lists, i, site);
-}
-
-BridgeValues bridge_values_at(const inputs::SteadyInputs& lists, std::size_t i, UnitSystem units) {
-    return bridge_values_from(lists, i, units);
-}
-BridgeValues bridge_values_at(const inputs::UnsteadyBridgeInputs& lists, std::size_t i, UnitSystem units) {
-    return bridge_values_from(lists, i, units);
-}
-
-bridge::BridgeParams bridge_params_at(const inputs::SteadyInputs& lists, std::size_t i, const BridgeRun& run) {
-    return bridge_params_from(lists, i, run);
-}
-bridge::BridgeParams bridge_params_at(const inputs::UnsteadyBridgeInputs& lists, std::size_t i,
-                                      const BridgeRun& run) {
-    return bridge_params_from(lists, i, run);
-}
-
-std::optional<bridge::DeckProfile> bridge_deck_at(const inputs::SteadyInputs& lists, std::size_t i,
-                                                  UnitSystem units) {
-    return bridge_deck_from(lists, i, units);
-}
-std::optional<bridge::DeckProfile> bridge_deck_at(const inputs::UnsteadyBridgeInputs& lists, std::size_t i,
-                                                  UnitSystem units) {
-    return bridge_deck_from(lists, i, units);
-}
-
-std::optional<geometry::IneffectiveFlowAreas> bridge_ineffective_upstream(const inputs::SteadyInputs& lists,
-                                                                          std::size_t i) {
-    return upstream_blocks_from(lists, i);
-}
-std::optional<geometry::IneffectiveFlowAreas> bridge_ineffective_upstream(
-    const inputs::UnsteadyBridgeInputs& lists, std::size_t i) {
-    return upstream_blocks_from(lists, i);
-}
-std::optional<geometry::IneffectiveFlowAreas> bridge_ineffective_downstream(const inputs::SteadyInputs& lists,
-                                                                            std::size_t i) {
-    return downstream_blocks_from(lists, i);
-}
-std::optional<geometry::IneffectiveFlowAreas> bridge_ineffective_downstream(
-    const inputs::UnsteadyBridgeInputs& lists, std::size_t i) {
-    return downstream_blocks_from(lists, i);
-}
-
-bridge::BridgeInterior assemble_bridge_reach(const inputs::SteadyInputs& lists, std::size_t i,
-                                             const reach::NodeList& nodes, std::size_t face, const BridgeRun& run) {
-    return assemble_from(lists, i, nodes, face, run);
-}
-bridge::BridgeInterior assemble_bridge_reach(const inputs::UnsteadyBridgeInputs& lists, std::size_t i,
-                                             const reach::NodeList& nodes, std::size_t face, const BridgeRun& run) {
-    return assemble_from(lists, i, nodes, face, run);
 }
 
 }  // namespace velmora::steady

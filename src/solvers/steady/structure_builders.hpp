@@ -41,9 +41,7 @@ struct CulvertSite {
 };
 
 // Every field but the tailwater and the two velocities, which each caller sets.
-culvert::CulvertSolveParams culvert_params_at(const inputs::SteadyInputs& lists, std::size_t i,
-                                              const CulvertSite& site);
-culvert::CulvertSolveParams culvert_params_at(const inputs::UnsteadyCulvertInputs& lists, std::size_t i,
+culvert::CulvertSolveParams culvert_params_at(const inputs::CulvertLists& lists, std::size_t i,
                                               const CulvertSite& site);
 
 // The per-bridge numbers the bridge hydraulics take one by one, in the run's units.
@@ -67,37 +65,27 @@ struct BridgeRun {
     double coeff_expansion = 0.3;
 };
 
-BridgeValues bridge_values_at(const inputs::SteadyInputs& lists, std::size_t i, geometry::UnitSystem units);
-BridgeValues bridge_values_at(const inputs::UnsteadyBridgeInputs& lists, std::size_t i,
+BridgeValues bridge_values_at(const inputs::BridgeLists& lists, std::size_t i,
                               geometry::UnitSystem units);
 
-bridge::BridgeParams bridge_params_at(const inputs::SteadyInputs& lists, std::size_t i, const BridgeRun& run);
-bridge::BridgeParams bridge_params_at(const inputs::UnsteadyBridgeInputs& lists, std::size_t i,
+bridge::BridgeParams bridge_params_at(const inputs::BridgeLists& lists, std::size_t i,
                                       const BridgeRun& run);
 
-std::optional<bridge::DeckProfile> bridge_deck_at(const inputs::SteadyInputs& lists, std::size_t i,
-                                                  geometry::UnitSystem units);
-std::optional<bridge::DeckProfile> bridge_deck_at(const inputs::UnsteadyBridgeInputs& lists, std::size_t i,
+std::optional<bridge::DeckProfile> bridge_deck_at(const inputs::BridgeLists& lists, std::size_t i,
                                                   geometry::UnitSystem units);
 
 // The blocks of a bridge's upstream (downstream) face, in the run's units, their
 // stations relative to the opening; none when neither side has a block. Each of the
 // four lists is the face's own entry when given and not empty, else the entry of
 // the list shared by both faces.
-std::optional<geometry::IneffectiveFlowAreas> bridge_ineffective_upstream(const inputs::SteadyInputs& lists,
-                                                                          std::size_t i);
 std::optional<geometry::IneffectiveFlowAreas> bridge_ineffective_upstream(
-    const inputs::UnsteadyBridgeInputs& lists, std::size_t i);
-std::optional<geometry::IneffectiveFlowAreas> bridge_ineffective_downstream(const inputs::SteadyInputs& lists,
-                                                                            std::size_t i);
+    const inputs::BridgeLists& lists, std::size_t i);
 std::optional<geometry::IneffectiveFlowAreas> bridge_ineffective_downstream(
-    const inputs::UnsteadyBridgeInputs& lists, std::size_t i);
+    const inputs::BridgeLists& lists, std::size_t i);
 
 // The interior of bridge i lying between node `face` (its upstream face) and the
 // next node. A face node without a next node ends the call (broken invariant).
-bridge::BridgeInterior assemble_bridge_reach(const inputs::SteadyInputs& lists, std::size_t i,
-                                             const reach::NodeList& nodes, std::size_t face, const BridgeRun& run);
-bridge::BridgeInterior assemble_bridge_reach(const inputs::UnsteadyBridgeInputs& lists, std::size_t i,
+bridge::BridgeInterior assemble_bridge_reach(const inputs::BridgeLists& lists, std::size_t i,
                                              const reach::NodeList& nodes, std::size_t face, const BridgeRun& run);
 
 }  // namespace velmora::steady

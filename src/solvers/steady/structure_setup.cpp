@@ -23,8 +23,8 @@ std::optional<std::size_t> interval_of(const reach::NodeList& nodes, double cs) 
 }
 
 void place_culverts(const inputs::SteadyInputs& inputs, const SteadyWorkingState& state, StructureSetup& setup) {
-    if (!inputs.culvert_stations) return;
-    const std::vector<double>& stations = *inputs.culvert_stations;
+    if (!inputs.culverts.culvert_stations) return;
+    const std::vector<double>& stations = *inputs.culverts.culvert_stations;
     for (std::size_t i = 0; i < stations.size(); ++i) {
         const double cs = length_to_si(stations[i], state.run.units);
         const std::optional<std::size_t> a = interval_of(state.reach.nodes, cs);
@@ -51,9 +51,9 @@ void mark_bridges(const inputs::SteadyInputs& inputs, const SteadyWorkingState& 
         mark(setup.nodes, u);
         mark(setup.nodes, u + 1);
         // A later bridge with the same face node replaces an earlier one's blocks.
-        auto up = face_blocks_si(bridge_ineffective_upstream(inputs, b), state.run.units);
+        auto up = face_blocks_si(bridge_ineffective_upstream(inputs.bridges, b), state.run.units);
         if (up && u < setup.nodes.size()) setup.nodes[u].ineffective_areas = std::move(up);
-        auto down = face_blocks_si(bridge_ineffective_downstream(inputs, b), state.run.units);
+        auto down = face_blocks_si(bridge_ineffective_downstream(inputs.bridges, b), state.run.units);
         if (down && u + 1 < setup.nodes.size()) setup.nodes[u + 1].ineffective_areas = std::move(down);
     }
 }

@@ -51,8 +51,8 @@ BridgeAtStep bridge_at_step(const StructureStepContext& c, std::size_t b, std::s
     const RunSettings& run = c.state.run;
     const reach::NodeList& nodes = c.state.reach.nodes;
     return {checked_at(nodes, a).station - checked_at(nodes, a + 1).station,
-            bridge_values_at(c.inputs, b, run.units), bridge_params_at(c.inputs, b, bridge_run(run)),
-            bridge_deck_at(c.inputs, b, run.units), assemble_bridge_reach(c.inputs, b, nodes, a, bridge_run(run))};
+            bridge_values_at(c.inputs.bridges, b, run.units), bridge_params_at(c.inputs.bridges, b, bridge_run(run)),
+            bridge_deck_at(c.inputs.bridges, b, run.units), assemble_bridge_reach(c.inputs.bridges, b, nodes, a, bridge_run(run))};
 }
 
 culvert::CulvertSolveParams culvert_params(const StructureStepContext& c, std::size_t i, std::size_t a) {
@@ -60,7 +60,7 @@ culvert::CulvertSolveParams culvert_params(const StructureStepContext& c, std::s
     const reach::NodeList& nodes = c.state.reach.nodes;
     const CulvertSite site{run.q_run, length_from_si(checked_at(nodes, a).bed, run.units),
                            length_from_si(checked_at(nodes, a + 1).bed, run.units), run.units};
-    return culvert_params_at(c.inputs, i, site);
+    return culvert_params_at(c.inputs.culverts, i, site);
 }
 
 void store_culvert_result(CulvertResultLists& lists, std::size_t i, const culvert::CulvertSolveResult& r) {

@@ -86,8 +86,8 @@ void supercritical_sweep(const Sweep& s, std::vector<double>& wsel) {
 // Present exactly when the input gives `culvert_stations`: "" and 0 per culvert
 // until a subcritical culvert step writes its entry.
 std::optional<CulvertResultLists> empty_culvert_results(const inputs::SteadyInputs& inputs) {
-    if (!inputs.culvert_stations) return std::nullopt;
-    const std::size_t n = inputs.culvert_stations->size();
+    if (!inputs.culverts.culvert_stations) return std::nullopt;
+    const std::size_t n = inputs.culverts.culvert_stations->size();
     CulvertResultLists lists;
     lists.control_types.assign(n, std::string());
     for (std::vector<double>* column : {&lists.wsel_inlet, &lists.wsel_outlet, &lists.q_barrels, &lists.q_weirs,

@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(All, SteadyReadError, testing::ValuesIn(error_cases),
 TEST(SteadyRead, MinimalDocumentLeavesEveryOptionalFieldNone) {
     const SteadyInputs rec = read_ok(R"({"cross_sections": [], "flow_rate": 0, "regime": 0})");
     EXPECT_EQ(rec, SteadyInputs{});
-    EXPECT_FALSE(rec.culvert_stations.has_value());
+    EXPECT_FALSE(rec.culverts.culvert_stations.has_value());
     EXPECT_FALSE(rec.junction_main_station.has_value());
 }
 
@@ -242,8 +242,8 @@ TEST(SteadyRead, EmptyListIsPresentAndDiffersFromNone) {
     const SteadyInputs bare = read_ok(nine + "]");
     const SteadyInputs with_list = read_ok(nine + ", []]");
     EXPECT_EQ(bare.flow_rate, 1.0);
-    EXPECT_FALSE(bare.culvert_stations.has_value());
-    EXPECT_EQ(with_list.culvert_stations, std::vector<double>{});
+    EXPECT_FALSE(bare.culverts.culvert_stations.has_value());
+    EXPECT_EQ(with_list.culverts.culvert_stations, std::vector<double>{});
     EXPECT_NE(bare, with_list);
     EXPECT_EQ(bare, read_ok(R"({"cross_sections": [], "flow_rate": 1, "regime": 0})"));
 }
@@ -251,10 +251,10 @@ TEST(SteadyRead, EmptyListIsPresentAndDiffersFromNone) {
 TEST(SteadyRead, FortyPositionsLeaveTheRestNone) {
     // Position 39 is bridge_abutment_block_widths; 40 to 87 are left off.
     const SteadyInputs rec = read_ok(nine + nulls(30) + ", [6]]");
-    EXPECT_EQ(rec.bridge_abutment_block_widths, std::vector<double>{6.0});
+    EXPECT_EQ(rec.bridges.bridge_abutment_block_widths, std::vector<double>{6.0});
     SteadyInputs expected;
     expected.flow_rate = 1.0;
-    expected.bridge_abutment_block_widths = std::vector<double>{6.0};
+    expected.bridges.bridge_abutment_block_widths = std::vector<double>{6.0};
     EXPECT_EQ(rec, expected);
 }
 
@@ -285,15 +285,15 @@ TEST(SteadyRead, ObjectAndPositionalFormsOfEveryFieldAgree) {
     EXPECT_EQ(r.downstream_wsel, 101.25);
     EXPECT_EQ(r.upstream_wsel, 104.0);
     EXPECT_EQ(r.max_spacing, 15.0);
-    EXPECT_EQ(r.culvert_shape_types, (std::vector<std::int32_t>{1, -3}));
-    EXPECT_EQ(r.culvert_barrel_spans, (std::vector<std::vector<double>>{{4.0, 4.5}, {}}));
-    EXPECT_EQ(r.bridge_high_flow_methods, std::vector<std::int32_t>{-2});
-    EXPECT_EQ(r.bridge_ineffective_left_stations, (geometry::PerBridgeValues{{20.0}, {-3.0}}));
-    EXPECT_EQ(r.bridge_ineffective_right_stations, geometry::PerBridgeValues{});
-    EXPECT_EQ(r.bridge_ineffective_right_elevations, geometry::PerBridgeValues{{}});
-    ASSERT_TRUE(r.bridge_internal_cross_sections.has_value());
-    ASSERT_EQ(r.bridge_internal_cross_sections->size(), 2u);
-    EXPECT_EQ((*r.bridge_internal_cross_sections)[0].at(0).station, 500.0);
+    EXPECT_EQ(r.culverts.culvert_shape_types, (std::vector<std::int32_t>{1, -3}));
+    EXPECT_EQ(r.culverts.culvert_barrel_spans, (std::vector<std::vector<double>>{{4.0, 4.5}, {}}));
+    EXPECT_EQ(r.bridges.bridge_high_flow_methods, std::vector<std::int32_t>{-2});
+    EXPECT_EQ(r.bridges.bridge_ineffective_left_stations, (geometry::PerBridgeValues{{20.0}, {-3.0}}));
+    EXPECT_EQ(r.bridges.bridge_ineffective_right_stations, geometry::PerBridgeValues{});
+    EXPECT_EQ(r.bridges.bridge_ineffective_right_elevations, geometry::PerBridgeValues{{}});
+    ASSERT_TRUE(r.bridges.bridge_internal_cross_sections.has_value());
+    ASSERT_EQ(r.bridges.bridge_internal_cross_sections->size(), 2u);
+    EXPECT_EQ((*r.bridges.bridge_internal_cross_sections)[0].at(0).station, 500.0);
     EXPECT_EQ(r.downstream_bc_type, 3);
     EXPECT_EQ(r.downstream_bc_slope, 0.001);
     EXPECT_EQ(r.downstream_bc_rating_q, (std::vector<double>{0.0, 50.0, 100.0}));
@@ -327,7 +327,7 @@ TEST_P(SteadyBlocks, ReadFromTheText) {
     const SteadyInputs rec = read_ok(R"({"cross_sections": [], "flow_rate": 1, "regime": 0,)"
                                      R"( "bridge_ineffective_right_elevations_upstream": )" +
                                      GetParam().value + "}");
-    EXPECT_EQ(rec.bridge_ineffective_right_elevations_upstream, GetParam().expected);
+    EXPECT_EQ(rec.bridges.bridge_ineffective_right_elevations_upstream, GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(All, SteadyBlocks, testing::ValuesIn(blocks_cases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -19,10 +19,10 @@ using namespace testing_reach;
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
-// Three bridges; the face lists stop short, bridge 1 has an empty internal list.
-template <class Lists>
-Lists three_bridges() {
-    Lists lists;
+// Three bridges; the face lists stop short, bridge 1 has an empty internal list. The
+// steady record and the unsteady record hold this same group.
+inputs::BridgeLists three_bridges() {
+    inputs::BridgeLists lists;
     lists.bridge_stations = {{500, 300, 100}};
     lists.bridge_upstream_cross_sections = {{rectangle_at(510, 0), rectangle_at(1000, 0, UnitSystem::USCustomary)}};
     lists.bridge_internal_cross_sections = {{{rectangle_at(505, 0), rectangle_at(495, 0)}, {}}};
@@ -30,10 +30,9 @@ Lists three_bridges() {
     return lists;
 }
 
-template <class Lists>
-void expect_three_bridges(BridgeInteriorInput (*build)(const Lists&, std::size_t)) {
-    const Lists lists = three_bridges<Lists>();
-    const BridgeInteriorInput first = build(lists, 0);
+TEST(BridgeInteriorInput, ListsShorterThanTheBridgesGiveNothing) {
+    const inputs::BridgeLists lists = three_bridges();
+    const BridgeInteriorInput first = bridge_interior_input(lists, 0);
     EXPECT_EQ(first.upstream_section, rectangle_at(510, 0));
     EXPECT_FALSE(first.downstream_section);
     ASSERT_EQ(first.internal_sections.size(), 2u);
@@ -41,21 +40,13 @@ void expect_three_bridges(BridgeInteriorInput (*build)(const Lists&, std::size_t
     EXPECT_EQ(first.origin, 40);
 
     // Sections stay in their own units.
-    const BridgeInteriorInput second = build(lists, 1);
+    const BridgeInteriorInput second = bridge_interior_input(lists, 1);
     EXPECT_EQ(second.upstream_section, rectangle_at(1000, 0, UnitSystem::USCustomary));
     EXPECT_TRUE(second.internal_sections.empty());
     EXPECT_FALSE(second.origin);
 
-    EXPECT_EQ(build(lists, 2), BridgeInteriorInput{});
-    EXPECT_EQ(build(Lists{}, 0), BridgeInteriorInput{});
-}
-
-TEST(BridgeInteriorInput, SteadyListsShorterThanTheBridgesGiveNothing) {
-    expect_three_bridges<inputs::SteadyInputs>(&bridge_interior_input);
-}
-
-TEST(BridgeInteriorInput, UnsteadyGroupReadsTheSameLists) {
-    expect_three_bridges<inputs::UnsteadyBridgeInputs>(&unsteady_bridge_interior_input);
+    EXPECT_EQ(bridge_interior_input(lists, 2), BridgeInteriorInput{});
+    EXPECT_EQ(bridge_interior_input(inputs::BridgeLists{}, 0), BridgeInteriorInput{});
 }
 
 TEST(StationInMetres, ByTheSectionsOwnUnits) {

@@ -63,8 +63,8 @@ Nodes setup(const inputs::SteadyInputs& in, NodeList& r, UnitSystem units = Unit
 
 TEST(SetupBridgeInteriors, BridgeWithLengthGetsTwoFaceNodes) {
     inputs::SteadyInputs in;
-    in.bridge_stations = {{500}};
-    in.bridge_lengths = {{20}};
+    in.bridges.bridge_stations = {{500}};
+    in.bridges.bridge_lengths = {{20}};
     NodeList r = two_nodes();
     EXPECT_EQ(setup(in, r), Nodes{1});
     EXPECT_EQ(stations_of(r), (std::vector<double>{600, 510, 490, 400}));
@@ -73,7 +73,7 @@ TEST(SetupBridgeInteriors, BridgeWithLengthGetsTwoFaceNodes) {
 
 TEST(SetupBridgeInteriors, BridgeWithoutLengthLiesBetweenExistingNodes) {
     inputs::SteadyInputs in;
-    in.bridge_stations = {{500, 800, 600}};
+    in.bridges.bridge_stations = {{500, 800, 600}};
     const NodeList before = two_nodes();
     NodeList r = before;
     // The second lies above the reach; the third's faces are the first node.
@@ -86,8 +86,8 @@ TEST(SetupBridgeInteriors, NoBridgesChangeNothing) {
     for (const std::optional<std::vector<double>>& stations :
          {std::optional<std::vector<double>>{}, std::optional<std::vector<double>>{std::vector<double>{}}}) {
         inputs::SteadyInputs in;
-        in.bridge_stations = stations;
-        in.bridge_lengths = {{20}};
+        in.bridges.bridge_stations = stations;
+        in.bridges.bridge_lengths = {{20}};
         NodeList r = before;
         EXPECT_TRUE(setup(in, r).empty());
         EXPECT_EQ(stations_of(r), stations_of(before));
@@ -97,8 +97,8 @@ TEST(SetupBridgeInteriors, NoBridgesChangeNothing) {
 // Station 1000 ft and length 40 ft: faces 304.8 ± 6.096 m.
 TEST(SetupBridgeInteriors, StationAndLengthInFeet) {
     inputs::SteadyInputs in;
-    in.bridge_stations = {{1000}};
-    in.bridge_lengths = {{40}};
+    in.bridges.bridge_stations = {{1000}};
+    in.bridges.bridge_lengths = {{40}};
     NodeList r = reach_of({rectangle_at(320, 1), rectangle_at(290, 0)});
     EXPECT_EQ(setup(in, r, UnitSystem::USCustomary), Nodes{1});
     ASSERT_EQ(stations_of(r).size(), 4u);
@@ -110,11 +110,11 @@ TEST(SetupBridgeInteriors, StationAndLengthInFeet) {
 // the higher station, and both sections enter in SI at the face stations.
 TEST(SetupBridgeInteriors, FaceSectionsGivenTheWrongWayRound) {
     inputs::SteadyInputs in;
-    in.bridge_stations = {{500}};
+    in.bridges.bridge_stations = {{500}};
     const CrossSection up = rectangle_at(480, 1);
     const CrossSection down = rectangle_at(520 / 0.3048, 1, UnitSystem::USCustomary);
-    in.bridge_upstream_cross_sections = {{up}};
-    in.bridge_downstream_cross_sections = {{down}};
+    in.bridges.bridge_upstream_cross_sections = {{up}};
+    in.bridges.bridge_downstream_cross_sections = {{down}};
     NodeList r = two_nodes();
     EXPECT_EQ(setup(in, r), Nodes{1});
     ASSERT_EQ(stations_of(r).size(), 4u);
@@ -134,9 +134,9 @@ TEST(SetupBridgeInteriors, FaceSectionsGivenTheWrongWayRound) {
 // neighbours, so the bridge is located like one without them.
 TEST(SetupBridgeInteriors, InternalSectionsDoNotPartTheFaces) {
     inputs::SteadyInputs in;
-    in.bridge_stations = {{500, 300}};
-    in.bridge_lengths = {{20}};
-    in.bridge_internal_cross_sections = {{{rectangle_at(500, 1)}, {rectangle_at(300, 1)}}};
+    in.bridges.bridge_stations = {{500, 300}};
+    in.bridges.bridge_lengths = {{20}};
+    in.bridges.bridge_internal_cross_sections = {{{rectangle_at(500, 1)}, {rectangle_at(300, 1)}}};
     // The second bridge has no length and no face sections: it lies between the
     // existing nodes however many internal sections it has.
     NodeList r = two_nodes();
@@ -145,8 +145,8 @@ TEST(SetupBridgeInteriors, InternalSectionsDoNotPartTheFaces) {
     EXPECT_EQ(stations_of(r), (std::vector<double>{600, 510, 490, 400, 200}));
 
     // With face sections of its own, likewise.
-    in.bridge_upstream_cross_sections = {{rectangle_at(505, 0.5)}};
-    in.bridge_downstream_cross_sections = {{rectangle_at(495, 0.5)}};
+    in.bridges.bridge_upstream_cross_sections = {{rectangle_at(505, 0.5)}};
+    in.bridges.bridge_downstream_cross_sections = {{rectangle_at(495, 0.5)}};
     r = two_nodes();
     EXPECT_EQ(setup(in, r), (Nodes{1, std::nullopt}));
     EXPECT_EQ(stations_of(r), (std::vector<double>{600, 505, 495, 400}));

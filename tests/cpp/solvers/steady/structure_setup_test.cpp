@@ -49,7 +49,7 @@ class CulvertPlacement : public ::testing::TestWithParam<PlacementCase> {};
 TEST_P(CulvertPlacement, IntervalAndStructureNodes) {
     const PlacementCase& c = GetParam();
     inputs::SteadyInputs in;
-    in.culvert_stations = std::vector<double>{c.station};
+    in.culverts.culvert_stations = std::vector<double>{c.station};
     const StructureSetup s = setup_structures(in, three_nodes());
     ASSERT_EQ(s.culvert_at_step.size(), 2u);
     std::vector<bool> marked(3, false);
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(All, CulvertPlacement, ::testing::ValuesIn(placement_ca
 
 TEST(CulvertPlacement, FirstCulvertOfAnIntervalIsTheOneComputed) {
     inputs::SteadyInputs in;
-    in.culvert_stations = std::vector<double>{30.0, 10.0, 60.0};
+    in.culverts.culvert_stations = std::vector<double>{30.0, 10.0, 60.0};
     const StructureSetup s = setup_structures(in, three_nodes());
     EXPECT_EQ(s.culvert_at_step[0], std::optional<std::size_t>(2));
     EXPECT_EQ(s.culvert_at_step[1], std::optional<std::size_t>(0));
@@ -75,7 +75,7 @@ TEST(CulvertPlacement, UsStationsInFeet) {
     // 80 ft = 24.384 m lies between 50 m and 0 m; in a metric run 80 m would lie
     // between 100 m and 50 m.
     inputs::SteadyInputs in;
-    in.culvert_stations = std::vector<double>{80.0};
+    in.culverts.culvert_stations = std::vector<double>{80.0};
     EXPECT_EQ(setup_structures(in, three_nodes(geometry::UnitSystem::USCustomary)).culvert_at_step[1],
               std::optional<std::size_t>(0));
     EXPECT_EQ(setup_structures(in, three_nodes()).culvert_at_step[0], std::optional<std::size_t>(0));
@@ -83,7 +83,7 @@ TEST(CulvertPlacement, UsStationsInFeet) {
 
 TEST(CulvertPlacement, SingleNodeReachPlacesNothing) {
     inputs::SteadyInputs in;
-    in.culvert_stations = std::vector<double>{0.0};
+    in.culverts.culvert_stations = std::vector<double>{0.0};
     const StructureSetup s = setup_structures(in, reach_state({{0.0, 10.0, 0.0}}, 10.0));
     EXPECT_TRUE(s.culvert_at_step.empty());
     EXPECT_EQ(next_to_structure(s), std::vector<bool>{false});
@@ -94,9 +94,9 @@ TEST(BridgeFaces, MarkedWithTheirBlocksInMetres) {
     SteadyWorkingState state = three_nodes(geometry::UnitSystem::USCustomary);
     locate_bridge(state, 0, 1);
     inputs::SteadyInputs in;
-    in.bridge_stations = std::vector<double>{25.0};
-    in.bridge_ineffective_left_stations_upstream = geometry::PerBridgeValues{{10.0}};
-    in.bridge_ineffective_left_elevations_upstream = geometry::PerBridgeValues{{5.0}};
+    in.bridges.bridge_stations = std::vector<double>{25.0};
+    in.bridges.bridge_ineffective_left_stations_upstream = geometry::PerBridgeValues{{10.0}};
+    in.bridges.bridge_ineffective_left_elevations_upstream = geometry::PerBridgeValues{{5.0}};
     const StructureSetup s = setup_structures(in, state);
     EXPECT_EQ(next_to_structure(s), (std::vector<bool>{false, true, true}));
     ASSERT_TRUE(s.nodes[1].ineffective_areas.has_value());
@@ -111,7 +111,7 @@ TEST(BridgeFaces, UnlocatedBridgeMarksNothing) {
     SteadyWorkingState state = three_nodes();
     state.reach.bridge_face_nodes = {std::nullopt};
     inputs::SteadyInputs in;
-    in.bridge_stations = std::vector<double>{500.0};
+    in.bridges.bridge_stations = std::vector<double>{500.0};
     const StructureSetup s = setup_structures(in, state);
     EXPECT_EQ(next_to_structure(s), std::vector<bool>(3, false));
 }

@@ -32,9 +32,9 @@ SteadyWorkingState two_nodes(UnitSystem units, double q_si = 5.0) {
 
 inputs::SteadyInputs one_culvert() {
     inputs::SteadyInputs in;
-    in.culvert_stations = std::vector<double>{10.0};
-    in.culvert_spans = std::vector<double>{2.0};
-    in.culvert_rises = std::vector<double>{1.5};
+    in.culverts.culvert_stations = std::vector<double>{10.0};
+    in.culverts.culvert_spans = std::vector<double>{2.0};
+    in.culverts.culvert_rises = std::vector<double>{1.5};
     return in;
 }
 
@@ -47,7 +47,7 @@ protected:
     const SteadyWorkingState state = two_nodes(units);
     const inputs::SteadyInputs in = one_culvert();
     const double q = state.run.q_run;
-    culvert::CulvertSolveParams params() const { return culvert_params_at(in, 0, {q, 0.5 / f, 0.0, units}); }
+    culvert::CulvertSolveParams params() const { return culvert_params_at(in.culverts, 0, {q, 0.5 / f, 0.0, units}); }
     double velocity(double depth_m) const { return q / (10.0 * depth_m / (f * f)); }
 };
 
@@ -103,17 +103,17 @@ struct BridgeReach {
     inputs::SteadyInputs in;
     BridgeReach() {
         testing_reach::locate_bridge(state, 0, 0);
-        in.bridge_stations = std::vector<double>{10.0};
-        in.bridge_low_chords = std::vector<double>{4.0};
-        in.bridge_high_chords = std::vector<double>{5.0};
+        in.bridges.bridge_stations = std::vector<double>{10.0};
+        in.bridges.bridge_low_chords = std::vector<double>{4.0};
+        in.bridges.bridge_high_chords = std::vector<double>{5.0};
     }
 };
 
 TEST(BridgeStep, SubcriticalIsTheOneBridgeOperationOverTheTailwater) {
     const BridgeReach r;
     const BridgeRun run{UnitSystem::Metric, r.state.run.num_slices, 0.1, 0.3};
-    const bridge::BridgeInterior interior = assemble_bridge_reach(r.in, 0, r.state.reach.nodes, 0, run);
-    const bridge::BridgeParams params = bridge_params_at(r.in, 0, run);
+    const bridge::BridgeInterior interior = assemble_bridge_reach(r.in.bridges, 0, r.state.reach.nodes, 0, run);
+    const bridge::BridgeParams params = bridge_params_at(r.in.bridges, 0, run);
     const double tw = 1.5;
     const bridge::BridgeSolveResult expected =
         bridge::solve_bridge(20.0, 4.0, 5.0, 0.0, 0, 0, 1.44, 0.5, interior.downstream_invert,
@@ -137,11 +137,11 @@ TEST(BridgeStep, TailwaterBelowTheInvertIsRaisedToIt) {
 TEST(BridgeStep, SupercriticalIsThePassageFromTheKnownUpstreamElevation) {
     const BridgeReach r;
     const BridgeRun run{UnitSystem::Metric, r.state.run.num_slices, 0.1, 0.3};
-    const bridge::BridgeInterior interior = assemble_bridge_reach(r.in, 0, r.state.reach.nodes, 0, run);
+    const bridge::BridgeInterior interior = assemble_bridge_reach(r.in.bridges, 0, r.state.reach.nodes, 0, run);
     const double ws_up = 1.2;
     const double expected = bridge::bridge_supercritical(
         20.0, 4.0, 5.0, 0.0, 0, 0, 1.44, 0.5, interior.downstream_invert, interior.upstream_invert, ws_up,
-        UnitSystem::Metric, interior.upstream_table, interior.downstream_table, bridge_params_at(r.in, 0, run),
+        UnitSystem::Metric, interior.upstream_table, interior.downstream_table, bridge_params_at(r.in.bridges, 0, run),
         20.0, nullptr, &interior);
     EXPECT_EQ(supercritical_bridge_step({r.in, r.state}, 0, 0, ws_up), expected);
 }

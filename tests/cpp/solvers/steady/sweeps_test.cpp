@@ -124,15 +124,15 @@ TEST(Sweeps, CulvertListsFollowTheStationsKey) {
     SteadyWorkingState s = four_nodes(20.0, 0);
     s.boundaries.downstream = 3.0;
     inputs::SteadyInputs in;
-    in.culvert_spans = std::vector<double>{2.0};  // without stations: no lists
+    in.culverts.culvert_spans = std::vector<double>{2.0};  // without stations: no lists
     EXPECT_FALSE(run_sweeps(in, s).culverts.has_value());
-    in.culvert_stations = std::vector<double>{};
+    in.culverts.culvert_stations = std::vector<double>{};
     const SweepProfiles empty = run_sweeps(in, s);
     ASSERT_TRUE(empty.culverts.has_value());
     EXPECT_TRUE(empty.culverts->control_types.empty());
     EXPECT_TRUE(empty.culverts->barrel_froude.empty());
     // A culvert outside the reach keeps "" and 0.
-    in.culvert_stations = std::vector<double>{900.0};
+    in.culverts.culvert_stations = std::vector<double>{900.0};
     const SweepProfiles outside = run_sweeps(in, s);
     EXPECT_EQ(outside.culverts->control_types, std::vector<std::string>{""});
     EXPECT_EQ(outside.culverts->q_barrels, std::vector<double>{0.0});
@@ -142,7 +142,7 @@ TEST(Sweeps, SecondCulvertOfAnIntervalKeepsEmptyResults) {
     SteadyWorkingState s = four_nodes(20.0, 0);
     s.boundaries.downstream = 3.0;
     inputs::SteadyInputs in;
-    in.culvert_stations = std::vector<double>{150.0, 160.0};
+    in.culverts.culvert_stations = std::vector<double>{150.0, 160.0};
     const SweepProfiles p = run_sweeps(in, s);
     EXPECT_NE(p.culverts->control_types[0], "");
     EXPECT_EQ(p.culverts->control_types[1], "");
@@ -153,7 +153,7 @@ TEST(Sweeps, SupercriticalCulvertWritesNoResults) {
     SteadyWorkingState s = four_nodes(20.0, 1);
     s.boundaries.upstream = 0.6;
     inputs::SteadyInputs in;
-    in.culvert_stations = std::vector<double>{150.0};
+    in.culverts.culvert_stations = std::vector<double>{150.0};
     const SweepProfiles p = run_sweeps(in, s);
     EXPECT_EQ(p.culverts->control_types, std::vector<std::string>{""});
     EXPECT_EQ(p.supercritical_wsel[2], supercritical_culvert_step({in, s}, 0, 1, p.supercritical_wsel[1]));
@@ -167,10 +167,10 @@ TEST(Sweeps, BridgeAndCulvertInOneIntervalEachSweepTakesItsOwn) {
     s.boundaries.downstream = 3.0;
     s.boundaries.upstream = 0.6;
     inputs::SteadyInputs in;
-    in.culvert_stations = std::vector<double>{150.0};
-    in.bridge_stations = std::vector<double>{150.0};
-    in.bridge_low_chords = std::vector<double>{6.0};
-    in.bridge_high_chords = std::vector<double>{7.0};
+    in.culverts.culvert_stations = std::vector<double>{150.0};
+    in.bridges.bridge_stations = std::vector<double>{150.0};
+    in.bridges.bridge_low_chords = std::vector<double>{6.0};
+    in.bridges.bridge_high_chords = std::vector<double>{7.0};
     const SweepProfiles p = run_sweeps(in, s);
     const StructureStepContext c{in, s};
     EXPECT_EQ(p.subcritical_wsel[1], subcritical_bridge_step(c, 0, 1, p.subcritical_wsel[2]));
