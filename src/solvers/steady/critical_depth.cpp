@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "structures/bridge/bisection.hpp"
+#include "utils/bisection.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/units.hpp"
 
@@ -19,6 +19,8 @@ constexpr double min_search_range = 10.0;  // m
 constexpr double min_flow_area = 1e-6;     // m²
 // |1 − Fr²| under this is critical flow.
 constexpr double froude_tolerance = 1e-6;
+// The search stops after this many table lookups at the latest; the last midpoint stands.
+constexpr int critical_depth_lookups = 50;
 
 }  // namespace
 
@@ -30,15 +32,15 @@ double critical_depth_of_table(const geometry::PropertyTable& table, double q) {
     // The midpoint of the last evaluation that had a flow area: where a search
     // that ends too shallow settles.
     std::optional<double> last_with_area;
-    const bridge::Bisection search = bridge::bisect(0.0, range, [&](double d) {
+    const Bisection search = bisect(0.0, range, critical_depth_lookups, [&](double d) {
         const geometry::PropertyRow row = geometry::lookup_properties(table, base + d);
         const double a = row.area;
-        if (a < min_flow_area) return bridge::Step::Above;
+        if (a < min_flow_area) return Step::Above;
         last_with_area = d;
         const double f = 1.0 - q * q * row.top_width / (gravity * (a * a * a));
-        if (std::abs(f) < froude_tolerance) return bridge::Step::Done;
+        if (std::abs(f) < froude_tolerance) return Step::Done;
         // A residual that is not a number lowers hi, as a supercritical depth would.
-        return f < 0.0 ? bridge::Step::Above : bridge::Step::Below;
+        return f < 0.0 ? Step::Above : Step::Below;
     });
     if (search.stopped) return search.mid;
     // Ended without meeting the tolerance: the last midpoint when it had a flow

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "geometry/processor/section_properties.hpp"
-#include "structures/bridge/bisection.hpp"
+#include "utils/bisection.hpp"
 #include "utils/nan_math.hpp"
 #include "structures/bridge/constants.hpp"
 
@@ -13,6 +13,8 @@ namespace velmora::steady {
 
 namespace {
 
+// The residual search evaluates at most this many elevations; the last midpoint stands.
+constexpr int residual_evaluations = 50;
 // Below this flow area the velocity head is undefined (m²).
 constexpr double min_flow_area = 1e-6;
 // Below this average conveyance the friction slope is undefined (m³/s).
@@ -95,13 +97,13 @@ bool widen_upwards(Bracket& b, double f_lo, const auto& residual) {
 // A residual that is not a number moves hi.
 double bisect_residual(const Bracket& b, StepDirection direction, const auto& residual) {
     double result = (b.lo + b.hi) / 2;
-    const bridge::Bisection search = bridge::bisect(b.lo, b.hi, [&](double mid) {
+    const Bisection search = bisect(b.lo, b.hi, residual_evaluations, [&](double mid) {
         const std::optional<double> f = residual(mid);
-        if (!f) return bridge::Step::Below;
+        if (!f) return Step::Below;
         result = mid;
-        if (std::abs(*f) < residual_tolerance) return bridge::Step::Done;
+        if (std::abs(*f) < residual_tolerance) return Step::Done;
         const bool raise_lo = direction == StepDirection::Upstream ? *f < 0.0 : *f > 0.0;
-        return raise_lo ? bridge::Step::Above : bridge::Step::Below;
+        return raise_lo ? Step::Above : Step::Below;
     });
     return search.stopped ? search.mid : result;
 }

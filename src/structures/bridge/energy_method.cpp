@@ -78,7 +78,7 @@ double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
     double upper = ctx.low_chord_min;
     // The extended bracket is not checked: the search returns its last midpoint.
     if (residual(lower) * residual(upper) > 0) upper = ctx.low_chord_min + bracket_extension;
-    return bisect(lower, upper, [&](double mid) {
+    return bisect(lower, upper, bisection_evaluations, [&](double mid) {
                const double f = residual(mid);
                if (std::fabs(f) < 1e-6) return Step::Done;
                return f < 0 ? Step::Above : Step::Below;

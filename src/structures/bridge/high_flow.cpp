@@ -93,7 +93,7 @@ double pressure_flow_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table, double a_o) {
     const double lower = max_ignoring_nan(ctx.invert_up + 1e-4, ws_down);
     const double upper = ctx.low_chord_min + pressure_search_height;
-    return bisect(lower, upper, [&](double mid) {
+    return bisect(lower, upper, bisection_evaluations, [&](double mid) {
                const double passed = pressure_flow(mid, ws_down, q, ctx, upstream_table, a_o);
                if (std::fabs(passed - q) < 1e-6) return Step::Done;
                return passed < q ? Step::Above : Step::Below;
@@ -121,7 +121,7 @@ double bridge_high_flow(double q, const BridgeContext& ctx, double ws_down,
     // The water stands on the deck: pressure flow under it plus weir flow over it.
     const double l_0 = max_ignoring_nan(1.0, geometry::lookup_properties(upstream_table, hc).top_width);
     bool weir_drowned = false;
-    const Bisection found = bisect(hc, hc + weir_search_height, [&](double mid) {
+    const Bisection found = bisect(hc, hc + weir_search_height, bisection_evaluations, [&](double mid) {
         if (drowned(mid)) {
             weir_drowned = true;
             return Step::Done;

@@ -52,7 +52,7 @@ struct Faces {
 // Upstream elevation in [lower, low chord] whose force, less the pier drag there
 // when `with_drag`, equals `target`.
 Bisection momentum_search(const Faces& f, double lower, double target, bool with_drag, double tolerance) {
-    return bisect(lower, f.ctx.low_chord_min, [&](double mid) {
+    return bisect(lower, f.ctx.low_chord_min, bisection_evaluations, [&](double mid) {
         double r = f.force_up(mid);
         if (with_drag) r = r - f.pier_drag(mid);
         r = r - target;

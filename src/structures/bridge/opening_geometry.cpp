@@ -184,7 +184,7 @@ double opening_critical_depth(const PropertyTable& table, double invert, double 
     const double z0 = table.front().wsel;
     // At least 10 m of depth is searched, however shallow the table.
     const double upper = max_ignoring_nan(table.back().wsel - z0, 10.0);
-    return bisect(0.0, upper, [&](double mid) {
+    return bisect(0.0, upper, bisection_evaluations, [&](double mid) {
                const NetOpening n = net_opening_properties(table, z0 + mid, invert, ctx, face);
                // 1 - Fr²: negative while the flow at this depth is supercritical.
                const double r = 1 - q * q * n.top_width / (gravity * (n.area * n.area * n.area));

@@ -33,7 +33,7 @@ struct Search {
     // Tailwater whose forward elevation g(mid) comes out at t.
     template <class Forward>
     double matching(double upper, Forward&& forward) const {
-        return bisect(lower(), upper, [&](double mid) {
+        return bisect(lower(), upper, bisection_evaluations, [&](double mid) {
                    const double g = forward(mid);
                    if (std::fabs(g - t) < elevation_tolerance) return Step::Done;
                    return g < t ? Step::Above : Step::Below;
@@ -55,7 +55,7 @@ struct Search {
     // Upstream below the deck top: the tailwater at which pressure flow passes q.
     // More tailwater passes less flow, so the directions are those of a falling curve.
     double pressure(double a_o) const {
-        return bisect(lower(), t, [&](double mid) {
+        return bisect(lower(), t, bisection_evaluations, [&](double mid) {
                    const double passed = pressure_flow(t, mid, q, ctx, up, a_o);
                    if (std::fabs(passed - q) < 1e-6) return Step::Done;
                    return passed < q ? Step::Below : Step::Above;
@@ -70,7 +70,7 @@ struct Search {
         const double l_0 = max_ignoring_nan(1.0, geometry::lookup_properties(down, hc).top_width);
         const double e = upstream_energy_elevation(q, t, ctx, up);
         bool drowned = false;
-        const Bisection found = bisect(lower(), t, [&](double mid) {
+        const Bisection found = bisect(lower(), t, bisection_evaluations, [&](double mid) {
             if (submergence_ratio(mid, e, hc) >= ctx.max_weir_submergence) {
                 drowned = true;
                 return Step::Done;

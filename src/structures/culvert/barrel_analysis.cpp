@@ -7,6 +7,7 @@
 
 #include "structures/culvert/barrel_geometry.hpp"
 #include "structures/culvert/culvert_units.hpp"
+#include "utils/bisection.hpp"
 #include "utils/memory_plan.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/skew.hpp"
@@ -99,15 +100,11 @@ double barrel_flow_at_headwater(const CulvertSolveParams& barrel, double h) {
         lo = hi;
         hi = 2.0 * hi;
     }
-    for (int i = 0; i < flow_halvings; ++i) {
-        const double m = (lo + hi) * 0.5;
-        if (solve_barrel(barrel, m).wsel < target) {
-            lo = m;
-        } else {
-            hi = m;  // equality, and a headwater that is not a number, lower the top
-        }
-    }
-    return (lo + hi) * 0.5;
+    // Equality, and a headwater that is not a number, lower the top.
+    return bisect(lo, hi, flow_halvings, [&](double m) {
+               return solve_barrel(barrel, m).wsel < target ? Step::Above : Step::Below;
+           })
+        .bracket_midpoint();
 }
 
 double total_barrel_flow_at_headwater(const std::vector<CulvertSolveParams>& barrels, double h) {
@@ -123,17 +120,11 @@ BarrelResult analyze_barrels(const CulvertSolveParams& params, double q) {
     const std::vector<CulvertSolveParams> barrels = per_barrel_params(barrel_list(params), params);
 
     // Common headwater: the flows the barrels carry rise with it.
-    double lo = params.tw_wsel;
-    double hi = params.tw_wsel + (is_metric(params.units) ? headwater_span_m : headwater_span_ft);
-    for (int i = 0; i < headwater_halvings; ++i) {
-        const double h = (lo + hi) * 0.5;
-        if (total_barrel_flow_at_headwater(barrels, h) < q) {
-            lo = h;
-        } else {
-            hi = h;
-        }
-    }
-    const double h = (lo + hi) * 0.5;
+    const double lo = params.tw_wsel;
+    const double hi = params.tw_wsel + (is_metric(params.units) ? headwater_span_m : headwater_span_ft);
+    const double h = bisect(lo, hi, headwater_halvings, [&](double y) {
+                         return total_barrel_flow_at_headwater(barrels, y) < q ? Step::Above : Step::Below;
+                     }).bracket_midpoint();
 
     // Combine the flowing barrels, depth, velocity and Froude number weighted by their
     // flows. The inlet- and outlet-control headwaters are the largest of the flowing

@@ -8,6 +8,7 @@
 #include "structures/culvert/barrel_geometry.hpp"
 #include "structures/culvert/culvert_units.hpp"
 #include "structures/culvert/inlet_control.hpp"
+#include "utils/bisection.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/skew.hpp"
 
@@ -46,28 +47,18 @@ struct Barrel {
 // whose open area reached 1e-9, or the blocked surface if none did. A critical depth
 // above the crown ends just below the rise.
 double critical_depth(const Barrel& b, double q) {
-    double lo = b.floor;
-    double hi = b.rise;
     double yc = b.floor;
-    for (int i = 0; i < critical_depth_midpoints; ++i) {
-        const double d = (lo + hi) / 2.0;
+    bisect(b.floor, b.rise, critical_depth_midpoints, [&](double d) {
         double a = 0.0;
         double t = 0.0;
         if (d > b.floor) {
             a = b.area(d) - b.floor_area;
             t = b.top_width(d);
         }
-        if (a < tiny) {
-            lo = d;
-            continue;
-        }
+        if (a < tiny) return Step::Above;
         yc = d;
-        if (q * q * t / (g_ft * (a * a * a)) > 1.0 || t < tiny) {
-            lo = d;
-        } else {
-            hi = d;
-        }
-    }
+        return q * q * t / (g_ft * (a * a * a)) > 1.0 || t < tiny ? Step::Above : Step::Below;
+    });
     return yc;
 }
 

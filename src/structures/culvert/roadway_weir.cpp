@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "structures/culvert/culvert_units.hpp"
+#include "utils/bisection.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/skew.hpp"
 
@@ -55,18 +56,9 @@ double weir_flow(const RoadwayWeir& weir, double y_ft) {
 }
 
 double road_only_headwater_ft(const RoadwayWeir& weir, double q_cfs) {
-    double lo = weir.crest_ft;
-    double hi = weir.crest_ft + road_only_span_ft;
-    double u = lo;
-    for (int i = 0; i < road_only_halvings; ++i) {
-        u = (lo + hi) / 2.0;
-        if (q_cfs > weir_flow_cfs(weir, u)) {
-            lo = u;
-        } else {
-            hi = u;
-        }
-    }
-    return u;
+    return bisect(weir.crest_ft, weir.crest_ft + road_only_span_ft, road_only_halvings, [&](double u) {
+               return q_cfs > weir_flow_cfs(weir, u) ? Step::Above : Step::Below;
+           }).mid;
 }
 
 }  // namespace velmora::culvert

@@ -8,6 +8,7 @@
 #include "structures/culvert/barrel_analysis.hpp"
 #include "structures/culvert/culvert_units.hpp"
 #include "structures/culvert/roadway_weir.hpp"
+#include "utils/bisection.hpp"
 #include "utils/nan_math.hpp"
 
 namespace velmora::culvert {
@@ -63,18 +64,13 @@ CulvertSolveResult split_at_common_headwater(const CulvertSolveParams& copy, con
     const std::vector<CulvertSolveParams> barrels = per_barrel_params(barrel_list(copy), copy);
     const double road_only_ft =
         weir.crest_ft + std::pow(discharge_to_cfs(q, units) / (weir.coeff_ft * weir.length_ft), 2.0 / 3.0);
-    double lo = min_ignoring_nan(copy.tw_wsel, *copy.crest_elev);
-    double hi = max_ignoring_nan(length_from_ft(road_only_ft, units), lo);
-    for (int i = 0; i < split_halvings; ++i) {
-        const double y = (lo + hi) * 0.5;
-        const double total = total_barrel_flow_at_headwater(barrels, y) + weir_flow(weir, length_to_ft(y, units));
-        if (total < q) {
-            lo = y;
-        } else {
-            hi = y;
-        }
-    }
-    const double y = (lo + hi) * 0.5;
+    const double lo = min_ignoring_nan(copy.tw_wsel, *copy.crest_elev);
+    const double hi = max_ignoring_nan(length_from_ft(road_only_ft, units), lo);
+    const double y = bisect(lo, hi, split_halvings, [&](double h) {
+                         const double total =
+                             total_barrel_flow_at_headwater(barrels, h) + weir_flow(weir, length_to_ft(h, units));
+                         return total < q ? Step::Above : Step::Below;
+                     }).bracket_midpoint();
     const double q_barrel = total_barrel_flow_at_headwater(barrels, y);
     const double q_weir = weir_flow(weir, length_to_ft(y, units));
     const BarrelResult a = analyze_barrels(copy, q_barrel);

@@ -1,6 +1,7 @@
 // Tailwater search by bisection between the outlet invert and a rise above the target.
 #include "structures/culvert/tailwater.hpp"
 
+#include "utils/bisection.hpp"
 #include "utils/nan_math.hpp"
 
 namespace velmora::culvert {
@@ -26,23 +27,19 @@ CulvertSolveResult solve_culvert_at_tailwater(const CulvertSolveParams& params, 
 CulvertTailwater culvert_tailwater_for_headwater(const CulvertSolveParams& params, double headwater) {
     const CulvertSolveParams copy = working_copy(params);
     const double zd = copy.z_down;
-    CulvertSolveResult r = solve_culvert_at_tailwater(copy, zd);
+    const CulvertSolveResult r = solve_culvert_at_tailwater(copy, zd);
     if (r.wsel > headwater + headwater_tolerance) return {zd, r};
 
     // A rise that is not a number counts as the least rise; a top that is not a
     // number leaves the least bracket.
-    double lo = zd;
-    double hi = max_ignoring_nan(zd + least_bracket, headwater + max_ignoring_nan(copy.rise, least_rise));
-    for (int i = 0; i < tailwater_halvings; ++i) {
-        const double m = (lo + hi) / 2.0;
-        r = solve_culvert_at_tailwater(copy, m);
-        if (r.wsel >= headwater - headwater_tolerance) {
-            hi = m;
-        } else {
-            lo = m;  // a headwater that is not a number included
-        }
-    }
-    return {hi, solve_culvert_at_tailwater(copy, hi)};
+    const double hi = max_ignoring_nan(zd + least_bracket, headwater + max_ignoring_nan(copy.rise, least_rise));
+    // The answer is the top of the final bracket: a tailwater that reached the
+    // headwater. A headwater that is not a number raises the bottom.
+    const Bisection found = bisect(zd, hi, tailwater_halvings, [&](double m) {
+        return solve_culvert_at_tailwater(copy, m).wsel >= headwater - headwater_tolerance ? Step::Below
+                                                                                          : Step::Above;
+    });
+    return {found.upper, solve_culvert_at_tailwater(copy, found.upper)};
 }
 
 }  // namespace velmora::culvert
