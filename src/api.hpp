@@ -8,6 +8,7 @@
 
 namespace velmora {
 
+std::string solve_steady_json(std::string_view inputs_json);
 std::string compute_culvert_rating_curve_json(std::string_view inputs_json);
 std::string compute_bridge_rating_curve_json(std::string_view inputs_json);
 

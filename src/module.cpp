@@ -154,11 +154,15 @@ PyObject* call(PyObject* /*module*/, PyObject* args, PyObject* kwargs) {
     return nullptr;
 }
 
+constexpr char steady_name[] = "solve_steady_json";
 constexpr char culvert_name[] = "compute_culvert_rating_curve_json";
 constexpr char bridge_name[] = "compute_bridge_rating_curve_json";
 
 // Registration order is the order of `__all__`.
 PyMethodDef functions[] = {
+    {steady_name,
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&call<&velmora::solve_steady_json, steady_name>)),
+     METH_VARARGS | METH_KEYWORDS, "solve_steady_json(inputs_json)\n--\n\n"},
     {culvert_name,
      reinterpret_cast<PyCFunction>(
          reinterpret_cast<void (*)()>(&call<&velmora::compute_culvert_rating_curve_json, culvert_name>)),

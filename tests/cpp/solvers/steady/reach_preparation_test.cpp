@@ -1,0 +1,183 @@
+// Run settings and the prepared reach: order, densification, bridge faces,
+// re-location of the input sections, critical elevations.
+#include "solvers/steady/reach_preparation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "geometry/processor/si.hpp"
+#include "solvers/steady/critical_depth.hpp"
+#include "utils/broken_invariant.hpp"
+
+namespace velmora::steady {
+namespace {
+
+using geometry::CrossSection;
+using geometry::UnitSystem;
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// A rectangle 10 wide with walls 5 high on a bed at `bed`.
+CrossSection rectangle_at(double station, double bed, UnitSystem units = UnitSystem::Metric) {
+    CrossSection s;
+    s.station = station;
+    s.x = {0, 0, 10, 10};
+    s.y = {bed + 5, bed, bed, bed + 5};
+    s.n_stations = {0};
+    s.n_values = {0.03};
+    s.unit_system = units;
+    return s;
+}
+
+std::string broken_message(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const BrokenInvariant& e) {
+        return e.message;
+    }
+    return "";
+}
+
+std::vector<double> stations_of(const reach::NodeList& nodes) {
+    std::vector<double> out;
+    for (const reach::ReachNode& n : nodes) out.push_back(n.station);
+    return out;
+}
+
+TEST(RunSettings, DefaultsAndUnitsOfTheFirstSection) {
+    inputs::SteadyInputs in;
+    in.flow_rate = 100;
+    in.regime = 7;
+    const RunSettings empty = run_settings(in);
+    EXPECT_EQ(empty.units, UnitSystem::Metric);
+    EXPECT_EQ(empty.q_si, 100);
+    EXPECT_EQ(empty.num_slices, 100u);
+    EXPECT_EQ(empty.coeff_contraction, 0.1);
+    EXPECT_EQ(empty.coeff_expansion, 0.3);
+    EXPECT_FALSE(empty.max_spacing);
+    EXPECT_EQ(empty.regime, 7);
+
+    // The first section in input order decides, even when it is not the upstream one.
+    in.cross_sections = {rectangle_at(0, 0, UnitSystem::USCustomary), rectangle_at(100, 0)};
+    in.max_spacing = 40;
+    in.num_slices = 12;
+    in.coeff_contraction = -1;
+    const RunSettings us = run_settings(in);
+    EXPECT_EQ(us.units, UnitSystem::USCustomary);
+    EXPECT_EQ(us.q_si, 100 * 0.028316846592);
+    EXPECT_EQ(us.q_run, 100);
+    EXPECT_EQ(us.max_spacing, 40 * 0.3048);
+    EXPECT_EQ(us.num_slices, 12u);
+    EXPECT_EQ(us.coeff_contraction, -1);  // used unchecked
+
+    for (double spacing : {0.0, -3.0, nan}) {
+        in.max_spacing = spacing;
+        EXPECT_FALSE(run_settings(in).max_spacing) << spacing;
+    }
+}
+
+TEST(SortSections, HighestFirstStableInSI) {
+    const std::vector<CrossSection> given{rectangle_at(0, 0), rectangle_at(500, 1, UnitSystem::USCustomary),
+                                          rectangle_at(100, 2), rectangle_at(100, 3)};
+    const SortedSections sorted = sort_sections(given);
+    ASSERT_EQ(sorted.sections.size(), 4u);
+    // 500 ft is 152.4 m: above 100 m.
+    EXPECT_EQ(sorted.sections[0], geometry::section_to_si(given[1]));
+    EXPECT_EQ(sorted.sections[1], given[2]);
+    EXPECT_EQ(sorted.sections[2], given[3]);
+    EXPECT_EQ(sorted.sections[3], given[0]);
+    EXPECT_EQ(sorted.position, (std::vector<std::size_t>{3, 0, 1, 2}));
+}
+
+TEST(SortSections, NaNStationCannotBeOrdered) {
+    EXPECT_EQ(broken_message([] { sort_sections({rectangle_at(0, 0), rectangle_at(nan, 0)}); }),
+              "cross-section station is not a number and cannot be ordered");
+    // A single section is never compared.
+    EXPECT_EQ(sort_sections({rectangle_at(nan, 0)}).position, std::vector<std::size_t>{0});
+}
+
+SteadyReach prepared(const inputs::SteadyInputs& in) {
+    return prepare_reach(in, run_settings(in), sort_sections(in.cross_sections).sections);
+}
+
+// 100 m with max_spacing 40: ceil(2.5) = 3 intervals, nodes at 100/3 m spacing.
+TEST(PrepareReach, InterpolatedNodesHoldNoSection) {
+    inputs::SteadyInputs in;
+    in.cross_sections = {rectangle_at(0, 0), rectangle_at(100, 1)};
+    in.max_spacing = 40;
+    in.num_slices = 8;
+    const SteadyReach r = prepared(in);
+    ASSERT_EQ(r.nodes.size(), 4u);
+    EXPECT_EQ(stations_of(r.nodes), (std::vector<double>{100, 100 - 100.0 / 3, 100 - 2 * (100.0 / 3), 0}));
+    EXPECT_EQ(r.section_nodes, (std::vector<std::size_t>{0, 3}));
+    EXPECT_TRUE(r.nodes[0].section && r.nodes[3].section);
+    EXPECT_FALSE(r.nodes[1].section || r.nodes[2].section);
+    EXPECT_EQ(r.nodes[0].bed, 1);
+    EXPECT_TRUE(r.bridge_face_nodes.empty());
+    EXPECT_EQ(r.bridge_at_node, (std::vector<std::optional<std::size_t>>(4)));
+}
+
+// The same 100 ft apart with max_spacing 40 ft: the same count of nodes.
+TEST(PrepareReach, SpacingInFeet) {
+    inputs::SteadyInputs in;
+    in.cross_sections = {rectangle_at(100, 1, UnitSystem::USCustomary), rectangle_at(0, 0, UnitSystem::USCustomary)};
+    in.max_spacing = 40;
+    EXPECT_EQ(prepared(in).nodes.size(), 4u);
+}
+
+// Bridge faces at 510 and 490 shift the downstream section's node; the re-location
+// finds it again, and the bridge starts at node 1.
+TEST(PrepareReach, BridgeFacesShiftTheSectionNodes) {
+    inputs::SteadyInputs in;
+    in.cross_sections = {rectangle_at(600, 2), rectangle_at(400, 0)};
+    in.bridge_stations = {{500, 900}};
+    in.bridge_lengths = {{20}};
+    const SteadyReach r = prepared(in);
+    EXPECT_EQ(stations_of(r.nodes), (std::vector<double>{600, 510, 490, 400}));
+    EXPECT_EQ(r.section_nodes, (std::vector<std::size_t>{0, 3}));
+    EXPECT_EQ(r.bridge_face_nodes, (std::vector<std::optional<std::size_t>>{1, std::nullopt}));
+    EXPECT_EQ(r.bridge_at_node, (std::vector<std::optional<std::size_t>>{std::nullopt, 0, std::nullopt, std::nullopt}));
+}
+
+// A later bridge with the same face node replaces the earlier one.
+TEST(PrepareReach, LaterBridgeAtTheSameNodeWins) {
+    inputs::SteadyInputs in;
+    in.cross_sections = {rectangle_at(600, 2), rectangle_at(400, 0)};
+    in.bridge_stations = {{500, 450}};
+    const SteadyReach r = prepared(in);
+    EXPECT_EQ(r.bridge_face_nodes, (std::vector<std::optional<std::size_t>>{0, 0}));
+    EXPECT_EQ(r.bridge_at_node, (std::vector<std::optional<std::size_t>>{1, std::nullopt}));
+}
+
+// Two sections at one station both map to the first node there.
+TEST(PrepareReach, EqualStationsShareTheFirstNode) {
+    inputs::SteadyInputs in;
+    in.cross_sections = {rectangle_at(100, 1), rectangle_at(100, 2), rectangle_at(0, 0)};
+    const SteadyReach r = prepared(in);
+    EXPECT_EQ(r.nodes.size(), 3u);
+    EXPECT_EQ(r.section_nodes, (std::vector<std::size_t>{0, 0, 2}));
+}
+
+// Critical elevation = bed + critical depth of the node's table.
+TEST(PrepareReach, CriticalElevationsAboveEachBed) {
+    inputs::SteadyInputs in;
+    in.cross_sections = {rectangle_at(100, 1), rectangle_at(0, 0)};
+    in.flow_rate = 10;
+    const SteadyReach r = prepared(in);
+    ASSERT_EQ(r.critical_wsels.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(r.critical_depths[i], critical_depth_of_table(r.nodes[i].table, 10));
+        EXPECT_EQ(r.critical_wsels[i], r.nodes[i].bed + r.critical_depths[i]);
+    }
+    // q = 1 m²/s per metre of width: yc = (1 / 9.80665)^(1/3) within the table's
+    // interpolation and the bisection tolerance.
+    EXPECT_NEAR(r.critical_depths[1], std::cbrt(1 / 9.80665), 1e-3);
+}
+
+}  // namespace
+}  // namespace velmora::steady

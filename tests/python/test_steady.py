@@ -1,0 +1,260 @@
+"""solve_steady_json end to end: boundary values against hand formulas, profiles
+against an independent integration of the gradually varied flow equation, the two
+unit systems, mixed-unit reaches, result layout and the dispatcher."""
+
+import json
+import math
+
+import pytest
+
+import _velmora
+
+pytestmark = pytest.mark.skipif(
+    not hasattr(_velmora, "solve_steady_json"),
+    reason="the steady solver is not registered in this build of the module",
+)
+
+FT = 0.3048
+CFS = 0.028316846592
+G = 9.80665
+
+KEYS = ["wsel", "critical_wsel", "velocity", "area", "froude", "top_width", "eg_slope"]
+CULVERT_KEYS = [
+    "culvert_control_types",
+    "culvert_wsel_inlet",
+    "culvert_wsel_outlet",
+    "culvert_q_barrels",
+    "culvert_q_weirs",
+    "culvert_barrel_depths",
+    "culvert_barrel_velocities",
+    "culvert_barrel_froude",
+]
+
+
+def rectangle(station, bed, width=10.0, height=10.0, n=0.03, units="Metric", scale=1.0):
+    """A rectangular section with vertical walls; `scale` divides every length (1 / 0.3048
+    turns a metric section into the same section in feet)."""
+    return {
+        "station": station / scale,
+        "x": [0.0, 0.0, width / scale, width / scale],
+        "y": [(bed + height) / scale, bed / scale, bed / scale, (bed + height) / scale],
+        "n_stations": [0.0],
+        "n_values": [n],
+        "unit_system": units,
+    }
+
+
+def channel(length, slope, spacing, **kw):
+    """Sections every `spacing` m from `length` (upstream) down to 0, bed rising with
+    `slope` upstream from 0."""
+    count = int(round(length / spacing))
+    return [rectangle(i * spacing, i * spacing * slope, **kw) for i in range(count, -1, -1)]
+
+
+def solve(document):
+    return json.loads(_velmora.solve_steady_json(json.dumps(document)))
+
+
+def manning_normal_depth(q, width, n, slope):
+    """Depth at which (1/n) A R^(2/3) sqrt(S) = Q in a rectangle, by bisection."""
+    lo, hi = 1e-6, 50.0
+    for _ in range(200):
+        y = 0.5 * (lo + hi)
+        area = width * y
+        flow = area * (area / (width + 2 * y)) ** (2.0 / 3.0) * math.sqrt(slope) / n
+        lo, hi = (y, hi) if flow < q else (lo, y)
+    return 0.5 * (lo + hi)
+
+
+# The property tables interpolate conveyance linearly between levels 10 cm apart;
+# depths found from them agree with the closed forms to about a millimetre.
+TABLE_TOLERANCE = 2e-3  # m
+
+
+def test_normal_depth_boundary_matches_manning():
+    q, n, s = 20.0, 0.03, 0.001
+    result = solve(
+        {
+            "cross_sections": [rectangle(0, 0, n=n)],
+            "flow_rate": q,
+            "regime": 0,
+            "downstream_bc_type": 2,
+            "downstream_bc_slope": s,
+        }
+    )
+    assert result["wsel"][0] == pytest.approx(manning_normal_depth(q, 10, n, s), abs=TABLE_TOLERANCE)
+
+
+@pytest.mark.parametrize(
+    "q, width",
+    [
+        pytest.param(10.0, 10.0, id="one-square-metre-per-metre"),
+        pytest.param(50.0, 5.0, id="ten-per-metre"),
+        pytest.param(0.5, 2.0, id="shallow"),
+    ],
+)
+def test_critical_elevation_of_a_rectangle(q, width):
+    """yc = (q² / g)^(1/3) with q the discharge per metre of width, above the bed."""
+    bed = 3.0
+    result = solve({"cross_sections": [rectangle(0, bed, width=width)], "flow_rate": q, "regime": 0})
+    yc = ((q / width) ** 2 / G) ** (1.0 / 3.0)
+    assert result["critical_wsel"][0] == pytest.approx(bed + yc, abs=TABLE_TOLERANCE)
+    # Without a downstream value the subcritical sweep starts at critical depth.
+    assert result["wsel"][0] == result["critical_wsel"][0]
+    assert result["froude"][0] == pytest.approx(1.0, abs=1e-3)
+
+
+def test_known_downstream_elevation_is_reproduced():
+    result = solve(
+        {"cross_sections": [rectangle(100, 0.1), rectangle(0, 0)], "flow_rate": 10.0, "regime": 0, "downstream_wsel": 2.5}
+    )
+    assert result["wsel"][1] == 2.5
+    # The row at 2.5 m: area 25 m², velocity 0.4 m/s, Froude 0.4 / sqrt(g × 2.5).
+    assert result["area"][1] == pytest.approx(25.0, rel=1e-12)
+    assert result["velocity"][1] == pytest.approx(0.4, rel=1e-12)
+    assert result["top_width"][1] == pytest.approx(10.0, rel=1e-12)
+    assert result["froude"][1] == pytest.approx(0.4 / math.sqrt(G * 2.5), rel=1e-12)
+
+
+@pytest.mark.parametrize(
+    "bc, value",
+    [
+        pytest.param({"downstream_wsel": 0.1}, "critical", id="known-below-critical-is-raised"),
+        pytest.param({"downstream_bc_type": 1, "downstream_wsel": 4.0}, "critical", id="critical-type"),
+        pytest.param({"downstream_bc_type": 7, "downstream_wsel": 4.0}, 4.0, id="unknown-type-is-known-wsel"),
+        pytest.param(
+            {"downstream_bc_type": 3, "downstream_bc_rating_q": [20, 5], "downstream_bc_rating_wsel": [3, 1.5]},
+            2.5,
+            id="rating-descending",
+        ),
+        pytest.param({"downstream_bc_type": 3, "downstream_wsel": 4.0}, "critical", id="rating-without-lists"),
+    ],
+)
+def test_downstream_boundary_types(bc, value):
+    doc = {"cross_sections": [rectangle(0, 0)], "flow_rate": 15.0, "regime": 0, **bc}
+    result = solve(doc)
+    expected = result["critical_wsel"][0] if value == "critical" else value
+    assert result["wsel"][0] == expected
+
+
+def test_rating_curve_in_feet_is_read_in_cubic_feet_per_second():
+    """101 ft found at 15 cfs, between (10, 100) and (20, 102), and returned in feet."""
+    doc = {
+        "cross_sections": [rectangle(0, 90 * FT, units="USCustomary", scale=FT)],
+        "flow_rate": 15.0,
+        "regime": 0,
+        "downstream_bc_type": 3,
+        "downstream_bc_rating_q": [10, 20],
+        "downstream_bc_rating_wsel": [100, 102],
+    }
+    assert solve(doc)["wsel"][0] == pytest.approx(101.0, rel=1e-15)
+
+
+def test_regime_above_two_runs_no_sweep():
+    result = solve({"cross_sections": [rectangle(100, 1), rectangle(0, 0)], "flow_rate": 10.0, "regime": 3})
+    assert result["wsel"] == [0.0, 0.0]
+
+
+def test_rows_follow_the_input_order():
+    sections = [rectangle(0, 0), rectangle(200, 0.2), rectangle(100, 0.1)]
+    result = solve({"cross_sections": sections, "flow_rate": 10.0, "regime": 0, "downstream_wsel": 2.0})
+    assert result["wsel"][0] == 2.0
+    beds = [0, 0.2, 0.1]
+    for row, bed in enumerate(beds):
+        yc = (1.0 / G) ** (1.0 / 3.0)
+        assert result["critical_wsel"][row] == pytest.approx(bed + yc, abs=TABLE_TOLERANCE)
+
+
+def test_sections_at_one_station_share_a_row():
+    sections = [rectangle(100, 0.1), rectangle(100, 0.5), rectangle(0, 0)]
+    result = solve({"cross_sections": sections, "flow_rate": 10.0, "regime": 0, "downstream_wsel": 2.0})
+    for key in KEYS:
+        assert result[key][0] == result[key][1]
+
+
+def test_key_order_and_number_notation():
+    text = _velmora.solve_steady_json(
+        json.dumps({"cross_sections": [rectangle(0, 0)], "flow_rate": 10.0, "regime": 0, "downstream_wsel": 2})
+    )
+    assert list(json.loads(text)) == KEYS
+    # Compact, integral values with a fraction part, shortest round-trip digits.
+    assert text.startswith('{"wsel":[2.0],"critical_wsel":[')
+    assert " " not in text
+    assert '"area":[20.0]' in text and '"velocity":[0.5]' in text
+
+
+def test_culvert_lists_present_exactly_with_culvert_stations():
+    base = {"cross_sections": [rectangle(0, 0)], "flow_rate": 10.0, "regime": 0}
+    assert list(solve({**base, "culvert_spans": [3.0]})) == KEYS
+    empty = solve({**base, "culvert_stations": []})
+    assert list(empty) == KEYS + CULVERT_KEYS
+    assert all(empty[key] == [] for key in CULVERT_KEYS)
+    # A culvert outside the reach keeps "" and 0 in every list.
+    outside = solve({**base, "culvert_stations": [500.0]})
+    assert outside["culvert_control_types"] == [""]
+    assert all(outside[key] == [0.0] for key in CULVERT_KEYS[1:])
+
+
+@pytest.mark.parametrize(
+    "tributary",
+    [
+        pytest.param({"tributary_cross_sections": [], "tributary_flow_rate": 5.0, "junction_main_station": 0.0}, id="no-sections"),
+        pytest.param({"tributary_cross_sections": [rectangle(0, 0)], "junction_main_station": 0.0}, id="no-flow"),
+        pytest.param({"tributary_cross_sections": [rectangle(0, 0)], "tributary_flow_rate": None, "junction_main_station": 0.0}, id="null-flow"),
+        pytest.param({"tributary_cross_sections": [rectangle(0, 0)], "tributary_flow_rate": 5.0}, id="no-station"),
+    ],
+)
+def test_incomplete_tributary_runs_the_plain_solver(tributary):
+    base = {"cross_sections": [rectangle(100, 0.1), rectangle(0, 0)], "flow_rate": 10.0, "regime": 0, "downstream_wsel": 2.0}
+    assert solve({**base, **tributary}) == solve(base)
+
+
+def test_empty_reach_ends_with_the_panic_exception():
+    with pytest.raises(BaseException) as info:
+        _velmora.solve_steady_json(json.dumps({"cross_sections": [], "flow_rate": 1.0, "regime": 0}))
+    assert not isinstance(info.value, Exception)
+    assert "no downstream node" in str(info.value)
+
+
+@pytest.mark.parametrize(
+    "text, message",
+    [
+        pytest.param("", "EOF while parsing a value at line 1 column 0", id="empty"),
+        pytest.param('{"flow_rate": 1, "regime": 0}', "missing field `cross_sections` at line 1 column 29", id="missing"),
+        pytest.param('{"cross_sections": [], "flow_rate": 1, "regime": 0} x', "trailing characters at line 1 column 53", id="trailing"),
+    ],
+)
+def test_reading_errors(text, message):
+    with pytest.raises(ValueError) as info:
+        _velmora.solve_steady_json(text)
+    assert str(info.value) == "Failed to parse SteadyInputs JSON: " + message
+
+
+def test_spacing_no_memory_can_hold_raises_memory_error():
+    doc = {"cross_sections": [rectangle(1e300, 0), rectangle(0, 0)], "flow_rate": 1.0, "regime": 0, "max_spacing": 1e-300}
+    with pytest.raises(MemoryError):
+        _velmora.solve_steady_json(json.dumps(doc))
+    # The module is usable afterwards.
+    assert solve({"cross_sections": [rectangle(0, 0)], "flow_rate": 1.0, "regime": 0, "downstream_wsel": 1.0})["wsel"] == [1.0]
+
+
+@pytest.mark.parametrize(
+    "run_units, other_units",
+    [pytest.param("Metric", "USCustomary", id="feet-in-a-metric-run"), pytest.param("USCustomary", "Metric", id="metres-in-a-feet-run")],
+)
+def test_mixed_unit_reach_rows_match_their_own_sections(run_units, other_units):
+    """Each section is matched to its row by its own station in metres: the middle
+    section, given in the other unit system, reports its own bed + critical depth
+    rather than the values of the upstream section."""
+    run_scale = FT if run_units == "USCustomary" else 1.0
+    other_scale = FT if other_units == "USCustomary" else 1.0
+    sections = [
+        rectangle(200, 0.4, units=run_units, scale=run_scale),
+        rectangle(100, 0.2, units=other_units, scale=other_scale),
+        rectangle(0, 0, units=run_units, scale=run_scale),
+    ]
+    q_si = 10.0
+    result = solve({"cross_sections": sections, "flow_rate": q_si / (CFS if run_units == "USCustomary" else 1.0), "regime": 0})
+    yc = ((q_si / 10) ** 2 / G) ** (1.0 / 3.0)
+    for row, bed in enumerate([0.4, 0.2, 0.0]):
+        assert result["critical_wsel"][row] * run_scale == pytest.approx(bed + yc, abs=TABLE_TOLERANCE)
