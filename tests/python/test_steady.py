@@ -258,3 +258,120 @@ def test_mixed_unit_reach_rows_match_their_own_sections(run_units, other_units):
     yc = ((q_si / 10) ** 2 / G) ** (1.0 / 3.0)
     for row, bed in enumerate([0.4, 0.2, 0.0]):
         assert result["critical_wsel"][row] * run_scale == pytest.approx(bed + yc, abs=TABLE_TOLERANCE)
+
+
+def test_prismatic_channel_stays_at_normal_depth():
+    """A uniform rectangle on a uniform slope, started at normal depth: every section
+    of the subcritical profile lies at normal depth above its own bed."""
+    q, n, s = 20.0, 0.03, 0.001
+    sections = channel(2000, s, 100, n=n)
+    result = solve(
+        {"cross_sections": sections, "flow_rate": q, "regime": 0, "downstream_bc_type": 2, "downstream_bc_slope": s}
+    )
+    yn = manning_normal_depth(q, 10, n, s)
+    for section, wsel in zip(sections, result["wsel"]):
+        assert wsel - section["y"][1] == pytest.approx(yn, abs=TABLE_TOLERANCE)
+    for eg_slope in result["eg_slope"]:
+        assert eg_slope == pytest.approx(s, rel=0.01)
+
+
+def gvf_profile(q, width, n, slope, y_start, distances, substeps=200):
+    """Depths of the gradually varied flow equation dy/dx = -(S0 - Sf) / (1 - Fr²),
+    x measured upstream, by fourth-order Runge-Kutta from y_start at x = 0."""
+
+    def dydx(y):
+        area = width * y
+        radius = area / (width + 2 * y)
+        sf = (q * n) ** 2 / (area**2 * radius ** (4.0 / 3.0))
+        fr2 = q**2 * width / (G * area**3)
+        return -(slope - sf) / (1 - fr2)
+
+    depths, y, x = [y_start], y_start, 0.0
+    for target in distances[1:]:
+        h = (target - x) / substeps
+        for _ in range(substeps):
+            k1 = dydx(y)
+            k2 = dydx(y + 0.5 * h * k1)
+            k3 = dydx(y + 0.5 * h * k2)
+            k4 = dydx(y + h * k3)
+            y += h / 6 * (k1 + 2 * k2 + 2 * k3 + k4)
+        x = target
+        depths.append(y)
+    return depths
+
+
+def test_m1_backwater_curve_follows_the_gvf_equation():
+    """Behind a raised downstream level (1.5 m above normal depth) the surface falls
+    off upstream towards normal depth. Without eddy losses the standard step is a
+    discretisation of the same energy balance; over 50 m steps and 10 cm table levels
+    the two agree to a few millimetres."""
+    q, n, s = 20.0, 0.03, 0.001
+    sections = channel(3000, s, 50, n=n)
+    yn = manning_normal_depth(q, 10, n, s)
+    result = solve(
+        {
+            "cross_sections": sections,
+            "flow_rate": q,
+            "regime": 0,
+            "downstream_wsel": yn + 1.5,
+            "coeff_contraction": 0.0,
+            "coeff_expansion": 0.0,
+        }
+    )
+    distances = [sec["station"] for sec in reversed(sections)]
+    expected = gvf_profile(q, 10, n, s, yn + 1.5, distances)
+    depths = [w - sec["y"][1] for w, sec in zip(result["wsel"], sections)]
+    for got, want in zip(reversed(depths), expected):
+        assert got == pytest.approx(want, abs=5e-3)
+    # An M1 curve: deeper than normal everywhere, falling monotonically upstream.
+    assert all(yn < d for d in depths)
+    assert all(a < b for a, b in zip(depths, depths[1:]))
+
+
+def test_us_and_metric_runs_agree_after_conversion():
+    q, n, s = 20.0, 0.03, 0.002
+    metric = channel(1000, s, 100, n=n)
+    feet = [rectangle(sec["station"], sec["y"][1], n=n, units="USCustomary", scale=FT) for sec in metric]
+    common = {"regime": 2, "downstream_wsel": 1.8, "upstream_bc_type": 1, "max_spacing": 40.0}
+    m = solve({**common, "cross_sections": metric, "flow_rate": q})
+    u = solve({**common, "cross_sections": feet, "flow_rate": q / CFS, "downstream_wsel": 1.8 / FT, "max_spacing": 40.0 / FT})
+    scale = {"wsel": FT, "critical_wsel": FT, "velocity": FT, "area": FT * FT, "top_width": FT, "froude": 1, "eg_slope": 1}
+    for key, factor in scale.items():
+        for a, b in zip(m[key], u[key]):
+            # The feet sections come back to metres through one product each: the
+            # searches then stop at neighbouring doubles of the same solution.
+            assert b * factor == pytest.approx(a, rel=1e-6, abs=1e-9), key
+
+
+def specific_force(q, width, y):
+    """Momentum function of a rectangle per unit weight: Q² / (g b y) + b y² / 2."""
+    return q**2 / (G * width * y) + width * y * y / 2
+
+
+def test_mixed_regime_through_a_hydraulic_jump():
+    """A steep reach (supercritical) runs onto a mild one (subcritical): the mixed
+    profile is supercritical above the jump and subcritical below it, and each row
+    carries the value of greater specific force of the two sweeps."""
+    q, n, width = 30.0, 0.015, 10.0
+    # Beds: 0.0002 × station below 2000 m, rising 1 in 50 above it.
+    steep = [rectangle(3000 - i * 100, 0.4 + (10 - i) * 100 * 0.02, n=n, width=width) for i in range(0, 11)]
+    mild = [rectangle(2000 - i * 100, (20 - i) * 100 * 0.0002, n=n, width=width) for i in range(1, 21)]
+    sections = steep + mild
+    common = {"cross_sections": sections, "flow_rate": q, "downstream_bc_type": 2, "downstream_bc_slope": 0.0002, "upstream_bc_type": 1}
+    mixed, sub, sup = (solve({**common, "regime": r}) for r in (2, 0, 1))
+    froude = mixed["froude"]
+    # The first row starts at critical depth (Froude 1 within the search tolerance).
+    jump = next(i for i, f in enumerate(froude) if i > 0 and f < 1)
+    assert all(f > 1 for f in froude[1:jump]) and all(f < 1 for f in froude[jump:])
+    # The mild reach's depth exceeds the sequent depth y1 (sqrt(1 + 8 Fr1²) - 1) / 2 of
+    # the steep reach's flow, so the jump is pushed up to the foot of the steep reach.
+    y1 = mixed["wsel"][jump - 1] - sections[jump - 1]["y"][1]
+    sequent = y1 * (math.sqrt(1 + 8 * froude[jump - 1] ** 2) - 1) / 2
+    assert jump == 10
+    assert mixed["wsel"][jump] - sections[jump]["y"][1] > sequent
+    for i, sec in enumerate(sections):
+        bed = sec["y"][1]
+        m_sub = specific_force(q, width, sub["wsel"][i] - bed)
+        m_sup = specific_force(q, width, sup["wsel"][i] - bed)
+        chosen = sub["wsel"][i] if m_sub >= m_sup else sup["wsel"][i]
+        assert mixed["wsel"][i] == chosen
