@@ -135,8 +135,8 @@ TEST(PrepareReach, SpacingInFeet) {
 TEST(PrepareReach, BridgeFacesShiftTheSectionNodes) {
     inputs::SteadyInputs in;
     in.cross_sections = {rectangle_at(600, 2), rectangle_at(400, 0)};
-    in.bridge_stations = {{500, 900}};
-    in.bridge_lengths = {{20}};
+    in.bridges.bridge_stations = {{500, 900}};
+    in.bridges.bridge_lengths = {{20}};
     const SteadyReach r = prepared(in);
     EXPECT_EQ(stations_of(r.nodes), (std::vector<double>{600, 510, 490, 400}));
     EXPECT_EQ(r.section_nodes, (std::vector<std::size_t>{0, 3}));
@@ -148,7 +148,7 @@ TEST(PrepareReach, BridgeFacesShiftTheSectionNodes) {
 TEST(PrepareReach, LaterBridgeAtTheSameNodeWins) {
     inputs::SteadyInputs in;
     in.cross_sections = {rectangle_at(600, 2), rectangle_at(400, 0)};
-    in.bridge_stations = {{500, 450}};
+    in.bridges.bridge_stations = {{500, 450}};
     const SteadyReach r = prepared(in);
     EXPECT_EQ(r.bridge_face_nodes, (std::vector<std::optional<std::size_t>>{0, 0}));
     EXPECT_EQ(r.bridge_at_node, (std::vector<std::optional<std::size_t>>{1, std::nullopt}));
