@@ -125,6 +125,22 @@ TEST(BridgeStep, SubcriticalIsTheOneBridgeOperationOverTheTailwater) {
     EXPECT_GT(step, tw);
 }
 
+TEST(BridgeStep, PierBridgeRaisesTheTailwaterByYarnell) {
+    // Two square piers 1 m wide (K = 1.25) in the 10 m rectangle, Yarnell's method,
+    // Q = 20, tailwater 2 m on a bed at 0: gross area 20, pier area 4, alpha =
+    // 4 / 16, V = 1, h_v = 1 / 19.6133, omega = h_v / 2;
+    // rise = 2 K (K + 10 omega − 0.6)(alpha + 15 alpha⁴) h_v.
+    BridgeReach r;
+    r.in.bridges.bridge_num_piers = std::vector<std::int32_t>{2};
+    r.in.bridges.bridge_pier_widths = std::vector<double>{1.0};
+    r.in.bridges.bridge_low_flow_methods = std::vector<std::int32_t>{1};
+    const double k = 1.25;
+    const double h_v = 1.0 / 19.6133;
+    const double alpha = 4.0 / 16.0;
+    const double rise = 2 * k * (k + 10 * (h_v / 2) - 0.6) * (alpha + 15 * std::pow(alpha, 4)) * h_v;
+    EXPECT_NEAR(subcritical_bridge_step({r.in, r.state}, 0, 0, 2.0), 2.0 + rise, round_off);
+}
+
 TEST(BridgeStep, TailwaterBelowTheInvertIsRaisedToIt) {
     // The downstream invert is node 1's bed, 0 m: any tailwater below 1e-4 m, or
     // one that is not a number, is computed at 1e-4 m.
