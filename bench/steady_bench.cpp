@@ -70,13 +70,14 @@ std::string section(int k) {
     return s;
 }
 
-std::string steady_document() {
+std::string steady_document(bool with_structures) {
     std::string s = "{\"flow_rate\":60.0,\"regime\":2,\"num_slices\":100,\"cross_sections\":[";
     for (int k = 0; k < section_count; ++k) {
         if (k) s += ',';
         s += section(k);
     }
     s += "],";
+    if (!with_structures) return s + "\"downstream_bc_type\":2,\"downstream_bc_slope\":0.0005,\"upstream_bc_type\":1}";
     // Culverts and bridges in the mild reach, between sections.
     std::vector<double> culverts, crests, bridges, lows, highs;
     for (int c = 0; c < 5; ++c) {
@@ -105,9 +106,11 @@ std::string steady_document() {
     return s;
 }
 
-const std::string& document() {
-    static const std::string doc = steady_document();
-    return doc;
+// The reach with its culverts and bridges, or (`with_structures` false) without them.
+const std::string& document(bool with_structures = true) {
+    static const std::string with = steady_document(true);
+    static const std::string without = steady_document(false);
+    return with_structures ? with : without;
 }
 
 inputs::SteadyInputs read(const std::string& doc) {
@@ -146,9 +149,10 @@ void BM_SteadyStage2CriticalDepths(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyStage2CriticalDepths)->Unit(benchmark::kMillisecond);
 
-// Boundaries, both sweeps with their structures, the mixed choice and the rows.
+// Boundaries, both sweeps with their structures, the mixed choice and the rows; the
+// argument 0 runs the same reach without culverts and bridges.
 void BM_SteadyStage3Sweeps(benchmark::State& state) {
-    const inputs::SteadyInputs in = read(document());
+    const inputs::SteadyInputs in = read(document(state.range(0) != 0));
     steady::SteadyWorkingState st;
     st.run = steady::run_settings(in);
     const steady::SortedSections sorted = steady::sort_sections(in.cross_sections);
@@ -160,7 +164,7 @@ void BM_SteadyStage3Sweeps(benchmark::State& state) {
         benchmark::DoNotOptimize(steady::result_rows(sorted, st.reach, profile, std::move(sweeps), st.run));
     }
 }
-BENCHMARK(BM_SteadyStage3Sweeps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteadyStage3Sweeps)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_SteadyStage4Writing(benchmark::State& state) {
     const steady::SteadyResult result = steady::solve_steady_profile(read(document()));
