@@ -2,6 +2,7 @@
 // upstream end (supercritical), each step a structure step or a standard step.
 #include "solvers/steady/sweeps.hpp"
 
+#include "solvers/steady/boundary_conditions.hpp"
 #include "solvers/steady/standard_step.hpp"
 #include "solvers/steady/structure_setup.hpp"
 #include "solvers/steady/structure_steps.hpp"
@@ -47,10 +48,7 @@ const std::optional<std::size_t>& bridge_of_step(const Sweep& s, std::size_t a) 
 // Upstream from the last node; a bridge wins over a culvert in the same interval.
 void subcritical_sweep(const Sweep& s, std::vector<double>& wsel, CulvertResultLists* culverts) {
     const std::size_t last = wsel.size() - 1;
-    const double start = s.state.boundaries.downstream;
-    const double critical = checked_at(s.state.reach.critical_wsels, last);
-    // A start below critical is raised to it; one that is not a number stays.
-    wsel[last] = start < critical ? critical : start;
+    wsel[last] = subcritical_start(s.state.boundaries.downstream, checked_at(s.state.reach.critical_wsels, last));
     const StructureStepContext c{s.inputs, s.state};
     for (std::size_t k = last; k >= 1; --k) {
         const std::size_t a = k - 1;
@@ -66,10 +64,7 @@ void subcritical_sweep(const Sweep& s, std::vector<double>& wsel, CulvertResultL
 
 // Downstream from node 0; a culvert wins over a bridge in the same interval.
 void supercritical_sweep(const Sweep& s, std::vector<double>& wsel) {
-    const double start = s.state.boundaries.upstream;
-    const double critical = checked_at(s.state.reach.critical_wsels, 0);
-    // A start above critical is lowered to it; one that is not a number stays.
-    wsel[0] = start > critical ? critical : start;
+    wsel[0] = supercritical_start(s.state.boundaries.upstream, checked_at(s.state.reach.critical_wsels, 0));
     const StructureStepContext c{s.inputs, s.state};
     for (std::size_t a = 0; a + 1 < wsel.size(); ++a) {
         const std::size_t k = a + 1;
