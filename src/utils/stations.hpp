@@ -33,4 +33,10 @@ inline bool in_widened_interval(double s, double upstream, double downstream) {
     return downstream - station_tolerance <= s && s <= upstream + station_tolerance;
 }
 
+// The two sub-reaches of a junction at station js share the junction section: a
+// station within the tolerance of js lies both at or below and at or above it. A
+// NaN lies on neither side.
+inline bool at_or_below(double s, double js) { return s <= js + station_tolerance; }
+inline bool at_or_above(double s, double js) { return s >= js - station_tolerance; }
+
 }  // namespace velmora

@@ -65,5 +65,17 @@ TEST(StationRules, NanNodesHoldNothing) {
     EXPECT_FALSE(in_widened_interval(50.0, 100.0, nan));
 }
 
+TEST(StationRules, JunctionSidesShareTheToleranceBand) {
+    const double js = 50.0, high = js + station_tolerance, low = js - station_tolerance;
+    EXPECT_TRUE(at_or_below(high, js));
+    EXPECT_FALSE(at_or_below(std::nextafter(high, inf), js));
+    EXPECT_TRUE(at_or_below(-inf, js));
+    EXPECT_TRUE(at_or_above(low, js));
+    EXPECT_FALSE(at_or_above(std::nextafter(low, -inf), js));
+    EXPECT_TRUE(at_or_above(inf, js));
+    EXPECT_TRUE(at_or_below(js, js) && at_or_above(js, js));
+    EXPECT_FALSE(at_or_below(nan, js) || at_or_above(nan, js));
+}
+
 }  // namespace
 }  // namespace velmora

@@ -1,0 +1,238 @@
+// The junction solver: the three runs, the merged rows and the merged culvert values.
+#include "solvers/junction/junction.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "json/number_format.hpp"
+#include "solvers/steady/solve_steady.hpp"
+#include "utils/broken_invariant.hpp"
+#include "utils/stations.hpp"
+#include "utils/units.hpp"
+
+namespace velmora::junction {
+namespace {
+
+using geometry::CrossSection;
+using inputs::SteadyInputs;
+using steady::SteadyResult;
+
+// A known water-surface elevation at the downstream end: how the two upper runs
+// start from the junction.
+constexpr std::int32_t known_wsel_boundary = 0;
+// All three runs are subcritical, whatever the input's regime asks.
+constexpr std::uint8_t subcritical_regime = 0;
+// A merged culvert value of smaller magnitude is taken as "this run never set it".
+constexpr double culvert_value_floor = 1e-12;
+
+// A run takes the units of the first of its own sections.
+UnitSystem run_units(const std::vector<CrossSection>& sections) {
+    return sections.empty() ? UnitSystem::Metric : sections.front().unit_system;
+}
+
+// Highest station first; equal stations keep their input order. The sub-reach
+// filters leave out every station that is not a number, so the order is strict weak.
+std::vector<CrossSection> sorted_upstream_first(std::vector<CrossSection> sections) {
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const CrossSection& a, const CrossSection& b) { return a.station > b.station; });
+    return sections;
+}
+
+// Index of the first section whose station is within the row-matching tolerance of `st`.
+std::optional<std::size_t> first_matching(const std::vector<CrossSection>& sections, double st) {
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (same_row_station(sections[i].station, st)) return i;
+    }
+    return std::nullopt;
+}
+
+// The combined discharge below the junction, from the junction's ends upwards.
+SteadyInputs downstream_main_inputs(const SteadyInputs& in, std::vector<CrossSection> below, double qt) {
+    SteadyInputs run = in;
+    run.cross_sections = std::move(below);
+    run.flow_rate = in.flow_rate + qt;
+    run.regime = subcritical_regime;
+    run.upstream_wsel.reset();
+    run.upstream_bc_type.reset();
+    return run;
+}
+
+// The water surface wj that the downstream main run computed at the junction, in that
+// run's units, and the units themselves.
+struct JunctionWsel {
+    double wsel;
+    UnitSystem units;
+};
+
+// A run that starts at its downstream end from the junction elevation, taken into the
+// run's own units: a reach surveyed in feet and one in metres meet at one water surface.
+void start_from_junction(SteadyInputs& run, const JunctionWsel& wj) {
+    run.downstream_wsel = length_between(wj.wsel, wj.units, run_units(run.cross_sections));
+    run.downstream_bc_type = known_wsel_boundary;
+}
+
+SteadyInputs upstream_main_inputs(const SteadyInputs& in, std::vector<CrossSection> above, const JunctionWsel& wj) {
+    SteadyInputs run = in;
+    run.cross_sections = std::move(above);
+    run.regime = subcritical_regime;
+    start_from_junction(run, wj);
+    return run;
+}
+
+// The tributary carries no structures of the main channel's lists.
+SteadyInputs tributary_inputs(const SteadyInputs& in, std::vector<CrossSection> tributary, double qt,
+                              const JunctionWsel& wj) {
+    SteadyInputs run = in;
+    run.cross_sections = std::move(tributary);
+    run.flow_rate = qt;
+    run.regime = subcritical_regime;
+    start_from_junction(run, wj);
+    run.upstream_wsel.reset();
+    run.upstream_bc_type.reset();
+    run.culverts.culvert_stations.reset();
+    run.bridges.bridge_stations.reset();
+    return run;
+}
+
+[[noreturn]] void station_broken(const char* before, double st, const char* after) {
+    broken_invariant(before + json::format_plain_decimal(st) + after);
+}
+
+void append_row(SteadyResult& out, const SteadyResult& source, std::size_t row) {
+    out.wsel.push_back(checked_at(source.wsel, row));
+    out.critical_wsel.push_back(checked_at(source.critical_wsel, row));
+    out.velocity.push_back(checked_at(source.velocity, row));
+    out.area.push_back(checked_at(source.area, row));
+    out.froude.push_back(checked_at(source.froude, row));
+    out.top_width.push_back(checked_at(source.top_width, row));
+    out.eg_slope.push_back(checked_at(source.eg_slope, row));
+}
+
+// One row per main section in input order: at or below the junction from the
+// downstream run (so the junction's own row carries Q + Qt), above it from the
+// upstream run.
+void append_main_rows(SteadyResult& out, const SteadyInputs& in, double js, const SteadyInputs& down_in,
+                      const SteadyResult& down, const SteadyInputs& up_in, const SteadyResult& up) {
+    for (const CrossSection& section : in.cross_sections) {
+        const double st = section.station;
+        if (at_or_below(st, js)) {
+            const auto row = first_matching(down_in.cross_sections, st);
+            if (!row) station_broken("missing downstream section ", st, "");
+            append_row(out, down, *row);
+        } else if (at_or_above(st, js)) {
+            const auto row = first_matching(up_in.cross_sections, st);
+            if (!row) station_broken("missing upstream section ", st, "");
+            append_row(out, up, *row);
+        } else {
+            station_broken("cross-section station ", st, " not in main network");
+        }
+    }
+}
+
+// Per culvert: the upstream run's value where it carries one, else the downstream
+// run's, else the empty value; absent when no culvert carries one.
+template <class T, class Carries>
+std::optional<std::vector<T>> merge_per_culvert(std::size_t culvert_count, const std::optional<std::vector<T>>& down,
+                                                const std::optional<std::vector<T>>& up, Carries carries) {
+    if (culvert_count == 0) return std::nullopt;
+    std::vector<T> merged(culvert_count);
+    bool any = false;
+    for (const std::optional<std::vector<T>>* run : {&down, &up}) {
+        if (!*run) continue;
+        const std::size_t n = std::min(culvert_count, (*run)->size());
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!carries((**run)[k])) continue;
+            merged[k] = (**run)[k];
+            any = true;
+        }
+    }
+    if (!any) return std::nullopt;
+    return merged;
+}
+
+void merge_culverts(SteadyResult& out, std::size_t n, const SteadyResult& down, const SteadyResult& up) {
+    out.culvert_control_types = merge_culvert_control_types(n, down.culvert_control_types, up.culvert_control_types);
+    out.culvert_wsel_inlet = merge_culvert_values(n, down.culvert_wsel_inlet, up.culvert_wsel_inlet);
+    out.culvert_wsel_outlet = merge_culvert_values(n, down.culvert_wsel_outlet, up.culvert_wsel_outlet);
+    out.culvert_q_barrels = merge_culvert_values(n, down.culvert_q_barrels, up.culvert_q_barrels);
+    out.culvert_q_weirs = merge_culvert_values(n, down.culvert_q_weirs, up.culvert_q_weirs);
+    out.culvert_barrel_depths = merge_culvert_values(n, down.culvert_barrel_depths, up.culvert_barrel_depths);
+    out.culvert_barrel_velocities =
+        merge_culvert_values(n, down.culvert_barrel_velocities, up.culvert_barrel_velocities);
+    out.culvert_barrel_froude = merge_culvert_values(n, down.culvert_barrel_froude, up.culvert_barrel_froude);
+}
+
+}  // namespace
+
+std::vector<CrossSection> sections_at_or_below(const std::vector<CrossSection>& sections, double js) {
+    std::vector<CrossSection> out;
+    for (const CrossSection& s : sections) {
+        if (at_or_below(s.station, js)) out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<CrossSection> sections_at_or_above(const std::vector<CrossSection>& sections, double js) {
+    std::vector<CrossSection> out;
+    for (const CrossSection& s : sections) {
+        if (at_or_above(s.station, js)) out.push_back(s);
+    }
+    return out;
+}
+
+std::optional<std::vector<double>> merge_culvert_values(std::size_t culvert_count,
+                                                        const std::optional<std::vector<double>>& downstream,
+                                                        const std::optional<std::vector<double>>& upstream) {
+    // A value that is not a number fails the comparison and is never taken.
+    return merge_per_culvert(culvert_count, downstream, upstream,
+                             [](double v) { return std::fabs(v) > culvert_value_floor; });
+}
+
+std::optional<std::vector<std::string>> merge_culvert_control_types(
+    std::size_t culvert_count, const std::optional<std::vector<std::string>>& downstream,
+    const std::optional<std::vector<std::string>>& upstream) {
+    return merge_per_culvert(culvert_count, downstream, upstream, [](const std::string& t) { return !t.empty(); });
+}
+
+SteadyResult solve_junction(const SteadyInputs& in) { return solve_junction(in, steady::solve_steady_profile); }
+
+SteadyResult solve_junction(const SteadyInputs& in, const SteadyRun& run) {
+    if (!in.junction_main_station || !in.tributary_flow_rate) {
+        broken_invariant("a junction run needs junction_main_station and tributary_flow_rate");
+    }
+    const double js = *in.junction_main_station;
+    const double qt = *in.tributary_flow_rate;
+    if (!first_matching(in.cross_sections, js)) {
+        broken_invariant("junction_main_station must match a main-channel cross-section station");
+    }
+    if (!in.tributary_cross_sections) broken_invariant("tributary_cross_sections required");
+    std::vector<CrossSection> tributary = *in.tributary_cross_sections;
+    if (tributary.empty()) broken_invariant("tributary_cross_sections must not be empty");
+
+    std::vector<CrossSection> below = sorted_upstream_first(sections_at_or_below(in.cross_sections, js));
+    if (below.size() < 2) broken_invariant("Need at least two main cross-sections at/below the junction");
+    const SteadyInputs down_in = downstream_main_inputs(in, std::move(below), qt);
+    const SteadyResult down = run(down_in);
+
+    const auto junction_row = first_matching(down_in.cross_sections, js);
+    if (!junction_row) broken_invariant("junction WSEL missing from downstream main solve");
+    const JunctionWsel wj{checked_at(down.wsel, *junction_row), run_units(down_in.cross_sections)};
+
+    std::vector<CrossSection> above = sorted_upstream_first(sections_at_or_above(in.cross_sections, js));
+    if (above.empty()) broken_invariant("Need at least one main cross-section at/above the junction");
+    const SteadyInputs up_in = upstream_main_inputs(in, std::move(above), wj);
+    const SteadyResult up = run(up_in);
+    SteadyResult trib = run(tributary_inputs(in, std::move(tributary), qt, wj));
+
+    SteadyResult out;
+    append_main_rows(out, in, js, down_in, down, up_in, up);
+    out.tributary_wsel = std::move(trib.wsel);
+    out.tributary_velocity = std::move(trib.velocity);
+    out.tributary_froude = std::move(trib.froude);
+    merge_culverts(out, in.culverts.culvert_stations ? in.culverts.culvert_stations->size() : 0, down, up);
+    return out;
+}
+
+}  // namespace velmora::junction
