@@ -4,6 +4,7 @@
 
 #include "inputs/steady_inputs.hpp"
 #include "pipeline.hpp"
+#include "solvers/junction/junction.hpp"
 #include "solvers/steady/solve_steady.hpp"
 
 namespace velmora {
@@ -18,9 +19,7 @@ bool joins_tributary(const inputs::SteadyInputs& in) {
 }
 
 steady::SteadyResult solve_steady(const inputs::SteadyInputs& in) {
-    if (joins_tributary(in)) {
-        // The junction solver takes this branch; until then the main reach alone.
-    }
+    if (joins_tributary(in)) return junction::solve_junction(in);
     return steady::solve_steady_profile(in);
 }
 

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "json/number_format.hpp"
+#include "solvers/steady/boundary_conditions.hpp"
+#include "solvers/steady/reach_preparation.hpp"
 #include "solvers/steady/solve_steady.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/stations.hpp"
@@ -19,18 +21,12 @@ using geometry::CrossSection;
 using inputs::SteadyInputs;
 using steady::SteadyResult;
 
-// A known water-surface elevation at the downstream end: how the two upper runs
-// start from the junction.
-constexpr std::int32_t known_wsel_boundary = 0;
+// The two upper runs start from a known water surface at their downstream end.
+constexpr auto known_wsel_boundary = static_cast<std::int32_t>(steady::BoundaryConditionType::KnownWsel);
 // All three runs are subcritical, whatever the input's regime asks.
 constexpr std::uint8_t subcritical_regime = 0;
 // A merged culvert value of smaller magnitude is taken as "this run never set it".
 constexpr double culvert_value_floor = 1e-12;
-
-// A run takes the units of the first of its own sections.
-UnitSystem run_units(const std::vector<CrossSection>& sections) {
-    return sections.empty() ? UnitSystem::Metric : sections.front().unit_system;
-}
 
 // Highest station first; equal stations keep their input order. The sub-reach
 // filters leave out every station that is not a number, so the order is strict weak.
@@ -69,7 +65,7 @@ struct JunctionWsel {
 // A run that starts at its downstream end from the junction elevation, taken into the
 // run's own units: a reach surveyed in feet and one in metres meet at one water surface.
 void start_from_junction(SteadyInputs& run, const JunctionWsel& wj) {
-    run.downstream_wsel = length_between(wj.wsel, wj.units, run_units(run.cross_sections));
+    run.downstream_wsel = length_between(wj.wsel, wj.units, steady::run_settings(run).units);
     run.downstream_bc_type = known_wsel_boundary;
 }
 
@@ -218,7 +214,7 @@ SteadyResult solve_junction(const SteadyInputs& in, const SteadyRun& run) {
 
     const auto junction_row = first_matching(down_in.cross_sections, js);
     if (!junction_row) broken_invariant("junction WSEL missing from downstream main solve");
-    const JunctionWsel wj{checked_at(down.wsel, *junction_row), run_units(down_in.cross_sections)};
+    const JunctionWsel wj{checked_at(down.wsel, *junction_row), steady::run_settings(down_in).units};
 
     std::vector<CrossSection> above = sorted_upstream_first(sections_at_or_above(in.cross_sections, js));
     if (above.empty()) broken_invariant("Need at least one main cross-section at/above the junction");
