@@ -74,15 +74,23 @@ void store_culvert_result(CulvertResultLists& lists, std::size_t i, const culver
     checked_at(lists.barrel_froude, i) = r.barrel_froude;
 }
 
+// The bridge as the step computes it: chords and piers from its lists, inverts from
+// its interior, all borrowed from `br`.
+bridge::BridgeOptions bridge_options(const BridgeAtStep& br, UnitSystem units) {
+    return {.low_chord = br.values.low_chord, .high_chord = br.values.high_chord,
+            .pier_width = br.values.pier_width, .num_piers = br.values.num_piers,
+            .pier_shape = br.values.pier_shape, .weir_coeff = br.values.weir_coeff,
+            .orifice_coeff = br.values.orifice_coeff, .z_down = br.interior.downstream_invert,
+            .z_up = br.interior.upstream_invert, .units = units, .bridge_length = br.length,
+            .deck = br.deck ? &*br.deck : nullptr, .interior = &br.interior};
+}
+
 }  // namespace
 
 double subcritical_bridge_step(const StructureStepContext& c, std::size_t b, std::size_t a, double tw) {
     const RunSettings& run = c.state.run;
     const BridgeAtStep br = bridge_at_step(c, b, a);
-    const bridge::BridgeContext ctx = bridge::build_bridge_context(
-        br.values.low_chord, br.values.high_chord, br.values.pier_width, br.values.num_piers, br.values.pier_shape,
-        br.values.weir_coeff, br.values.orifice_coeff, br.interior.downstream_invert, br.interior.upstream_invert,
-        run.units, br.params, br.length, br.deck ? &*br.deck : nullptr, &br.interior);
+    const bridge::BridgeContext ctx = bridge::build_bridge_context(bridge_options(br, run.units), br.params);
     return bridge::bridge_upstream_wsel(run.q_si, tw, ctx, br.interior.upstream_table,
                                         br.interior.downstream_table);
 }
@@ -90,11 +98,9 @@ double subcritical_bridge_step(const StructureStepContext& c, std::size_t b, std
 double supercritical_bridge_step(const StructureStepContext& c, std::size_t b, std::size_t a, double ws_up) {
     const RunSettings& run = c.state.run;
     const BridgeAtStep br = bridge_at_step(c, b, a);
-    const double ws_down = bridge::bridge_supercritical(
-        run.q_run, br.values.low_chord, br.values.high_chord, br.values.pier_width, br.values.num_piers,
-        br.values.pier_shape, br.values.weir_coeff, br.values.orifice_coeff, br.interior.downstream_invert,
-        br.interior.upstream_invert, length_from_si(ws_up, run.units), run.units, br.interior.upstream_table,
-        br.interior.downstream_table, br.params, br.length, br.deck ? &*br.deck : nullptr, &br.interior);
+    const double ws_down =
+        bridge::bridge_supercritical(run.q_run, length_from_si(ws_up, run.units), bridge_options(br, run.units),
+                                     br.params, br.interior.upstream_table, br.interior.downstream_table);
     return length_to_si(ws_down, run.units);
 }
 

@@ -76,10 +76,10 @@ void copy_face_data(BridgeContext& ctx, const BridgeInterior& interior, UnitSyst
 
 }  // namespace
 
-BridgeContext build_bridge_context(double low_chord, double high_chord, double pier_width, std::int32_t num_piers,
-                                   std::int32_t pier_shape, double weir_coeff, double orifice_coeff, double z_down,
-                                   double z_up, UnitSystem units, const BridgeParams& params, double bridge_length,
-                                   const DeckProfile* deck, const BridgeInterior* interior) {
+BridgeContext build_bridge_context(const BridgeOptions& options, const BridgeParams& params) {
+    const UnitSystem units = options.units;
+    const DeckProfile* const deck = options.deck;
+    const BridgeInterior* const interior = options.interior;
     auto si = [units](double v) { return length_to_si(v, units); };
     const DeckProfile* good_deck = valid_deck(deck);
     BridgeContext ctx;
@@ -90,19 +90,19 @@ BridgeContext build_bridge_context(double low_chord, double high_chord, double p
         ctx.low_chord_max = c.low_max;
         ctx.high_chord_min = c.high_min;
     } else {
-        ctx.low_chord_min = si(low_chord);
+        ctx.low_chord_min = si(options.low_chord);
         ctx.low_chord_max = ctx.low_chord_min;
-        ctx.high_chord_min = si(high_chord);
+        ctx.high_chord_min = si(options.high_chord);
     }
 
     ctx.skew_factor = skew_factor(interior != nullptr ? interior->skew_deg : 0.0);
-    ctx.length = chosen_length(params, bridge_length, interior, units) / ctx.skew_factor;
+    ctx.length = chosen_length(params, options.bridge_length, interior, units) / ctx.skew_factor;
 
     if (interior != nullptr && interior->pier_stations) {
         for (double s : *interior->pier_stations) ctx.pier_stations.push_back(si(s));
     }
-    ctx.num_piers = ctx.pier_stations.empty() ? num_piers : static_cast<std::int32_t>(ctx.pier_stations.size());
-    ctx.pier_width = si(pier_width);
+    ctx.num_piers = ctx.pier_stations.empty() ? options.num_piers : static_cast<std::int32_t>(ctx.pier_stations.size());
+    ctx.pier_width = si(options.pier_width);
 
     if (deck != nullptr) ctx.deck = *deck;
     if (interior != nullptr) copy_face_data(ctx, *interior, units);
@@ -113,20 +113,21 @@ BridgeContext build_bridge_context(double low_chord, double high_chord, double p
     ctx.left_abutment = std::move(abutments.left);
     ctx.right_abutment = std::move(abutments.right);
 
-    ctx.pier_shape = pier_shape_from_code(pier_shape);
+    ctx.pier_shape = pier_shape_from_code(options.pier_shape);
     ctx.low_flow_method = low_flow_method_from_code(params.low_flow_method);
     ctx.high_flow_energy = high_flow_method_from_code(params.high_flow_method) == HighFlowMethod::Energy;
 
-    ctx.orifice_coeff = orifice_coeff > min_orifice_coeff ? orifice_coeff : params.fallback_orifice_coeff;
-    ctx.weir_coeff = is_us(units) ? weir_coeff / weir_coeff_us_per_si : weir_coeff;
+    ctx.orifice_coeff = options.orifice_coeff > min_orifice_coeff
+            ? options.orifice_coeff : params.fallback_orifice_coeff;
+    ctx.weir_coeff = is_us(units) ? options.weir_coeff / weir_coeff_us_per_si : options.weir_coeff;
     ctx.wspro_coeff = params.wspro_coeff;
     ctx.coeff_contraction = params.coeff_contraction;
     ctx.coeff_expansion = params.coeff_expansion;
     ctx.pressure_flow_coeff_inlet = params.pressure_flow_coeff_inlet;
     ctx.max_weir_submergence = params.max_weir_submergence;
 
-    ctx.invert_up = si(z_up);
-    ctx.invert_down = si(z_down);
+    ctx.invert_up = si(options.z_up);
+    ctx.invert_down = si(options.z_down);
     return ctx;
 }
 

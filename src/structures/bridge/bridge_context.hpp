@@ -46,12 +46,27 @@ struct BridgeContext {
     LowFlowMethod low_flow_method = LowFlowMethod::Automatic;
 };
 
-// Numbers in input units except `bridge_length` (m, used as is); a US weir
-// coefficient is turned into its SI form. `deck` (m) and `interior` may be null.
-BridgeContext build_bridge_context(double low_chord, double high_chord, double pier_width, std::int32_t num_piers,
-                                   std::int32_t pier_shape, double weir_coeff, double orifice_coeff, double z_down,
-                                   double z_up, geometry::UnitSystem units, const BridgeParams& params,
-                                   double bridge_length, const DeckProfile* deck, const BridgeInterior* interior);
+// One bridge as its callers give it: numbers in input units (ft, and the US weir
+// coefficient, for USCustomary) except `bridge_length` (m, used as is). `deck` (m)
+// and `interior` are borrowed and may be null.
+struct BridgeOptions {
+    double low_chord = 0.0;     // underside of the deck
+    double high_chord = 0.0;    // top of the deck
+    double pier_width = 0.0;    // one pier
+    std::int32_t num_piers = 0;
+    std::int32_t pier_shape = 0;  // PierShape code
+    double weir_coeff = 0.0;
+    double orifice_coeff = 0.0;
+    double z_down = 0.0;        // invert at the downstream face
+    double z_up = 0.0;          // invert at the upstream face
+    geometry::UnitSystem units = geometry::UnitSystem::Metric;
+    double bridge_length = 0.0;  // m
+    const DeckProfile* deck = nullptr;
+    const BridgeInterior* interior = nullptr;
+};
+
+// A US weir coefficient is turned into its SI form.
+BridgeContext build_bridge_context(const BridgeOptions& options, const BridgeParams& params);
 
 // The abutment widths add up to more than 1e-6: the bridge has at least one abutment.
 bool has_abutments(const BridgeContext& ctx);

@@ -217,12 +217,13 @@ BridgeRatingCurveResult compute_bridge_rating_curve(const BridgeRatingCurveInput
     if (n == 0) return result;
 
     const PreparedBridge b = prepare_bridge(p);
-    const DeckProfile* deck = b.deck ? &*b.deck : nullptr;
+    const BridgeOptions options{.low_chord = p.low_chord, .high_chord = p.high_chord, .pier_width = p.pier_width,
+                                .num_piers = p.num_piers, .pier_shape = p.pier_shape_type,
+                                .weir_coeff = b.weir_coeff, .orifice_coeff = b.orifice_coeff, .z_down = p.z_down,
+                                .z_up = p.z_up, .units = p.units, .bridge_length = b.bridge_length,
+                                .deck = b.deck ? &*b.deck : nullptr, .interior = &b.interior};
     for (const double q : inputs.q_values) {
-        BridgeSolveResult row =
-            solve_bridge(q, p.low_chord, p.high_chord, p.pier_width, p.num_piers, p.pier_shape_type, b.weir_coeff,
-                         b.orifice_coeff, p.z_down, p.z_up, p.tw_wsel, p.units, b.upstream_table,
-                         b.downstream_table, b.params, b.bridge_length, deck, &b.interior);
+        BridgeSolveResult row = solve_bridge(q, p.tw_wsel, options, b.params, b.upstream_table, b.downstream_table);
         result.q.push_back(q);
         result.wsel.push_back(row.wsel);
         result.wsel_down.push_back(row.wsel_down);

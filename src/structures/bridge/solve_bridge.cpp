@@ -46,20 +46,16 @@ double bridge_upstream_wsel(double q, double tw, const BridgeContext& ctx,
                                   : bridge_high_flow(q, ctx, ws, upstream_table, downstream_table);
 }
 
-BridgeSolveResult solve_bridge(double q, double low_chord, double high_chord, double pier_width,
-                               std::int32_t num_piers, std::int32_t pier_shape, double weir_coeff,
-                               double orifice_coeff, double z_down, double z_up, double tw,
-                               geometry::UnitSystem units, const geometry::PropertyTable& upstream_table,
-                               const geometry::PropertyTable& downstream_table, const BridgeParams& params,
-                               double bridge_length, const DeckProfile* deck, const BridgeInterior* interior) {
+BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options, const BridgeParams& params,
+                               const geometry::PropertyTable& upstream_table,
+                               const geometry::PropertyTable& downstream_table) {
+    const geometry::UnitSystem units = options.units;
     const double tw_si = length_to_si(tw, units);
     const double q_si = discharge_to_si(q, units);
 
     double w = 0.0;
     {
-        const BridgeContext ctx = build_bridge_context(low_chord, high_chord, pier_width, num_piers, pier_shape,
-                                                       weir_coeff, orifice_coeff, z_down, z_up, units, params,
-                                                       bridge_length, deck, interior);
+        const BridgeContext ctx = build_bridge_context(options, params);
         w = bridge_upstream_wsel(q_si, tw_si, ctx, upstream_table, downstream_table);
     }
 
@@ -68,16 +64,18 @@ BridgeSolveResult solve_bridge(double q, double low_chord, double high_chord, do
 
     // The label follows the tailwater against the chords as given, not the deck.
     BridgeFlowRegime regime = BridgeFlowRegime::LowA;
-    if (tw >= low_chord) {
+    if (tw >= options.low_chord) {
         if (high_flow_method_from_code(params.high_flow_method) == HighFlowMethod::Energy) {
             regime = BridgeFlowRegime::Energy;
         } else {
-            regime = result.wsel >= high_chord ? BridgeFlowRegime::Weir : BridgeFlowRegime::Pressure;
+            regime = result.wsel >= options.high_chord ? BridgeFlowRegime::Weir : BridgeFlowRegime::Pressure;
         }
     } else {
-        const BridgeContext plain = build_bridge_context(low_chord, high_chord, pier_width, num_piers, pier_shape,
-                                                         weir_coeff, orifice_coeff, z_down, z_up, units, params,
-                                                         bridge_length, nullptr, nullptr);
+        // The class of the plain opening: without the deck profile and the interior.
+        BridgeOptions unplaced = options;
+        unplaced.deck = nullptr;
+        unplaced.interior = nullptr;
+        const BridgeContext plain = build_bridge_context(unplaced, params);
         regime = low_flow_regime(bridge_flow_class(q_si, tw_si, plain, upstream_table, downstream_table));
     }
     result.flow_regime = std::string(bridge_flow_regime_text(regime));

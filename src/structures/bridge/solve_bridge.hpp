@@ -33,13 +33,10 @@ double bridge_upstream_wsel(double q, double tw, const BridgeContext& ctx,
                             const geometry::PropertyTable& upstream_table,
                             const geometry::PropertyTable& downstream_table);
 
-// Numbers in input units (ft, ft³/s and the US weir coefficient for USCustomary)
-// except `bridge_length` (m); tables SI; `deck` and `interior` may be null.
-BridgeSolveResult solve_bridge(double q, double low_chord, double high_chord, double pier_width,
-                               std::int32_t num_piers, std::int32_t pier_shape, double weir_coeff,
-                               double orifice_coeff, double z_down, double z_up, double tw,
-                               geometry::UnitSystem units, const geometry::PropertyTable& upstream_table,
-                               const geometry::PropertyTable& downstream_table, const BridgeParams& params,
-                               double bridge_length, const DeckProfile* deck, const BridgeInterior* interior);
+// Discharge q and tailwater tw in the options' units (ft³/s and ft for USCustomary);
+// tables SI.
+BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options, const BridgeParams& params,
+                               const geometry::PropertyTable& upstream_table,
+                               const geometry::PropertyTable& downstream_table);
 
 }  // namespace velmora::bridge

@@ -86,14 +86,10 @@ struct Search {
 
 }  // namespace
 
-double bridge_supercritical(double q, double low_chord, double high_chord, double pier_width, std::int32_t num_piers,
-                            std::int32_t pier_shape, double weir_coeff, double orifice_coeff, double z_down,
-                            double z_up, double ws_up, geometry::UnitSystem units, const PropertyTable& upstream_table,
-                            const PropertyTable& downstream_table, const BridgeParams& params, double bridge_length,
-                            const DeckProfile* deck, const BridgeInterior* interior) {
-    const BridgeContext ctx = build_bridge_context(low_chord, high_chord, pier_width, num_piers, pier_shape,
-                                                   weir_coeff, orifice_coeff, z_down, z_up, units, params,
-                                                   bridge_length, deck, interior);
+double bridge_supercritical(double q, double ws_up, const BridgeOptions& options, const BridgeParams& params,
+                            const PropertyTable& upstream_table, const PropertyTable& downstream_table) {
+    const geometry::UnitSystem units = options.units;
+    const BridgeContext ctx = build_bridge_context(options, params);
     const Search s{ctx, upstream_table, downstream_table, discharge_to_si(q, units), length_to_si(ws_up, units)};
     double result = 0.0;
     if (!(s.t >= ctx.low_chord_min)) {

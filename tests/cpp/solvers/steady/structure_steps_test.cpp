@@ -116,9 +116,10 @@ TEST(BridgeStep, SubcriticalIsTheOneBridgeOperationOverTheTailwater) {
     const bridge::BridgeParams params = bridge_params_at(r.in.bridges, 0, run);
     const double tw = 1.5;
     const bridge::BridgeSolveResult expected =
-        bridge::solve_bridge(20.0, 4.0, 5.0, 0.0, 0, 0, 1.44, 0.5, interior.downstream_invert,
-                             interior.upstream_invert, tw, UnitSystem::Metric, interior.upstream_table,
-                             interior.downstream_table, params, 20.0, nullptr, &interior);
+        bridge::solve_bridge(20.0, tw, {.low_chord = 4.0, .high_chord = 5.0, .pier_width = 0.0, .num_piers = 0,
+                .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.5, .z_down = interior.downstream_invert,
+                .z_up = interior.upstream_invert, .units = UnitSystem::Metric, .bridge_length = 20.0,
+                .deck = nullptr, .interior = &interior}, params, interior.upstream_table, interior.downstream_table);
     const double step = subcritical_bridge_step({r.in, r.state}, 0, 0, tw);
     EXPECT_EQ(step, expected.wsel);
     EXPECT_EQ(expected.flow_regime, "low_a");
@@ -155,10 +156,11 @@ TEST(BridgeStep, SupercriticalIsThePassageFromTheKnownUpstreamElevation) {
     const BridgeRun run{UnitSystem::Metric, r.state.run.num_slices, 0.1, 0.3};
     const bridge::BridgeInterior interior = assemble_bridge_reach(r.in.bridges, 0, r.state.reach.nodes, 0, run);
     const double ws_up = 1.2;
-    const double expected = bridge::bridge_supercritical(
-        20.0, 4.0, 5.0, 0.0, 0, 0, 1.44, 0.5, interior.downstream_invert, interior.upstream_invert, ws_up,
-        UnitSystem::Metric, interior.upstream_table, interior.downstream_table, bridge_params_at(r.in.bridges, 0, run),
-        20.0, nullptr, &interior);
+    const double expected = bridge::bridge_supercritical(20.0, ws_up, {.low_chord = 4.0, .high_chord = 5.0,
+            .pier_width = 0.0, .num_piers = 0, .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.5,
+            .z_down = interior.downstream_invert, .z_up = interior.upstream_invert, .units = UnitSystem::Metric,
+            .bridge_length = 20.0, .deck = nullptr, .interior = &interior}, bridge_params_at(r.in.bridges, 0, run),
+            interior.upstream_table, interior.downstream_table);
     EXPECT_EQ(supercritical_bridge_step({r.in, r.state}, 0, 0, ws_up), expected);
 }
 

@@ -18,8 +18,9 @@ using testing::PlainBridge;
 
 BridgeContext with_interior(const BridgeInterior& interior, UnitSystem units = UnitSystem::Metric,
                             const BridgeParams& params = {}, double bridge_length = 0.0) {
-    return build_bridge_context(5.0, 6.0, 1.0, 2, 0, 1.44, 0.8, 0.0, 0.0, units, params, bridge_length, nullptr,
-                                &interior);
+    return build_bridge_context({.low_chord = 5.0, .high_chord = 6.0, .pier_width = 1.0, .num_piers = 2,
+            .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.8, .z_down = 0.0, .z_up = 0.0, .units = units,
+            .bridge_length = bridge_length, .deck = nullptr, .interior = &interior}, params);
 }
 
 TEST(BridgeContext, ChordsWithoutDeckAreTheArguments) {
@@ -38,8 +39,9 @@ TEST(BridgeContext, ChordsAndAbutmentStationsFromDeck) {
     const DeckProfile deck{{2.0, 6.0, 12.0}, {3.0, 3.5, 3.2}, {5.0, 4.5, 4.8}};
     BridgeParams params;
     params.abutments.block_width = 4.0;
-    const BridgeContext ctx = build_bridge_context(9.0, 9.0, 0.0, 0, 0, 1.44, 0.8, 0.0, 0.0, UnitSystem::Metric,
-                                                   params, 10.0, &deck, nullptr);
+    const BridgeContext ctx = build_bridge_context({.low_chord = 9.0, .high_chord = 9.0, .pier_width = 0.0,
+            .num_piers = 0, .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.8, .z_down = 0.0, .z_up = 0.0,
+            .units = UnitSystem::Metric, .bridge_length = 10.0, .deck = &deck, .interior = nullptr}, params);
     EXPECT_EQ(ctx.low_chord_min, 3.0);
     EXPECT_EQ(ctx.low_chord_max, 3.5);
     EXPECT_EQ(ctx.high_chord_min, 4.5);
@@ -86,8 +88,9 @@ TEST_P(BridgeContextLength, FirstSourceThatAppliesOverSkew) {
     params.length = c.params_length;
     BridgeContext ctx;
     if (c.interior_length < 0) {
-        ctx = build_bridge_context(5.0, 6.0, 0.0, 0, 0, 1.44, 0.8, 0.0, 0.0, c.units, params, c.caller_length,
-                                   nullptr, nullptr);
+        ctx = build_bridge_context({.low_chord = 5.0, .high_chord = 6.0, .pier_width = 0.0, .num_piers = 0,
+                .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.8, .z_down = 0.0, .z_up = 0.0,
+                .units = c.units, .bridge_length = c.caller_length, .deck = nullptr, .interior = nullptr}, params);
     } else {
         BridgeInterior interior;
         interior.interior_length = c.interior_length;
@@ -161,8 +164,9 @@ TEST(BridgeContext, OrificeCoefficientAtOrBelowOneMillionthFallsBack) {
 
 TEST(BridgeContext, WeirCoefficientToSiByRoundedRatio) {
     BridgeParams params;
-    const BridgeContext us = build_bridge_context(5.0, 6.0, 0.0, 0, 0, 2.6, 0.8, 0.0, 0.0, UnitSystem::USCustomary,
-                                                  params, 0.0, nullptr, nullptr);
+    const BridgeContext us = build_bridge_context({.low_chord = 5.0, .high_chord = 6.0, .pier_width = 0.0,
+            .num_piers = 0, .pier_shape = 0, .weir_coeff = 2.6, .orifice_coeff = 0.8, .z_down = 0.0, .z_up = 0.0,
+            .units = UnitSystem::USCustomary, .bridge_length = 0.0, .deck = nullptr, .interior = nullptr}, params);
     EXPECT_EQ(us.weir_coeff, 2.6 / 1.8113);
     PlainBridge metric;
     EXPECT_EQ(metric.context().weir_coeff, 1.44);
@@ -170,8 +174,9 @@ TEST(BridgeContext, WeirCoefficientToSiByRoundedRatio) {
 
 TEST(BridgeContext, UsValuesInMetres) {
     BridgeParams params;
-    const BridgeContext ctx = build_bridge_context(10.0, 12.0, 2.0, 1, 0, 2.6, 0.8, 1.0, 3.0,
-                                                   UnitSystem::USCustomary, params, 0.0, nullptr, nullptr);
+    const BridgeContext ctx = build_bridge_context({.low_chord = 10.0, .high_chord = 12.0, .pier_width = 2.0,
+            .num_piers = 1, .pier_shape = 0, .weir_coeff = 2.6, .orifice_coeff = 0.8, .z_down = 1.0, .z_up = 3.0,
+            .units = UnitSystem::USCustomary, .bridge_length = 0.0, .deck = nullptr, .interior = nullptr}, params);
     EXPECT_EQ(ctx.low_chord_min, 10.0 * 0.3048);
     EXPECT_EQ(ctx.high_chord_min, 12.0 * 0.3048);
     EXPECT_EQ(ctx.pier_width, 2.0 * 0.3048);

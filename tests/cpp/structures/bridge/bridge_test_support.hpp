@@ -52,24 +52,25 @@ struct PlainBridge {
     double bridge_length = 10.0;  // m
     BridgeParams params;
 
+    BridgeOptions options(const DeckProfile* deck) const {
+        return {.low_chord = low_chord, .high_chord = high_chord, .pier_width = pier_width, .num_piers = num_piers,
+                .pier_shape = pier_shape, .weir_coeff = weir_coeff, .orifice_coeff = orifice_coeff,
+                .z_down = z_down, .z_up = z_up, .units = geometry::UnitSystem::Metric,
+                .bridge_length = bridge_length, .deck = deck, .interior = nullptr};
+    }
+
     BridgeContext context(const DeckProfile* deck = nullptr) const {
-        return build_bridge_context(low_chord, high_chord, pier_width, num_piers, pier_shape, weir_coeff,
-                                    orifice_coeff, z_down, z_up, geometry::UnitSystem::Metric, params,
-                                    bridge_length, deck, nullptr);
+        return build_bridge_context(options(deck), params);
     }
 
     BridgeSolveResult solve(double q, double tw, const geometry::PropertyTable& up = ten_metres(),
                             const DeckProfile* deck = nullptr) const {
-        return solve_bridge(q, low_chord, high_chord, pier_width, num_piers, pier_shape, weir_coeff, orifice_coeff,
-                            z_down, z_up, tw, geometry::UnitSystem::Metric, up, ten_metres(), params,
-                            bridge_length, deck, nullptr);
+        return solve_bridge(q, tw, options(deck), params, up, ten_metres());
     }
 
     // The downstream elevation for a known upstream one, both faces the 10 m rectangle.
     double tailwater(double q, double ws_up) const {
-        return bridge_supercritical(q, low_chord, high_chord, pier_width, num_piers, pier_shape, weir_coeff,
-                                    orifice_coeff, z_down, z_up, ws_up, geometry::UnitSystem::Metric, ten_metres(),
-                                    ten_metres(), params, bridge_length, nullptr, nullptr);
+        return bridge_supercritical(q, ws_up, options(nullptr), params, ten_metres(), ten_metres());
     }
 };
 

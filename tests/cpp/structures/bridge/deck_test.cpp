@@ -57,8 +57,9 @@ TEST(DeckGeometry, UsListsInMetres) {
 }
 
 BridgeContext deck_context(const DeckProfile& deck) {
-    return build_bridge_context(0.0, 0.0, 0.0, 0, 0, 1.44, 0.8, 0.0, 0.0, UnitSystem::Metric, BridgeParams{}, 10.0,
-                                &deck, nullptr);
+    return build_bridge_context({.low_chord = 0.0, .high_chord = 0.0, .pier_width = 0.0, .num_piers = 0,
+            .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.8, .z_down = 0.0, .z_up = 0.0,
+            .units = UnitSystem::Metric, .bridge_length = 10.0, .deck = &deck, .interior = nullptr}, BridgeParams{});
 }
 
 TEST(PressureFlowArea, FlatDeckIsTheRectangleUnderIt) {

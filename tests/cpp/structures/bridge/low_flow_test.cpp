@@ -72,8 +72,10 @@ TEST(YarnellLimits, ContractionRatioCappedAtNineTenths) {
     interior.pier_stations = std::vector<double>{5, 20, 30, 40, 50, 60, 70, 80, 90, 100};
     BridgeParams params;
     params.low_flow_method = 1;
-    const BridgeContext ctx = build_bridge_context(5.0, 6.0, 1.0, 0, 0, 1.44, 0.8, 0.0, 0.0,
-                                                   geometry::UnitSystem::Metric, params, 10.0, nullptr, &interior);
+    const BridgeContext ctx = build_bridge_context({.low_chord = 5.0, .high_chord = 6.0, .pier_width = 1.0,
+            .num_piers = 0, .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.8, .z_down = 0.0, .z_up = 0.0,
+            .units = geometry::UnitSystem::Metric, .bridge_length = 10.0, .deck = nullptr, .interior = &interior},
+            params);
     ASSERT_EQ(bridge_flow_class(20.0, 2.0, ctx, ten_metres(), ten_metres()), LowFlowClass::A);
     const double k = 1.25;
     const double h_v = 1.0 / 19.6133;

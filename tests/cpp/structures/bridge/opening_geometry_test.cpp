@@ -33,9 +33,10 @@ TEST(PierBlockage, UnplacedPiersSpreadOverTheSpan) {
 TEST(PierBlockage, PiersOutsideTheSpanDoNotCount) {
     BridgeInterior interior;
     interior.pier_stations = std::vector<double>{-5.0, 5.0};
-    const BridgeContext ctx = build_bridge_context(5.0, 6.0, 1.0, 0, 0, 1.44, 0.8, 0.0, 0.0,
-                                                   geometry::UnitSystem::Metric, BridgeParams{}, 10.0, nullptr,
-                                                   &interior);
+    const BridgeContext ctx = build_bridge_context({.low_chord = 5.0, .high_chord = 6.0, .pier_width = 1.0,
+            .num_piers = 0, .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.8, .z_down = 0.0, .z_up = 0.0,
+            .units = geometry::UnitSystem::Metric, .bridge_length = 10.0, .deck = nullptr, .interior = &interior},
+            BridgeParams{});
     EXPECT_EQ(pier_blockage_width(ctx), 1.0);
 }
 

@@ -100,9 +100,10 @@ TEST(SolveBridge, UsRunInFeet) {
     // The same bridge in feet and cubic feet per second gives the same elevation.
     const BridgeSolveResult m = with_pier().solve(20.0, 2.0);
     const double tw_ft = 2.0 / 0.3048;
-    const BridgeSolveResult us = solve_bridge(20.0 / ft3_to_m3, 5.0 / 0.3048, 6.0 / 0.3048, 1.0 / 0.3048, 1, 0, 2.6,
-                                              0.8, 0.0, 0.0, tw_ft, UnitSystem::USCustomary, ten_metres(),
-                                              ten_metres(), BridgeParams{}, 10.0, nullptr, nullptr);
+    const BridgeSolveResult us = solve_bridge(20.0 / ft3_to_m3, tw_ft, {.low_chord = 5.0 / 0.3048,
+            .high_chord = 6.0 / 0.3048, .pier_width = 1.0 / 0.3048, .num_piers = 1, .pier_shape = 0,
+            .weir_coeff = 2.6, .orifice_coeff = 0.8, .z_down = 0.0, .z_up = 0.0, .units = UnitSystem::USCustomary,
+            .bridge_length = 10.0, .deck = nullptr, .interior = nullptr}, BridgeParams{}, ten_metres(), ten_metres());
     EXPECT_EQ(us.flow_regime, "low_a");
     EXPECT_NEAR(us.wsel, m.wsel / 0.3048, 1e-9);
     EXPECT_EQ(us.wsel_down, tw_ft);

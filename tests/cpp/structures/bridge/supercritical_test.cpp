@@ -45,8 +45,9 @@ TEST(Supercritical, EnergyMethodAtTheDeck) {
     BridgeParams params;
     params.high_flow_method = 1;
     const double tw = tailwater(20.0, 2.0, 3.0, 2.5, params);
-    const BridgeContext ctx = build_bridge_context(2.0, 3.0, 0.0, 0, 0, 1.44, 0.8, 0.0, 0.0, UnitSystem::Metric,
-                                                   params, 10.0, nullptr, nullptr);
+    const BridgeContext ctx = build_bridge_context({.low_chord = 2.0, .high_chord = 3.0, .pier_width = 0.0,
+            .num_piers = 0, .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.8, .z_down = 0.0, .z_up = 0.0,
+            .units = UnitSystem::Metric, .bridge_length = 10.0, .deck = nullptr, .interior = nullptr}, params);
     EXPECT_LT(tw, 2.5);
     EXPECT_NEAR(bridge_energy_wsel(20.0, tw, ctx, ten_metres(), ten_metres(), false), 2.5, 1e-4);
 }
@@ -60,9 +61,10 @@ TEST(Supercritical, PressureFlowUnderTheDeckTop) {
 
 TEST(Supercritical, UsResultInFeet) {
     const double metric = tailwater(20.0, 2.0, 4.0, 3.0, BridgeParams{});
-    const double feet = bridge_supercritical(20.0 / ft3_to_m3, 2.0 / 0.3048, 4.0 / 0.3048, 0.0, 0, 0, 2.6, 0.8,
-                                             0.0, 0.0, 3.0 / 0.3048, UnitSystem::USCustomary, ten_metres(),
-                                             ten_metres(), BridgeParams{}, 10.0, nullptr, nullptr);
+    const double feet = bridge_supercritical(20.0 / ft3_to_m3, 3.0 / 0.3048, {.low_chord = 2.0 / 0.3048,
+            .high_chord = 4.0 / 0.3048, .pier_width = 0.0, .num_piers = 0, .pier_shape = 0, .weir_coeff = 2.6,
+            .orifice_coeff = 0.8, .z_down = 0.0, .z_up = 0.0, .units = UnitSystem::USCustomary,
+            .bridge_length = 10.0, .deck = nullptr, .interior = nullptr}, BridgeParams{}, ten_metres(), ten_metres());
     EXPECT_NEAR(feet, metric / 0.3048, 1e-6);
 }
 
