@@ -4,7 +4,7 @@ unsteady_flood.png.
 
 Metric units: eleven sections 200 m apart on a bed slope of 0.001, a 30 m channel
 with overbanks. The inflow rises from 20 to 120 m³/s in 40 minutes and falls back in
-80; the downstream stage follows the normal depth of the flow arriving there, 15
+80; the downstream stage follows the normal depth of the flow arriving there, 20
 minutes later. Two hours in one-minute steps, from the steady profile of the base
 flow. (The engine prints diagnostic lines for its first five steps.)
 
@@ -24,7 +24,7 @@ BASE_FLOW = 20.0  # m³/s
 PEAK_FLOW = 120.0
 DT = 60.0  # s
 STEPS = 120
-LAG_STEPS = 15  # travel time of the wave to the downstream end, in steps
+LAG_STEPS = 20  # travel time of the wave to the downstream end, in steps
 
 
 def bed_at(station):
