@@ -12,7 +12,7 @@ namespace {
 
 using Kind = json::Value::Kind;
 
-bool is_array(const json::Value& v) { return v.kind == Kind::Array; }
+bool is_array(const json::Value& v) { return v.kind() == Kind::Array; }
 bool is_number(const json::Value& v) { return v.is_number(); }
 
 }  // namespace
@@ -23,9 +23,9 @@ std::optional<PerBridgeValues> deserialize_ineffective_blocks(json::Reader& r) {
 }
 
 std::optional<PerBridgeValues> deserialize_ineffective_blocks(const json::Value& v) {
-    if (v.kind == Kind::Null) return std::nullopt;
+    if (v.kind() == Kind::Null) return std::nullopt;
     if (!is_array(v)) json::fail("ineffective blocks must be an array");
-    const auto& bridges = v.array;
+    const auto& bridges = v.array();
     PerBridgeValues out;
     out.reserve(bridges.size());
 
@@ -38,8 +38,8 @@ std::optional<PerBridgeValues> deserialize_ineffective_blocks(const json::Value&
     if (std::all_of(bridges.begin(), bridges.end(), is_array)) {
         for (const json::Value& bridge : bridges) {
             std::vector<double>& values = out.emplace_back();
-            values.reserve(bridge.array.size());
-            for (const json::Value& value : bridge.array) {
+            values.reserve(bridge.array().size());
+            for (const json::Value& value : bridge.array()) {
                 if (!is_number(value)) json::fail("ineffective block value must be a number");
                 values.push_back(value.as_f64());
             }

@@ -72,15 +72,15 @@ UnitSystem deserialize_unit_system(json::Reader& r) {
 
 UnitSystem deserialize_unit_system(const json::Value& v) {
     using Kind = json::Value::Kind;
-    if (v.kind == Kind::String) return unit_system_variant(v.text);
-    if (v.kind != Kind::Object) {
+    if (v.kind() == Kind::String) return unit_system_variant(v.text());
+    if (v.kind() != Kind::Object) {
         json::fail(json::invalid_type(json::unexpected(v), "string or map"));
     }
-    if (v.object.size() != 1) json::fail(json::invalid_value("map", "map with a single key"));
-    const auto& [key, value] = v.object.front();
+    if (v.object().size() != 1) json::fail(json::invalid_value("map", "map with a single key"));
+    const auto& [key, value] = v.object().front();
     const UnitSystem unit = unit_system_variant(key);
-    const bool empty_map = value.kind == Kind::Object && value.object.empty();
-    if (value.kind != Kind::Null && !empty_map) {
+    const bool empty_map = value.kind() == Kind::Object && value.object().empty();
+    if (value.kind() != Kind::Null && !empty_map) {
         json::fail(json::invalid_type(json::unexpected(value), "unit"));
     }
     return unit;

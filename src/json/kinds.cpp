@@ -45,10 +45,10 @@ T integer_from(const Number& n, std::string_view expected, const Reader* r) {
 
 Number number_of(const Value& v, std::string_view expected) {
     Number n;
-    switch (v.kind) {
-        case Value::Kind::U64: n.kind = Number::Kind::U64; n.u64 = v.u64; return n;
-        case Value::Kind::I64: n.kind = Number::Kind::I64; n.i64 = v.i64; return n;
-        case Value::Kind::F64: n.kind = Number::Kind::F64; n.f64 = v.f64; return n;
+    switch (v.kind()) {
+        case Value::Kind::U64: n.kind = Number::Kind::U64; n.u64 = v.u64(); return n;
+        case Value::Kind::I64: n.kind = Number::Kind::I64; n.i64 = v.i64(); return n;
+        case Value::Kind::F64: n.kind = Number::Kind::F64; n.f64 = v.f64(); return n;
         default: fail(invalid_type(unexpected(v), expected));
     }
 }
@@ -102,8 +102,8 @@ bool Bool::read(Reader& r) {
 }
 
 bool Bool::read_kept(const Value& v) {
-    if (v.kind != Value::Kind::Bool) fail(invalid_type(unexpected(v), "a boolean"));
-    return v.boolean;
+    if (v.kind() != Value::Kind::Bool) fail(invalid_type(unexpected(v), "a boolean"));
+    return v.boolean();
 }
 
 }  // namespace velmora::json

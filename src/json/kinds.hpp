@@ -62,7 +62,7 @@ struct Opt {
         return K::read(r);
     }
     static type read_kept(const Value& v) {
-        if (v.kind == Value::Kind::Null) return std::nullopt;
+        if (v.kind() == Value::Kind::Null) return std::nullopt;
         return K::read_kept(v);
     }
 };
@@ -88,10 +88,10 @@ struct List {
             [&] { r.end_seq(); });
     }
     static type read_kept(const Value& v) {
-        if (v.kind != Value::Kind::Array) fail(invalid_type(unexpected(v), "a sequence"));
+        if (v.kind() != Value::Kind::Array) fail(invalid_type(unexpected(v), "a sequence"));
         type out;
-        out.reserve(v.array.size());
-        for (const Value& e : v.array) out.push_back(K::read_kept(e));
+        out.reserve(v.array().size());
+        for (const Value& e : v.array()) out.push_back(K::read_kept(e));
         return out;
     }
 };

@@ -3,7 +3,9 @@
 #include "json/reader.hpp"
 
 #include <charconv>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -43,13 +45,29 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 
 }  // namespace
 
-double Value::as_f64() const {
-    switch (kind) {
-        case Kind::U64: return static_cast<double>(u64);
-        case Kind::I64: return static_cast<double>(i64);
-        default: return f64;
+namespace {
+
+// The items of one open container on the reader's stack, from the mark to the top.
+// However the container ends, its items leave the stack with it.
+template <class T>
+class OpenItems {
+public:
+    explicit OpenItems(std::vector<T>& stack) : stack_(stack), mark_(stack.size()) {}
+    OpenItems(const OpenItems&) = delete;
+    OpenItems& operator=(const OpenItems&) = delete;
+    ~OpenItems() { stack_.resize(mark_); }
+
+    Block<T> close() const {
+        const auto first = stack_.begin() + static_cast<std::ptrdiff_t>(mark_);
+        return Block<T>(std::make_move_iterator(first), std::make_move_iterator(stack_.end()));
     }
-}
+
+private:
+    std::vector<T>& stack_;
+    std::size_t mark_;
+};
+
+}  // namespace
 
 std::string unexpected(const Number& number) {
     switch (number.kind) {
@@ -88,13 +106,13 @@ std::string unexpected_string(std::string_view text) {
 }
 
 std::string unexpected(const Value& value) {
-    switch (value.kind) {
+    switch (value.kind()) {
         case Value::Kind::Null: return "null";
-        case Value::Kind::Bool: return value.boolean ? "boolean `true`" : "boolean `false`";
-        case Value::Kind::U64: return "integer `" + std::to_string(value.u64) + "`";
-        case Value::Kind::I64: return "integer `" + std::to_string(value.i64) + "`";
-        case Value::Kind::F64: return "floating point `" + format_number(value.f64) + "`";
-        case Value::Kind::String: return unexpected_string(value.text);
+        case Value::Kind::Bool: return value.boolean() ? "boolean `true`" : "boolean `false`";
+        case Value::Kind::U64: return "integer `" + std::to_string(value.u64()) + "`";
+        case Value::Kind::I64: return "integer `" + std::to_string(value.i64()) + "`";
+        case Value::Kind::F64: return "floating point `" + format_number(value.f64()) + "`";
+        case Value::Kind::String: return unexpected_string(value.text());
         case Value::Kind::Array: return "sequence";
         case Value::Kind::Object: return "map";
     }
@@ -548,42 +566,32 @@ Value Reader::parse_value() {
 }
 
 Value Reader::parse_value_at(unsigned char peek) {
-    Value v;
     switch (peek) {
-        case 'n': eat_char(); parse_ident("ull"); return v;
-        case 't':
+        case 'n': eat_char(); parse_ident("ull"); return Value();
+        case 't': eat_char(); parse_ident("rue"); return Value::of_bool(true);
+        case 'f': eat_char(); parse_ident("alse"); return Value::of_bool(false);
+        case '"': {
             eat_char();
-            parse_ident("rue");
-            v.kind = Value::Kind::Bool;
-            v.boolean = true;
-            return v;
-        case 'f':
-            eat_char();
-            parse_ident("alse");
-            v.kind = Value::Kind::Bool;
-            return v;
-        case '"':
-            eat_char();
-            v.kind = Value::Kind::String;
-            v.text = std::string(parse_str());
-            return v;
+            const std::string_view text = parse_str();
+            return Value::of_string(Block<char>(text.begin(), text.end()));
+        }
         case '[': {
             enter_nesting();
             eat_char();
-            v.kind = Value::Kind::Array;
+            const OpenItems<Value> items(open_items_);
             return visit_then_close(
                 *this,
                 [&] {
                     bool first = true;
-                    while (next_element(first)) v.array.push_back(parse_value());
-                    return std::move(v);
+                    while (next_element(first)) open_items_.push_back(parse_value());
+                    return Value::of_array(items.close());
                 },
                 [&] { end_seq(); });
         }
         case '{': {
             enter_nesting();
             eat_char();
-            v.kind = Value::Kind::Object;
+            const OpenItems<Entry> entries(open_entries_);
             return visit_then_close(
                 *this,
                 [&] {
@@ -591,22 +599,29 @@ Value Reader::parse_value_at(unsigned char peek) {
                     while (auto key = next_key(first)) {
                         std::string k(*key);
                         parse_object_colon();
-                        v.object.emplace_back(std::move(k), parse_value());
+                        Value item = parse_value();
+                        open_entries_.emplace_back(std::move(k), std::move(item));
                     }
-                    return std::move(v);
+                    return Value::of_object(entries.close());
                 },
                 [&] { end_map(); });
         }
         default: break;
     }
     if (peek == '-' || is_digit(peek)) {
+        // A plain real is the common kept number; an integer keeps its integer kind.
+        const std::size_t at = index_;
+        double real = 0.0;
+        bool fraction = false;
+        if (try_plain_f64(real, &fraction) && fraction) return Value::of_f64(real);
+        index_ = at;
         const Number num = parse_number();
         switch (num.kind) {
-            case Number::Kind::U64: v.kind = Value::Kind::U64; v.u64 = num.u64; break;
-            case Number::Kind::I64: v.kind = Value::Kind::I64; v.i64 = num.i64; break;
-            case Number::Kind::F64: v.kind = Value::Kind::F64; v.f64 = num.f64; break;
+            case Number::Kind::U64: return Value::of_u64(num.u64);
+            case Number::Kind::I64: return Value::of_i64(num.i64);
+            case Number::Kind::F64: break;
         }
-        return v;
+        return Value::of_f64(num.f64);
     }
     peek_error(msg::expected_value);
 }

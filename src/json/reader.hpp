@@ -87,7 +87,8 @@ public:
     // at most 19 digits with an optional fraction and no exponent, followed by a byte
     // that ends a number; the value is the one the general path gives. Anything else leaves the reader where it stood and returns
     // false, for the general path to read (and report) it.
-    bool try_plain_f64(double& value) {
+    // `fraction` (when given) tells whether the number had one.
+    bool try_plain_f64(double& value, bool* fraction = nullptr) {
         static constexpr double pow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                                            1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
         const char* const data = text_.data();
@@ -119,6 +120,7 @@ public:
         const double v = static_cast<double>(significand) / pow10[frac_len];
         value = negative ? -v : v;
         index_ = static_cast<std::size_t>(p - data);
+        if (fraction) *fraction = frac_len > 0;
         return true;
     }
     // A string whose opening quote has been consumed; the view stays valid until
@@ -162,6 +164,10 @@ private:
     int remaining_depth_ = 128;
     std::string scratch_;
     std::string frames_;  // open brackets of a value being skipped
+    // Items of the kept arrays and objects still open, innermost last: each closes
+    // into one exactly-sized block.
+    std::vector<Value> open_items_;
+    std::vector<Entry> open_entries_;
 };
 
 // Runs `visit` inside a container that the reader has entered, then the closing

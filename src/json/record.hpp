@@ -214,9 +214,9 @@ Rec read_record(Reader& r, const RecordSpec<Rec, N>& spec) {
 template <class Rec, std::size_t N>
 Rec read_record_kept(const Value& v, const RecordSpec<Rec, N>& spec) {
     Rec rec{};
-    if (v.kind == Value::Kind::Object) {
+    if (v.kind() == Value::Kind::Object) {
         std::array<bool, N> seen{};
-        for (const auto& [key, value] : v.object) {
+        for (const auto& [key, value] : v.object()) {
             const std::size_t id = spec.field_id(key);
             if (id >= N) continue;
             if (seen[id]) fail(duplicate_field(key));
@@ -226,10 +226,10 @@ Rec read_record_kept(const Value& v, const RecordSpec<Rec, N>& spec) {
         detail::check_required(spec, seen);
         return rec;
     }
-    if (v.kind == Value::Kind::Array) {
+    if (v.kind() == Value::Kind::Array) {
         const std::size_t min = spec.min_positional();
-        const std::size_t count = v.array.size();
-        for (std::size_t i = 0; i < N && i < count; ++i) spec.fields[i].read_kept(v.array[i], rec);
+        const std::size_t count = v.array().size();
+        for (std::size_t i = 0; i < N && i < count; ++i) spec.fields[i].read_kept(v.array()[i], rec);
         if (count < min) {
             fail(invalid_length(count, expecting_struct(spec.name) + " with " + std::to_string(N) +
                                            " elements"));
