@@ -3,11 +3,11 @@
 // run time out of proportion to the input's size stopped as a finding.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <stdexcept>
 #include <string_view>
@@ -38,13 +38,21 @@ inline double budget_ms(const Budget& budget, std::string_view text) {
     return budget.base_ms + budget.ms_per_element * static_cast<double>(element_count(text));
 }
 
+// Processor time of this thread, ms: a machine busy with other work stretches the
+// wall clock, not this.
+inline double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 // Runs `call` on the input as text. ValueError, the panic path and MemoryError are
 // outcomes the caller sees as Python exceptions; they pass. Any other exception is a
 // fault of the engine, and a call over its budget is one too.
 template <class Call>
 int guarded_call(const std::uint8_t* data, std::size_t size, const Budget& budget, Call&& call) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = thread_cpu_ms();
     try {
         call(text);
     } catch (const ValueError&) {
@@ -56,11 +64,10 @@ int guarded_call(const std::uint8_t* data, std::size_t size, const Budget& budge
         std::fprintf(stderr, "unexpected exception: %s\n", e.what());
         std::abort();
     }
-    const double elapsed =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double elapsed = thread_cpu_ms() - start;
     const double allowed = budget_ms(budget, text);
     if (elapsed > allowed) {
-        std::fprintf(stderr, "slow input: %zu bytes, %zu elements took %.0f ms (budget %.0f ms)\n", size,
+        std::fprintf(stderr, "slow input: %zu bytes, %zu elements took %.0f ms of processor time (budget %.0f ms)\n", size,
                      element_count(text), elapsed, allowed);
         std::abort();
     }

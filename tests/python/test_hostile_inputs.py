@@ -26,7 +26,7 @@ CHILD = textwrap.dedent(
 
 # Each call here must end within this, even on a loaded machine; the counts below
 # took minutes or were killed by the operating system before they were planned.
-TIME_LIMIT_S = 20
+TIME_LIMIT_S = 10
 
 BOX = {
     "shape_type": 1, "inlet_type": 10, "span": 4, "rise": 4, "roughness_n": 0.013, "length": 100,
@@ -57,6 +57,10 @@ def outcome(function, document):
         # 26 GB and 2^31 - 1 for over a terabyte, more than any machine this runs on.
         pytest.param(CULVERT, {**BOX, "num_barrels": 50_000_000}, "MemoryError", id="tens-of-millions-of-barrels"),
         pytest.param(CULVERT, {**BOX, "num_barrels": 2**31 - 1}, "MemoryError", id="largest-barrel-count"),
+        # A road without a length is as long as the barrels are wide, summed barrel by
+        # barrel: the records are planned before that sum, not after 2^31 additions.
+        pytest.param(CULVERT, {**BOX, "num_barrels": 2**31 - 1, "crest_elev": 104}, "MemoryError",
+                     id="largest-barrel-count-under-a-road"),
         # Two face tables of 300 million levels, 72 bytes each: 43 GB.
         pytest.param(BRIDGE_RATING, {**BRIDGE, "num_slices": 300_000_000}, "MemoryError", id="hundreds-of-millions-of-slices"),
         pytest.param(BRIDGE_RATING, {**BRIDGE, "num_slices": 2**64 - 1}, "MemoryError", id="largest-slice-count"),

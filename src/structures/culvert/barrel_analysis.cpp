@@ -3,6 +3,7 @@
 #include "structures/culvert/barrel_analysis.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "structures/culvert/barrel_geometry.hpp"
@@ -71,17 +72,35 @@ std::vector<CulvertSolveParams> per_barrel_params(const std::vector<BarrelSize>&
     return out;
 }
 
+namespace {
+
+std::size_t active_barrel_count(const CulvertSolveParams& params) {
+    return params.active_barrels > 0 ? static_cast<std::size_t>(params.active_barrels) : 0;
+}
+
+bool barrels_one_by_one(const CulvertSolveParams& params) {
+    return params.barrel_spans || params.barrel_rises || params.active_barrels >= 2;
+}
+
+// The barrel count is read from the input. Each size becomes a record of its own, and
+// the split between barrels and road keeps its records while the barrel analysis
+// builds a second set: at most two of each per barrel at once.
+constexpr std::uint64_t planned_bytes_per_barrel = 2 * (sizeof(BarrelSize) + sizeof(CulvertSolveParams));
+
+}  // namespace
+
+void plan_barrel_records(const CulvertSolveParams& params) {
+    if (barrels_one_by_one(params)) reserve_planned(active_barrel_count(params), planned_bytes_per_barrel);
+}
+
 std::vector<BarrelSize> barrel_list(const CulvertSolveParams& params) {
     // The inactive barrels are the last ones of the lists.
-    const std::size_t n = params.active_barrels > 0 ? static_cast<std::size_t>(params.active_barrels) : 0;
+    const std::size_t n = active_barrel_count(params);
     auto element_or = [](const std::optional<std::vector<double>>& list, std::size_t i, double whole) {
         return list && i < list->size() ? (*list)[i] : whole;
     };
-    // The barrel count is read from the input. Each size becomes a record of its own,
-    // and the split between barrels and road keeps its records while the barrel
-    // analysis builds a second set: at most two of each per barrel at once.
     std::vector<BarrelSize> out;
-    reserve_planned(out, n, 2 * (sizeof(BarrelSize) + sizeof(CulvertSolveParams)));
+    reserve_planned(out, n, planned_bytes_per_barrel);
     for (std::size_t i = 0; i < n; ++i) {
         out.push_back({element_or(params.barrel_spans, i, params.span),
                        element_or(params.barrel_rises, i, params.rise)});
@@ -114,7 +133,7 @@ double total_barrel_flow_at_headwater(const std::vector<CulvertSolveParams>& bar
 }
 
 BarrelResult analyze_barrels(const CulvertSolveParams& params, double q) {
-    if (!params.barrel_spans && !params.barrel_rises && params.active_barrels < 2) {
+    if (!barrels_one_by_one(params)) {
         return solve_barrel(params, q);
     }
     const std::vector<CulvertSolveParams> barrels = per_barrel_params(barrel_list(params), params);

@@ -27,6 +27,10 @@ std::vector<CulvertSolveParams> per_barrel_params(const std::vector<BarrelSize>&
 // barrel_rises where the list holds one, else the culvert's span and rise.
 std::vector<BarrelSize> barrel_list(const CulvertSolveParams& params);
 
+// Plans the memory of the per-barrel records that solving this culvert builds (none
+// for one plain barrel): MemoryError before any work when they cannot fit.
+void plan_barrel_records(const CulvertSolveParams& params);
+
 // Flow of one barrel whose headwater stands at h (record's units): the flow whose own
 // headwater reaches h - 1e-6, found by halving a bracket that starts at the barrel's
 // capacity estimate and is widened while the headwater at its top stays below that.
