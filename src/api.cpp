@@ -1,11 +1,14 @@
-// The steady profile from JSON text to JSON text, with the choice between the plain
-// steady solver and the junction solver.
+// The functions the module exposes, from JSON text to JSON text: each names its input
+// record, its computation and its writer. The steady profile chooses between the
+// plain steady solver and the junction solver.
 #include "api.hpp"
 
 #include "inputs/steady_inputs.hpp"
 #include "pipeline.hpp"
 #include "solvers/junction/junction.hpp"
 #include "solvers/steady/solve_steady.hpp"
+#include "structures/bridge/rating_curve.hpp"
+#include "structures/culvert/rating_curve.hpp"
 
 namespace velmora {
 namespace {
@@ -28,6 +31,16 @@ steady::SteadyResult solve_steady(const inputs::SteadyInputs& in) {
 std::string solve_steady_json(std::string_view inputs_json) {
     return json_pipeline(inputs_json, "SteadyInputs", inputs::deserialize_steady_inputs, solve_steady,
                          steady::serialize_steady_result);
+}
+
+std::string compute_culvert_rating_curve_json(std::string_view inputs_json) {
+    return json_pipeline(inputs_json, "CulvertRatingCurveInputs", culvert::deserialize_culvert_rating_curve_inputs,
+                         culvert::compute_culvert_rating_curve, culvert::serialize_culvert_rating_result);
+}
+
+std::string compute_bridge_rating_curve_json(std::string_view inputs_json) {
+    return json_pipeline(inputs_json, "BridgeRatingCurveInputs", bridge::deserialize_bridge_rating_curve_inputs,
+                         bridge::compute_bridge_rating_curve, bridge::serialize_bridge_rating_result);
 }
 
 }  // namespace velmora

@@ -6,7 +6,7 @@
 #include "geometry/processor/section_properties.hpp"
 #include "geometry/processor/si.hpp"
 #include "solvers/bridge_interior/face_ineffective.hpp"
-#include "solvers/bridge_interior/interior_length.hpp"
+#include "structures/bridge/interior_length.hpp"
 
 namespace velmora::bridge_interior {
 namespace {

@@ -7,10 +7,6 @@
 
 namespace velmora::bridge_interior {
 
-double station_in_metres(const geometry::CrossSection& section) {
-    return length_to_si(section.station, section.unit_system);
-}
-
 BridgeInteriorInput bridge_interior_input(const inputs::BridgeLists& bridges, std::size_t i) {
     using inputs::entry_or;
     BridgeInteriorInput input;

@@ -8,18 +8,15 @@
 
 #include "geometry/cross_section.hpp"
 #include "inputs/structure_lists.hpp"
+#include "structures/bridge/interior_length.hpp"
 
 namespace velmora::bridge_interior {
 
-// Copies exactly as read: every section in its own unit system, the origin in the
-// run's units.
-struct BridgeInteriorInput {
-    std::optional<double> origin;  // origin of the relative block stations, run units
-    std::vector<geometry::CrossSection> internal_sections;  // in the given order
-    std::optional<geometry::CrossSection> upstream_section;
-    std::optional<geometry::CrossSection> downstream_section;
-    bool operator==(const BridgeInteriorInput&) const = default;
-};
+// The bridge hydraulics define a bridge's own sections and its length; the reach
+// gathers and places them.
+using bridge::BridgeInteriorInput;
+using bridge::bridge_interior_length;
+using bridge::station_in_metres;
 
 // One section that is to enter the reach's node lists.
 struct OpeningSection {
@@ -28,8 +25,6 @@ struct OpeningSection {
     bool operator==(const OpeningSection&) const = default;
 };
 
-// The section's river station in metres, by its own unit system whatever the run's.
-double station_in_metres(const geometry::CrossSection& section);
 
 // Bridge i's inputs; lists that are absent or shorter than i + 1 give no input.
 BridgeInteriorInput bridge_interior_input(const inputs::BridgeLists& bridges, std::size_t i);

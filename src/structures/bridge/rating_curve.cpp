@@ -7,8 +7,8 @@
 
 #include "geometry/processor/property_table.hpp"
 #include "geometry/processor/si.hpp"
-#include "solvers/bridge_interior/interior_length.hpp"
 #include "structures/bridge/bridge_interior.hpp"
+#include "structures/bridge/interior_length.hpp"
 #include "structures/bridge/bridge_params.hpp"
 #include "structures/bridge/deck.hpp"
 #include "structures/bridge/solve_bridge.hpp"
@@ -164,9 +164,9 @@ PreparedBridge prepare_bridge(const P& p) {
     b.interior.pier_stations = p.pier_stations;
     b.interior.skew_deg = p.skew_deg;
     // The faces as used: a default rectangle stands at station 0 and so counts.
-    bridge_interior::BridgeInteriorInput opening{std::nullopt, p.xs_internal.value_or(std::vector<CrossSection>{}),
+    BridgeInteriorInput opening{std::nullopt, p.xs_internal.value_or(std::vector<CrossSection>{}),
                                                  b.interior.upstream_section, b.interior.downstream_section};
-    b.interior.interior_length = bridge_interior::bridge_interior_length(opening, 0.0, p.length, p.units);
+    b.interior.interior_length = bridge_interior_length(opening, 0.0, p.length, p.units);
 
     b.weir_coeff = p.weir_coeff > unset_threshold ? p.weir_coeff : (us ? weir_coeff_us : weir_coeff_metric);
     b.orifice_coeff = p.orifice_coeff > unset_threshold ? p.orifice_coeff : default_orifice_coeff;
@@ -174,7 +174,7 @@ PreparedBridge prepare_bridge(const P& p) {
     // Only the sections the record gives measure the bridge length here.
     opening.upstream_section = p.xs_up;
     opening.downstream_section = p.xs_down;
-    const double given = bridge_interior::bridge_interior_length(opening, 0.0, p.length, p.units);
+    const double given = bridge_interior_length(opening, 0.0, p.length, p.units);
     if (given > shortest_bridge_length) {
         b.bridge_length = given;
     } else {

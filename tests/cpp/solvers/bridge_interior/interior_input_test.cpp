@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "reach_fixtures.hpp"
-#include "solvers/bridge_interior/interior_length.hpp"
+#include "structures/bridge/interior_length.hpp"
 
 namespace velmora::bridge_interior {
 namespace {

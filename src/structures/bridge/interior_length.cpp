@@ -1,5 +1,5 @@
 // Interior length of one bridge.
-#include "solvers/bridge_interior/interior_length.hpp"
+#include "structures/bridge/interior_length.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +9,17 @@
 #include "geometry/processor/si.hpp"
 #include "utils/broken_invariant.hpp"
 
-namespace velmora::bridge_interior {
+namespace velmora::bridge {
 namespace {
 
 // Lengths up to this are no length: sections at one station, or an unset fallback.
 constexpr double shortest_length = 1e-4;  // m
 
 }  // namespace
+
+double station_in_metres(const geometry::CrossSection& section) {
+    return length_to_si(section.station, section.unit_system);
+}
 
 double bridge_interior_length(const BridgeInteriorInput& input, double first_fallback, double second_fallback,
                               geometry::UnitSystem run_units) {
@@ -42,4 +46,4 @@ double bridge_interior_length(const BridgeInteriorInput& input, double first_fal
     return 0.0;
 }
 
-}  // namespace velmora::bridge_interior
+}  // namespace velmora::bridge
