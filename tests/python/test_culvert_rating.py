@@ -3,6 +3,8 @@ the units forms."""
 
 import json
 import math
+import pathlib
+import sys
 
 import pytest
 
@@ -70,12 +72,52 @@ def test_empty_and_repeated_discharges():
     assert all(out[k][0] == out[k][2] for k in KEYS)
 
 
-def test_road_carries_everything():
-    # 2.6 x 100 x 1^1.5 = 260 cfs over a road at 103 ft: one foot of head.
+def test_overtopped_road_leaves_the_barrels_flowing():
+    # 2.6 x 100 x 1^1.5 = 260 cfs: the road alone would need 104 ft. The box keeps
+    # flowing under it, so the shared headwater stays below 104 ft; the weir share
+    # follows from it by hand and the two shares add up to q.
     out = rating({"q_values": [260], **BOX, "crest_elev": 103, "weir_coeff": 2.6, "weir_length": 100})
+    hw = out["wsel"][0]
     assert out["control_types"] == ["overtopping"]
-    assert out["wsel"][0] == pytest.approx(104.0, abs=1e-12)
-    assert out["q_barrel"] == [0.0] and out["q_weir"] == [260.0]
+    assert 103.0 < hw < 104.0
+    assert out["q_weir"][0] == pytest.approx(2.6 * 100 * (hw - 103) ** 1.5, abs=1e-9)
+    assert out["q_barrel"][0] + out["q_weir"][0] == pytest.approx(260.0, abs=1e-6)
+    bare = rating({"q_values": [out["q_barrel"][0]], **BOX})
+    assert bare["wsel"][0] == pytest.approx(hw, abs=1e-5)
+
+
+# The example's culvert: two 3 ft pipes under a road at 106 ft, 40 ft of weir.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "examples"))
+from culvert_rating import CULVERT  # noqa: E402
+
+EXAMPLE = {k: v for k, v in CULVERT.items() if k != "q_values"}
+
+
+@pytest.mark.parametrize(
+    "document, q_values",
+    [
+        # The example's road over one pipe, and over its two pipes.
+        pytest.param({**EXAMPLE, "num_barrels": 1}, range(60, 140, 2), id="one-pipe"),
+        pytest.param(EXAMPLE, range(135, 215, 4), id="two-pipes"),
+        # A box under a road skewed 30 degrees, its weir as long as the skewed span.
+        pytest.param({**BOX, "crest_elev": 104, "skew_deg": 30}, range(150, 300, 5), id="box-skewed-road"),
+    ],
+)
+def test_rating_curve_is_continuous_through_overtopping(document, q_values):
+    qs = [float(q) for q in q_values]
+    out = rating({**document, "q_values": qs})
+    hw = out["wsel"]
+    rises = [b - a for a, b in zip(hw, hw[1:])]
+    # The headwater never falls as the discharge rises ...
+    assert min(rises) >= -0.001
+    # ... and no step jumps out of proportion to its neighbours.
+    for i in range(1, len(rises) - 1):
+        assert rises[i] <= 3 * max(rises[i - 1], rises[i + 1]) + 0.001, qs[i]
+    # The barrels keep flowing under the road, barrels and road carrying q together.
+    assert "overtopping" in out["control_types"]
+    for q, q_barrel, q_weir in zip(qs, out["q_barrel"], out["q_weir"]):
+        assert q_barrel > 0.0
+        assert q_barrel + q_weir == pytest.approx(q, abs=1e-4)
 
 
 def test_barrels_and_road_never_lose_discharge():

@@ -1,6 +1,7 @@
 // The one-culvert operation: barrels alone without a road crest; with one, a
-// fixed-point split of the discharge between barrels and road, a road-only search when
-// the weir carries everything, and a common-headwater bisection where the split fails.
+// fixed-point split of the discharge between barrels and road, a common-headwater
+// bisection where that split fails or would leave the barrels dry, and a road-only
+// search for a discharge too small to share.
 #include "structures/culvert/solve_culvert.hpp"
 
 #include <cmath>
@@ -29,6 +30,9 @@ constexpr int max_reanalyses = 25;
 constexpr double overtopping_share = 0.01;
 // Halvings of the common headwater of barrels and road.
 constexpr int split_halvings = 50;
+// Up to this discharge (record's unit) a weir that takes everything is the answer:
+// there is nothing left to share with the barrels.
+constexpr double road_only_discharge = 1e-6;
 
 CulvertControlType control_of(const BarrelResult& a) {
     return a.wsel_inlet >= a.wsel_outlet - control_tie ? CulvertControlType::Inlet
@@ -53,9 +57,9 @@ CulvertSolveResult all_over_the_road(const RoadwayWeir& weir, double q, geometry
     return r;
 }
 
-// Where the fixed-point split stalls, or drops the barrel discharge until the
-// headwater falls to the crest with the road's share lost, the split is the common
-// headwater at which barrel flow plus weir flow equals q. That total rises with the
+// Where the fixed-point split stalls, drops the barrel discharge until the headwater
+// falls to the crest with the road's share lost, or would send everything over the
+// road, the split is the common headwater at which barrel flow plus weir flow equals q. That total rises with the
 // headwater; it is nothing at the lower of tailwater and crest, and at least q where
 // the road alone would carry q.
 CulvertSolveResult split_at_common_headwater(const CulvertSolveParams& copy, const RoadwayWeir& weir,
@@ -97,7 +101,14 @@ CulvertSolveResult solve_with_road(const CulvertSolveParams& copy, double crest_
             return split_at_common_headwater(copy, weir, q);
         }
         const double w = weir_flow(weir, y_ft);
-        if (w >= q - road_takes_all) return all_over_the_road(weir, q, units);
+        if (w >= q - road_takes_all) {
+            // The weir was evaluated at the headwater of a barrel discharge the road
+            // no longer leaves to the barrels: it says nothing about the true split.
+            // The barrels keep flowing under the overtopped road, at the headwater
+            // they share with it.
+            if (q > road_only_discharge) return split_at_common_headwater(copy, weir, q);
+            return all_over_the_road(weir, q, units);
+        }
         const double z = max_ignoring_nan(q - w, 0.0);
         if (std::fabs(z - w_barrel) < split_tolerance) {
             const auto c = w > overtopping_share * q ? CulvertControlType::Overtopping : control;

@@ -1,5 +1,6 @@
 // One culvert at one discharge: barrels alone, the roadway weir taking flow above its
-// crest, the road carrying everything, and the split that never loses discharge.
+// crest, barrels and an overtopped road at one headwater, and the split that never
+// loses discharge.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,8 +41,11 @@ TEST(SolveCulvert, CrestAboveTheHeadwaterChangesNothing) {
     EXPECT_EQ(r.control_type, bare.control_type);
 }
 
-TEST(SolveCulvert, RoadCarriesEverything) {
-    // 2.6 x 100 x 1^1.5 = 260 cfs: the road alone carries q one foot over the crest.
+// 2.6 x 100 x 1^1.5 = 260 cfs: the road alone would carry q one foot over its crest
+// at 103 ft. The pipe under it keeps flowing, so barrels and road share a headwater
+// below 104 ft, where the weir formula and the barrel-only culvert agree with the
+// reported split and the two shares add up to q.
+TEST(SolveCulvert, OvertoppedRoadLeavesTheBarrelsFlowing) {
     CulvertSolveParams p = pipe_3ft();
     p.q = 260.0;
     p.crest_elev = 103.0;
@@ -49,12 +53,38 @@ TEST(SolveCulvert, RoadCarriesEverything) {
     p.weir_length = 100.0;
     const CulvertSolveResult r = solve_culvert(p);
     EXPECT_EQ(r.control_type, CulvertControlType::Overtopping);
-    EXPECT_NEAR(r.wsel, 104.0, 50.0 * std::pow(2.0, -50));
-    EXPECT_EQ(r.q_weir, 260.0);
+    EXPECT_GT(r.q_barrel, 0.0);
+    EXPECT_LT(r.wsel, 104.0);
+    EXPECT_GT(r.wsel, 103.0);
+    // Fifty halvings of the common headwater leave the sum within 1e-6 of q.
+    EXPECT_NEAR(r.q_barrel + r.q_weir, 260.0, 1e-6);
+    EXPECT_NEAR(r.q_weir, 2.6 * 100.0 * std::pow(r.wsel - 103.0, 1.5), 1e-9);
+    // The barrels alone at their share reach the same headwater (within the 1e-6 ft
+    // margin of the barrel-flow search and its halvings).
+    CulvertSolveParams barrels_only = pipe_3ft();
+    barrels_only.q = r.q_barrel;
+    EXPECT_NEAR(solve_culvert(barrels_only).wsel, r.wsel, 1e-5);
+    // The barrel values are those of the barrel analysis at q_barrel.
+    EXPECT_EQ(r.wsel_inlet, solve_culvert(barrels_only).wsel_inlet);
+    EXPECT_GT(r.barrel_depth, 0.0);
+    EXPECT_GT(r.barrel_velocity, 0.0);
+}
+
+TEST(SolveCulvert, TinyDischargeStillGoesAllOverTheRoad) {
+    // With q at most 1e-6 there is nothing to share: the road-only result stays, its
+    // headwater from the weir alone (2.6 x 100 x h^1.5 = 1e-6 cfs).
+    CulvertSolveParams p = pipe_3ft();
+    p.tw_wsel = 104.0;
+    p.q = 1e-6;
+    p.crest_elev = 103.0;
+    p.weir_coeff = 2.6;
+    p.weir_length = 100.0;
+    const CulvertSolveResult r = solve_culvert(p);
+    EXPECT_EQ(r.control_type, CulvertControlType::Overtopping);
+    EXPECT_EQ(r.q_weir, 1e-6);
     EXPECT_EQ(r.q_barrel, 0.0);
     EXPECT_EQ(r.wsel_inlet, 0.0);
-    EXPECT_EQ(r.barrel_depth, 0.0);
-    EXPECT_EQ(r.barrel_froude, 0.0);
+    EXPECT_NEAR(r.wsel, 103.0 + std::pow(1e-6 / 260.0, 2.0 / 3.0), 1e-12);
 }
 
 TEST(SolveCulvert, NoDischargeOverAFloodedRoad) {
