@@ -3,80 +3,105 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace velmora::json {
 
 namespace {
 
-// The shortest digits d1 d2 ... dn that read back to a finite value, the value
-// being ±d1.d2...dn × 10^exp10. Zero has the one digit 0 and exponent 0.
+// Room the JSON and debug notations need for any finite double (at most 25 bytes),
+// with slack for the constant-size copies below, which may write past the text's end.
+constexpr std::size_t number_room = 64;
+// A double never needs more than 17 significant digits.
+constexpr std::size_t max_digits = 17;
+
+// The shortest digits d1 d2 ... dn that read back to a finite value, the value being
+// ±d1.d2...dn × 10^exp10; zero has the one digit 0 and exponent 0. The digits stand
+// contiguous in `text` from `digits`, with at least max_digits readable bytes after
+// them, so that they can be copied by a constant size.
 struct ShortestDigits {
-    bool negative = false;
-    char digits[17] = {};  // a double never needs more than 17
+    char text[48] = {};
+    const char* digits = nullptr;
     int count = 0;
     int exp10 = 0;
+    bool negative = false;
 };
 
-ShortestDigits shortest_digits(double value) {
-    // Scientific form of the shortest round trip: [-]d[.ddd]e[+-]xx.
-    char sci[40];
-    const char* const end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
-    const char* p = sci;
-    ShortestDigits d;
-    if (*p == '-') {
-        d.negative = true;
-        ++p;
-    }
-    const char* const e = static_cast<const char*>(std::memchr(p, 'e', static_cast<std::size_t>(end - p)));
-    d.digits[d.count++] = *p;
-    for (const char* q = p + 2; q < e; ++q) d.digits[d.count++] = *q;
-    for (const char* q = e + 2; q < end; ++q) d.exp10 = d.exp10 * 10 + (*q - '0');
-    if (e[1] == '-') d.exp10 = -d.exp10;
-    return d;
+// std::to_chars in scientific form writes [-]d[.ddd]e[+-]xx[x]: the exponent has two
+// or three digits, so the 'e' stands four or five bytes before the end.
+void shortest_digits(double value, ShortestDigits& d) {
+    char* const end = std::to_chars(d.text, d.text + 32, value, std::chars_format::scientific).ptr;
+    d.negative = d.text[0] == '-';
+    char* const lead = d.text + (d.negative ? 1 : 0);
+    const bool three = end[-4] != 'e';
+    const char* const e = end - (three ? 5 : 4);
+    int magnitude = (e[2] - '0') * 10 + (e[3] - '0');
+    if (three) magnitude = magnitude * 10 + (e[4] - '0');
+    d.exp10 = e[1] == '-' ? -magnitude : magnitude;
+    // The first digit moves onto the point (or onto the 'e' of a single digit), so
+    // that all digits follow one another.
+    lead[1] = lead[0];
+    d.digits = lead + 1;
+    const auto after_point = static_cast<int>(e - lead) - 1;
+    d.count = after_point > 1 ? after_point : 1;
 }
 
-// Writes sign and digits with the point at its place: zeros pad a whole part
-// longer than the digits and lead a value below 1; a whole number gets ".0" when
-// `point_zero` asks for it and no point otherwise.
-void lay_out_plain(std::string& out, const ShortestDigits& d, bool point_zero) {
-    if (d.negative) out += '-';
+// Sign and digits with the point at its place, at `p`: zeros pad a whole part longer
+// than the digits and lead a value below 1; a whole number gets ".0" when
+// `point_zero` asks for it and no point otherwise. `p` has room for the text and
+// number_room bytes more. Returns the end.
+char* write_plain(char* p, const ShortestDigits& d, bool point_zero) {
+    if (d.negative) *p++ = '-';
+    const auto count = static_cast<std::size_t>(d.count);
     if (d.exp10 < 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-d.exp10 - 1), '0');
-        out.append(d.digits, static_cast<std::size_t>(d.count));
-        return;
+        const auto zeros = static_cast<std::size_t>(-d.exp10 - 1);
+        std::memcpy(p, "0.00000", 8);
+        if (zeros > 5) std::memset(p + 2, '0', zeros);
+        p += 2 + zeros;
+        std::memcpy(p, d.digits, max_digits);
+        return p + count;
     }
-    const int whole = d.exp10 + 1;
-    const int from_digits = d.count < whole ? d.count : whole;
-    out.append(d.digits, static_cast<std::size_t>(from_digits));
-    out.append(static_cast<std::size_t>(whole - from_digits), '0');
-    if (d.count > whole) {
-        out += '.';
-        out.append(d.digits + whole, static_cast<std::size_t>(d.count - whole));
-    } else if (point_zero) {
-        out += ".0";
+    const auto whole = static_cast<std::size_t>(d.exp10) + 1;
+    std::memcpy(p, d.digits, max_digits);
+    if (count > whole) {
+        std::memmove(p + whole + 1, p + whole, max_digits);
+        p[whole] = '.';
+        return p + count + 1;
     }
+    if (whole - count <= 16) {
+        std::memset(p + count, '0', 16);
+    } else {
+        std::memset(p + count, '0', whole - count);
+    }
+    p += whole;
+    if (!point_zero) return p;
+    std::memcpy(p, ".0", 2);
+    return p + 2;
 }
 
-// d[.ddd]e[+|-]x: one digit, the further digits only when there are any, then the
-// exponent without leading zeros; a non-negative exponent carries "+" when asked.
-void lay_out_exponent(std::string& out, const ShortestDigits& d, bool plus_sign) {
-    if (d.negative) out += '-';
-    out += d.digits[0];
-    if (d.count > 1) {
-        out += '.';
-        out.append(d.digits + 1, static_cast<std::size_t>(d.count - 1));
-    }
-    out += 'e';
+// d[.ddd]e[+|-]x at `p`: one digit, the further digits only when there are any, then
+// the exponent without leading zeros; a non-negative exponent carries "+" when
+// asked. Returns the end.
+char* write_exponent(char* p, const ShortestDigits& d, bool plus_sign) {
+    if (d.negative) *p++ = '-';
+    const auto count = static_cast<std::size_t>(d.count);
+    p[0] = d.digits[0];
+    p[1] = '.';
+    std::memcpy(p + 2, d.digits + 1, max_digits);
+    p += count > 1 ? count + 1 : 1;
+    *p++ = 'e';
     if (d.exp10 < 0) {
-        out += '-';
+        *p++ = '-';
     } else if (plus_sign) {
-        out += '+';
+        *p++ = '+';
     }
-    char buf[8];
     const int magnitude = d.exp10 < 0 ? -d.exp10 : d.exp10;
-    out.append(buf, static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, magnitude).ptr - buf));
+    if (magnitude >= 100) *p++ = static_cast<char>('0' + magnitude / 100);
+    if (magnitude >= 10) *p++ = static_cast<char>('0' + magnitude / 10 % 10);
+    *p++ = static_cast<char>('0' + magnitude % 10);
+    return p;
 }
 
 // The debug form's and plain decimal's texts of the non-finite values.
@@ -85,19 +110,31 @@ const char* non_finite_text(double value) {
     return value > 0.0 ? "inf" : "-inf";
 }
 
+// Lays out a text at the end of `out` with `write`, which takes the place to write
+// at, in number_room bytes and returns the text's end: no search, one resize back.
+template <class Write>
+void append_in_room(std::string& out, Write write) {
+    const std::size_t at = out.size();
+    out.resize(at + number_room);
+    char* const start = out.data() + at;
+    out.resize(at + static_cast<std::size_t>(write(start) - start));
+}
+
+char* write_number(char* p, double value) {
+    if (!std::isfinite(value)) {
+        std::memcpy(p, "null", 4);
+        return p + 4;
+    }
+    ShortestDigits d;
+    shortest_digits(value, d);
+    if (d.exp10 >= -5 && d.exp10 <= 15) return write_plain(p, d, true);
+    return write_exponent(p, d, true);
+}
+
 }  // namespace
 
 void append_number(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    const ShortestDigits d = shortest_digits(value);
-    if (d.exp10 >= -5 && d.exp10 <= 15) {
-        lay_out_plain(out, d, true);
-    } else {
-        lay_out_exponent(out, d, true);
-    }
+    append_in_room(out, [value](char* p) { return write_number(p, value); });
 }
 
 std::string format_number(double value) {
@@ -113,12 +150,12 @@ void append_debug_number(std::string& out, double value) {
     }
     // The bounds are on the value, as written: 1e-4 itself is plain.
     const double magnitude = std::fabs(value);
-    const ShortestDigits d = shortest_digits(value);
-    if (magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e16)) {
-        lay_out_plain(out, d, true);
-    } else {
-        lay_out_exponent(out, d, false);
-    }
+    const bool plain = magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e16);
+    append_in_room(out, [value, plain](char* p) {
+        ShortestDigits d;
+        shortest_digits(value, d);
+        return plain ? write_plain(p, d, true) : write_exponent(p, d, false);
+    });
 }
 
 std::string format_debug_number(double value) {
@@ -137,10 +174,14 @@ std::string format_debug_list(std::span<const double> values) {
     return s;
 }
 
+// Without an exponent the text grows with the decimal exponent: up to 324 zeros.
 std::string format_plain_decimal(double value) {
     if (!std::isfinite(value)) return non_finite_text(value);
-    std::string s;
-    lay_out_plain(s, shortest_digits(value), false);
+    ShortestDigits d;
+    shortest_digits(value, d);
+    const std::size_t length = 3 + max_digits + static_cast<std::size_t>(d.exp10 < 0 ? -d.exp10 : d.exp10);
+    std::string s(length + number_room, '\0');
+    s.resize(static_cast<std::size_t>(write_plain(s.data(), d, false) - s.data()));
     return s;
 }
 

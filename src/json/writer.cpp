@@ -89,6 +89,8 @@ void Writer::null() {
 void Writer::field(std::string_view k, const std::vector<double>& list) {
     key(k);
     begin_array();
+    // Most numbers of a result list take under 24 bytes with their comma.
+    out_.reserve(out_.size() + 24 * list.size() + 2);
     for (const double v : list) number(v);
     end_array();
 }
