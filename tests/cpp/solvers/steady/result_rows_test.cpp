@@ -1,0 +1,102 @@
+// Result rows: each input section found by its own SI station, the row's quantities
+// worked by hand, and the conversion back to feet.
+#include "solvers/steady/result_rows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace velmora::steady {
+namespace {
+
+using geometry::CrossSection;
+using geometry::UnitSystem;
+
+CrossSection at(double station, UnitSystem units = UnitSystem::Metric) {
+    CrossSection s;
+    s.station = station;
+    s.unit_system = units;
+    return s;
+}
+
+// 100 ft is 30.48 m: in a metric run it is found by its own SI station, not as a
+// station of 100 m; sections within 1e-4 share the first one's place.
+TEST(SectionOrder, OwnSIStationWhateverTheUnits) {
+    const SortedSections sorted = sort_sections({at(10), at(100, UnitSystem::USCustomary), at(50), at(50 + 5e-5), at(0)});
+    ASSERT_EQ(sorted.position, (std::vector<std::size_t>{3, 2, 1, 0, 4}));
+    EXPECT_EQ(section_order(sorted), (std::vector<std::size_t>{3, 2, 0, 0, 4}));
+}
+
+// A rectangle 10 m wide, bed 0, rows every metre, conveyance 100 m³/s per metre of depth.
+SteadyReach one_node() {
+    SteadyReach r;
+    r.nodes.resize(1);
+    for (int d = 0; d <= 5; ++d) {
+        const double a = 10.0 * d;
+        r.nodes[0].table.push_back({static_cast<double>(d), a, 10.0 + 2 * d, 10.0, 100.0 * d, a, a, a});
+    }
+    r.section_nodes = {0};
+    r.critical_wsels = {0.5};
+    return r;
+}
+
+RunSettings run_in(UnitSystem units, double q_si) {
+    RunSettings run;
+    run.units = units;
+    run.q_si = q_si;
+    return run;
+}
+
+// At 2 m with Q = 10: A = 20, V = 0.5, Fr = 0.5 / sqrt(g × 20 / 10), K = 200,
+// S = (10 / 200)² = 0.0025.
+TEST(ResultRows, QuantitiesOfTheRow) {
+    const SortedSections sorted = sort_sections({at(0)});
+    const SteadyResult r = result_rows(sorted, one_node(), {2.0}, SweepProfiles{}, run_in(UnitSystem::Metric, 10));
+    EXPECT_EQ(r.wsel, std::vector<double>{2.0});
+    EXPECT_EQ(r.critical_wsel, std::vector<double>{0.5});
+    EXPECT_EQ(r.area, std::vector<double>{20.0});
+    EXPECT_EQ(r.velocity, std::vector<double>{0.5});
+    EXPECT_EQ(r.top_width, std::vector<double>{10.0});
+    EXPECT_EQ(r.froude, std::vector<double>{0.5 / std::sqrt(9.80665 * 20.0 / 10.0)});
+    EXPECT_EQ(r.eg_slope, std::vector<double>{0.05 * 0.05});
+    EXPECT_FALSE(r.culvert_control_types || r.tributary_wsel);
+}
+
+TEST(ResultRows, FeetBackByDivision) {
+    const SortedSections sorted = sort_sections({at(0, UnitSystem::USCustomary)});
+    const SteadyResult r = result_rows(sorted, one_node(), {2.0}, SweepProfiles{}, run_in(UnitSystem::USCustomary, 10));
+    EXPECT_EQ(r.wsel, std::vector<double>{2.0 / 0.3048});
+    EXPECT_EQ(r.critical_wsel, std::vector<double>{0.5 / 0.3048});
+    EXPECT_EQ(r.area, std::vector<double>{20.0 / 0.09290304});
+    EXPECT_EQ(r.velocity, std::vector<double>{0.5 / 0.3048});
+    EXPECT_EQ(r.top_width, std::vector<double>{10.0 / 0.3048});
+    EXPECT_EQ(r.eg_slope, std::vector<double>{0.05 * 0.05});
+}
+
+// Without flow area, top width or conveyance the quantities that divide by them are 0.
+TEST(ResultRows, NoDivisionByVanishingColumns) {
+    SteadyReach reach = one_node();
+    for (geometry::PropertyRow& row : reach.nodes[0].table) row.conveyance = 0;
+    const SortedSections sorted = sort_sections({at(0)});
+    const SteadyResult r = result_rows(sorted, reach, {2.0}, SweepProfiles{}, run_in(UnitSystem::Metric, 10));
+    EXPECT_EQ(r.eg_slope, std::vector<double>{0.0});
+
+    reach.nodes[0].table = {};
+    const SteadyResult empty = result_rows(sorted, reach, {2.0}, SweepProfiles{}, run_in(UnitSystem::Metric, 10));
+    EXPECT_EQ(empty.velocity, std::vector<double>{0.0});
+    EXPECT_EQ(empty.froude, std::vector<double>{0.0});
+}
+
+TEST(ResultRows, CulvertListsOfTheSweepsGoThrough) {
+    SweepProfiles sweeps;
+    sweeps.culverts = CulvertResultLists{{"inlet", ""}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}};
+    const SortedSections sorted = sort_sections({at(0)});
+    const SteadyResult r = result_rows(sorted, one_node(), {2.0}, std::move(sweeps), run_in(UnitSystem::Metric, 10));
+    EXPECT_EQ(r.culvert_control_types, (std::vector<std::string>{"inlet", ""}));
+    EXPECT_EQ(r.culvert_wsel_inlet, (std::vector<double>{1, 0}));
+    EXPECT_EQ(r.culvert_barrel_froude, (std::vector<double>{7, 0}));
+}
+
+}  // namespace
+}  // namespace velmora::steady
