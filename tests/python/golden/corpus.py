@@ -288,13 +288,83 @@ def bridge_documents():
     return [(name, "compute_bridge_rating_curve_json", d) for name, d in docs]
 
 
+# --------------------------------------------------------------------------- steady
+
+
+def _river_section(station, units, slope, rng):
+    """A surveyed section: a main channel 60 wide and 7 deep, overbanks rising to the
+    valley walls; roughness zones; the bed falling downstream by `slope`."""
+    scale = 1.0 if units == "USCustomary" else FT
+    bed = 100.0 + slope * station
+    x = [0, 100, 160, 170, 230, 240, 300, 400]
+    y = [bed + 14, bed + 8, bed + 7, bed + _round(rng.uniform(-0.3, 0.3), 3), bed, bed + 7, bed + 8, bed + 14]
+    return {
+        "station": _round(station * scale),
+        "x": [_round(v * scale) for v in x],
+        "y": [_round(v * scale) for v in y],
+        "n_stations": [0, _round(160 * scale), _round(240 * scale)],
+        "n_values": [0.06, 0.035, 0.06],
+        "unit_system": units,
+    }
+
+
+def steady_documents():
+    rng = random.Random(2500)
+    docs = []
+    slope = 0.002
+    for units in ("USCustomary", "Metric"):
+        scale = 1.0 if units == "USCustomary" else FT
+        qscale = 1.0 if units == "USCustomary" else CFS
+        for regime in (0, 1, 2):
+            for flow in (800.0, 6000.0):
+                # Structures make a profile slow: a few of them cover the kinds.
+                with_structures = flow == 800.0 if units == "USCustomary" else (regime == 2 and flow == 6000.0)
+                for structures in (False, True) if with_structures else (False,):
+                    stations = [4500.0 - 500.0 * i for i in range(10)]
+                    d = {
+                        "cross_sections": [_river_section(st, units, slope, rng) for st in stations],
+                        "flow_rate": _round(flow * qscale, 3),
+                        "regime": regime,
+                        "downstream_bc_type": 2,
+                        "downstream_bc_slope": slope,
+                        "upstream_bc_type": 2,
+                        "upstream_bc_slope": slope,
+                    }
+                    if structures:
+                        bed = 100.0 + slope * 1250.0
+                        d.update({
+                            "culvert_stations": [_round(3250.0 * scale)],
+                            "culvert_shape_types": [1],
+                            "culvert_barrels": [3],
+                            "culvert_spans": [_round(10.0 * scale)],
+                            "culvert_rises": [_round(8.0 * scale)],
+                            "culvert_lengths": [_round(80.0 * scale)],
+                            "culvert_roughness_ns": [0.013],
+                            "culvert_entrance_loss_coeffs": [0.4],
+                            "culvert_exit_loss_coeffs": [1.0],
+                            "culvert_crest_elevs": [_round(116.0 * scale)],
+                            "culvert_weir_lengths": [_round(300.0 * scale)],
+                            "bridge_stations": [_round(1250.0 * scale)],
+                            "bridge_lengths": [_round(40.0 * scale)],
+                            "bridge_low_chords": [_round((bed + 10.0) * scale)],
+                            "bridge_high_chords": [_round((bed + 13.0) * scale)],
+                            "bridge_num_piers": [2],
+                            "bridge_pier_widths": [_round(3.0 * scale)],
+                            "bridge_pier_shapes": [regime % 4],
+                            "bridge_pier_stations": [[_round(190.0 * scale), _round(210.0 * scale)]],
+                        })
+                    name = f"steady-{units}-regime{regime}-q{int(flow)}-{'structures' if structures else 'open'}"
+                    docs.append((name, d))
+    return [(name, "solve_steady_json", d) for name, d in docs]
+
+
 # --------------------------------------------------------------------------- all
 
 
 def documents():
     """(name, function name, input text) for every document of the corpus."""
     out = []
-    for name, function, d in culvert_documents() + bridge_documents():
+    for name, function, d in culvert_documents() + bridge_documents() + steady_documents():
         out.append((name, function, json.dumps(d)))
     out += error_documents()
     names = [name for name, _, _ in out]
