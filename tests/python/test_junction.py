@@ -169,3 +169,33 @@ def test_feet_to_metres_is_exact():
     result = solve(junction_document(cross_sections=main, downstream_wsel=4.0))
     # 0.3048 × wj in feet is the tributary's start in metres, written back unchanged.
     assert result["tributary_wsel"][0] == result["wsel"][JUNCTION_ROW] * FT
+
+
+def test_culverts_take_their_values_from_the_main_run_that_holds_them():
+    # Culvert 0 (station 250) lies above the junction, culvert 1 (station 50) below it.
+    culverts = {
+        "culvert_stations": [250.0, 50.0],
+        "culvert_shape_types": [1, 1],  # boxes 4 wide, 2 high
+        "culvert_spans": [4.0, 4.0],
+        "culvert_rises": [2.0, 2.0],
+    }
+    result = solve(junction_document(**culverts))
+    # Without a roadway every barrel carries its run's whole discharge: Q above the
+    # junction, Q + Qt below it.
+    assert result["culvert_q_barrels"] == [20.0, 30.0]
+    # Both boxes run full (depth = rise 2 m): V = Q / (4 m × 2 m).
+    assert result["culvert_barrel_velocities"] == pytest.approx([20.0 / 8.0, 30.0 / 8.0], rel=1e-12)
+    # No culvert overtops, and a full barrel reports Froude number 0: lists whose
+    # every value is 0 are left out rather than written as zeros.
+    assert "culvert_q_weirs" not in result
+    assert "culvert_barrel_froude" not in result
+    assert all(text in ("inlet", "outlet") for text in result["culvert_control_types"])
+    wj = result["wsel"][JUNCTION_ROW]
+    below = solve({"cross_sections": [MAIN[0], MAIN[2]], "flow_rate": 30.0, "regime": 0, "downstream_wsel": 2.0,
+                   **culverts})
+    above = solve({"cross_sections": [MAIN[1], MAIN[2], MAIN[3]], "flow_rate": 20.0, "regime": 0,
+                   "downstream_wsel": wj, **culverts})
+    for key in ["culvert_control_types", "culvert_wsel_inlet", "culvert_wsel_outlet", "culvert_barrel_depths",
+                "culvert_barrel_velocities"]:
+        assert result[key] == [above[key][0], below[key][1]], key
+    assert below["culvert_barrel_froude"] == above["culvert_barrel_froude"] == [0.0, 0.0]
