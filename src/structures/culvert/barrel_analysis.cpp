@@ -2,9 +2,12 @@
 // each barrel's flow at a trial headwater found by an inner bisection on solve_barrel.
 #include "structures/culvert/barrel_analysis.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "structures/culvert/barrel_geometry.hpp"
 #include "structures/culvert/culvert_units.hpp"
@@ -126,9 +129,51 @@ double barrel_flow_at_headwater(const CulvertSolveParams& barrel, double h) {
         .bracket_midpoint();
 }
 
+namespace {
+
+bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+bool same_bits(const std::optional<double>& a, const std::optional<double>& b) {
+    return a.has_value() == b.has_value() && (!a || same_bits(*a, *b));
+}
+
+bool same_bits(const std::optional<std::vector<double>>& a, const std::optional<std::vector<double>>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    if (!a) return true;
+    if (a->size() != b->size()) return false;
+    for (std::size_t i = 0; i < a->size(); ++i) {
+        if (!same_bits((*a)[i], (*b)[i])) return false;
+    }
+    return true;
+}
+
+// Two barrels whose every parameter has the same bits carry the same flow at any
+// headwater: the second need not be solved again.
+bool same_barrel(const CulvertSolveParams& a, const CulvertSolveParams& b) {
+    static_assert(not_a_culvert_parameter == 26, "compare every parameter of a barrel");
+    return same_bits(a.q, b.q) && a.shape_type == b.shape_type && a.inlet_type == b.inlet_type &&
+           same_bits(a.span, b.span) && same_bits(a.rise, b.rise) && same_bits(a.roughness_n, b.roughness_n) &&
+           same_bits(a.length, b.length) && same_bits(a.entrance_loss_coeff, b.entrance_loss_coeff) &&
+           same_bits(a.exit_loss_coeff, b.exit_loss_coeff) && same_bits(a.z_down, b.z_down) &&
+           same_bits(a.z_up, b.z_up) && same_bits(a.tw_wsel, b.tw_wsel) && a.units == b.units &&
+           same_bits(a.manning_n_bottom, b.manning_n_bottom) && same_bits(a.depth_bottom_n, b.depth_bottom_n) &&
+           same_bits(a.depth_blocked, b.depth_blocked) && same_bits(a.ds_velocity, b.ds_velocity) &&
+           same_bits(a.us_velocity, b.us_velocity) && same_bits(a.crest_elev, b.crest_elev) &&
+           same_bits(a.weir_coeff, b.weir_coeff) && same_bits(a.weir_length, b.weir_length) &&
+           a.num_barrels == b.num_barrels && a.active_barrels == b.active_barrels &&
+           same_bits(a.skew_deg, b.skew_deg) && same_bits(a.barrel_spans, b.barrel_spans) &&
+           same_bits(a.barrel_rises, b.barrel_rises);
+}
+
+}  // namespace
+
 double total_barrel_flow_at_headwater(const std::vector<CulvertSolveParams>& barrels, double h) {
     double sum = 0.0;
-    for (const CulvertSolveParams& b : barrels) sum += barrel_flow_at_headwater(b, h);
+    double flow = 0.0;
+    for (std::size_t i = 0; i < barrels.size(); ++i) {
+        if (i == 0 || !same_barrel(barrels[i], barrels[i - 1])) flow = barrel_flow_at_headwater(barrels[i], h);
+        sum += flow;
+    }
     return sum;
 }
 
@@ -151,10 +196,14 @@ BarrelResult analyze_barrels(const CulvertSolveParams& params, double q) {
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
     double s = 0.0, d = 0.0, v = 0.0, f = 0.0;
     double inlet = none, outlet = none;
-    for (const CulvertSolveParams& barrel : barrels) {
-        const double qi = barrel_flow_at_headwater(barrel, h);
+    double qi = 0.0;
+    BarrelResult r;
+    for (std::size_t i = 0; i < barrels.size(); ++i) {
+        const CulvertSolveParams& barrel = barrels[i];
+        const bool again = i > 0 && same_barrel(barrel, barrels[i - 1]);
+        if (!again) qi = barrel_flow_at_headwater(barrel, h);
         if (qi < no_flow) continue;
-        const BarrelResult r = solve_barrel(barrel, qi);
+        if (!again) r = solve_barrel(barrel, qi);
         s += qi;
         d += qi * r.barrel_depth;
         v += qi * r.barrel_velocity;

@@ -100,6 +100,29 @@ TEST(AnalyzeBarrels, NoDischargeFallsBackToTheWholeRecord) {
     EXPECT_EQ(a.wsel, solve_barrel(p, 0.0).wsel);
 }
 
+// A barrel equal to the one before it carries the same flow, so the total is the
+// same sum of the same terms; a barrel that differs in a single bit of one parameter
+// is solved for itself.
+TEST(TotalBarrelFlow, EqualNeighboursAndOneBitApart) {
+    CulvertSolveParams one = twin_pipes();
+    one.num_barrels = 1;
+    one.active_barrels = 1;
+    const double h = 103.0;
+    const double f = barrel_flow_at_headwater(one, h);
+    ASSERT_GT(f, 1.0);
+    EXPECT_EQ(total_barrel_flow_at_headwater({one, one, one}, h), ((0.0 + f) + f) + f);
+
+    CulvertSolveParams wider = one;
+    wider.span = std::nextafter(one.span, 3.0);
+    const double g = barrel_flow_at_headwater(wider, h);
+    EXPECT_EQ(total_barrel_flow_at_headwater({one, wider, one}, h), ((0.0 + f) + g) + f);
+    CulvertSolveParams lower = one;
+    lower.rise = 1.5;
+    const double r = barrel_flow_at_headwater(lower, h);
+    EXPECT_LT(r, f);
+    EXPECT_EQ(total_barrel_flow_at_headwater({one, one, lower}, h), ((0.0 + f) + f) + r);
+}
+
 TEST(BarrelFlowAtHeadwater, ReachesTheHeadwaterBeyondTheEstimate) {
     // A 2 ft pipe whose headwater stands 40 ft above the tailwater carries far more
     // than its capacity estimate; the flow found reaches that headwater less 1e-6.
