@@ -4,8 +4,8 @@
     python3 scripts/fuzz_seeds.py OUT_DIR
 
 OUT_DIR/<target>/ receives one file per document: the golden corpus's documents of
-that function (tests/python/golden/corpus.py), the example inputs, and the target's
-regression inputs (fuzz/regressions/<target>/). The reader target gets every document
+that function (tests/python/golden/corpus.py), the target's own seeds (fuzz/seeds/)
+and its regression inputs (fuzz/regressions/<target>/). The reader target gets every document
 of every function and the JSON parsing suite (../shared/testdata) when it is there.
 OUT_DIR/<target>.dict lists the document keys as libFuzzer dictionary entries, so that
 mutations spell keys the readers know.
@@ -65,8 +65,15 @@ def main(out):
         except ValueError:
             pass  # the corpus keeps malformed documents for their error messages
     for target in list(FUNCTION_TARGETS.values()) + [READER_TARGET]:
-        for path in sorted((ROOT / "fuzz" / "regressions" / target).glob("*")):
-            write(out / target, path.read_bytes())
+        for kind in ("seeds", "regressions"):
+            for path in sorted((ROOT / "fuzz" / kind / target).glob("*")):
+                write(out / target, path.read_bytes())
+                if target != READER_TARGET:
+                    write(out / READER_TARGET, path.read_bytes())
+                    try:
+                        keys_of(json.loads(path.read_bytes()), keys[target])
+                    except ValueError:
+                        pass
     suite = ROOT.parent / "shared" / "testdata" / "json-test-suite" / "test_parsing"
     for path in sorted(suite.glob("*.json")):
         write(out / READER_TARGET, path.read_bytes())

@@ -2,7 +2,9 @@
 """Calls each function of the module many times with a typical and a failing document
 and reports the process's resident memory before and after: nothing may grow.
 
-    PYTHONPATH=build/mod python3 scripts/soak.py [--calls N]   (default 100,000 each)
+    PYTHONPATH=build/mod python3 scripts/soak.py [--calls N] [FUNCTION ...]
+
+N calls per document (default 100,000); every function, or those named.
 
 Each function is warmed up first (allocator pools, the interpreter's own caches), then
 called N times with its typical document and N times with a failing one (a reading
@@ -108,10 +110,13 @@ def soak_silenced(function, typical, failing, calls):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--calls", type=int, default=100_000, help="calls per document (default 100,000)")
+    parser.add_argument("functions", nargs="*", help="the functions to soak (default: all four)")
     args = parser.parse_args()
     grew = False
     print(f"{'function':36} {'typical':>8} {'failing':>14} {'RSS before':>11} {'RSS after':>10} {'growth':>7} {'time':>6}")
     for name, typical, failing in CASES:
+        if args.functions and name not in args.functions:
+            continue
         if not hasattr(_velmora, name):
             print(f"{name:36} not in this build of the module")
             continue
