@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "geometry/processor/si.hpp"
 #include "structures/bridge/polyline.hpp"
@@ -69,8 +70,18 @@ template <class Piece>
 double sum_over_footprint(const Abutment& a, double level, double fallback_top, bool is_left, Piece piece) {
     if (a.width <= min_abutment_width) return 0.0;
     const Footprint f = footprint(a, is_left);
-    const std::vector<double> points = abutment_breakpoints(a, f.start, f.end);
     double sum = 0.0;
+    if (!has_usable_profile(a)) {
+        // The two ends alone, ordered and merged as abutment_breakpoints does, without
+        // building a list on every call of the opening's bisections.
+        double s0 = f.start;
+        double s1 = f.end;
+        if (std::isnan(s0) || std::isnan(s1)) broken_invariant("abutment breakpoint is not a number");
+        if (s1 < s0) std::swap(s0, s1);
+        if (std::fabs(s1 - s0) < breakpoint_merge) return sum;
+        return sum + piece(s1 - s0, depth_over_top(a, level, fallback_top, s0), depth_over_top(a, level, fallback_top, s1));
+    }
+    const std::vector<double> points = abutment_breakpoints(a, f.start, f.end);
     for (std::size_t k = 1; k < points.size(); ++k) {
         const double s0 = points[k - 1];
         const double s1 = points[k];

@@ -125,6 +125,20 @@ TEST(AbutmentOvertopping, WithoutTopTheFullDepthAboveTheInvert) {
     EXPECT_DOUBLE_EQ(abutment_overtopped_width(a, 3.0, 0.0, true), 5.0);
 }
 
+// An abutment without a top profile: a station that is not a number ends the call
+// as a profiled one does.
+TEST(AbutmentOvertopping, EndsOfAPlainFootprint) {
+    const Abutment nan_station = plain(std::numeric_limits<double>::quiet_NaN(), 5.0);
+    try {
+        abutment_overtopped_area(nan_station, 3.0, 0.0, true);
+        ADD_FAILURE() << "a station that is not a number was summed";
+    } catch (const BrokenInvariant& e) {
+        EXPECT_EQ(e.message, "abutment breakpoint is not a number");
+    }
+    // Right abutment at 10, 4 wide: footprint 6..10, 2 m of water, 8 m².
+    EXPECT_EQ(abutment_overtopped_area(plain(10.0, 4.0), 2.0, 0.0, false), 8.0);
+}
+
 TEST(AbutmentOvertopping, TopAboveTheWaterTakesNothing) {
     Abutment a = plain(0.0, 5.0);
     a.top_elevation = 4.0;
