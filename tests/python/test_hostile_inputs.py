@@ -61,6 +61,9 @@ def outcome(function, document):
         # barrel: the records are planned before that sum, not after 2^31 additions.
         pytest.param(CULVERT, {**BOX, "num_barrels": 2**31 - 1, "crest_elev": 104}, "MemoryError",
                      id="largest-barrel-count-under-a-road"),
+        # Identical barrels are solved once per trial headwater: ten thousand took many
+        # seconds when each was solved on its own.
+        pytest.param(CULVERT, {**BOX, "num_barrels": 10_000}, "result", id="ten-thousand-barrels"),
         # Two face tables of 300 million levels, 72 bytes each: 43 GB.
         pytest.param(BRIDGE_RATING, {**BRIDGE, "num_slices": 300_000_000}, "MemoryError", id="hundreds-of-millions-of-slices"),
         pytest.param(BRIDGE_RATING, {**BRIDGE, "num_slices": 2**64 - 1}, "MemoryError", id="largest-slice-count"),
