@@ -1,12 +1,15 @@
 // The functions the module exposes, from JSON text to JSON text: each names its input
 // record, its computation and its writer. The steady profile chooses between the
-// plain steady solver and the junction solver.
+// plain steady solver and the junction solver; the unsteady run prints the step lines
+// of its first five time steps on standard output.
 #include "api.hpp"
 
 #include "inputs/steady_inputs.hpp"
+#include "inputs/unsteady_inputs.hpp"
 #include "pipeline.hpp"
 #include "solvers/junction/junction.hpp"
 #include "solvers/steady/solve_steady.hpp"
+#include "solvers/unsteady/solve_unsteady.hpp"
 #include "structures/bridge/rating_curve.hpp"
 #include "structures/culvert/rating_curve.hpp"
 
@@ -41,6 +44,13 @@ std::string compute_culvert_rating_curve_json(std::string_view inputs_json) {
 std::string compute_bridge_rating_curve_json(std::string_view inputs_json) {
     return json_pipeline(inputs_json, "BridgeRatingCurveInputs", bridge::deserialize_bridge_rating_curve_inputs,
                          bridge::compute_bridge_rating_curve, bridge::serialize_bridge_rating_result);
+}
+
+std::string solve_unsteady_json(std::string_view inputs_json) {
+    return json_pipeline(
+        inputs_json, "UnsteadyInputs", inputs::deserialize_unsteady_inputs,
+        [](const inputs::UnsteadyInputs& in) { return unsteady::solve_unsteady(in); },
+        unsteady::serialize_unsteady_result);
 }
 
 }  // namespace velmora

@@ -11,5 +11,7 @@ namespace velmora {
 std::string solve_steady_json(std::string_view inputs_json);
 std::string compute_culvert_rating_curve_json(std::string_view inputs_json);
 std::string compute_bridge_rating_curve_json(std::string_view inputs_json);
+// Prints the diagnostic lines of its first five time steps on standard output.
+std::string solve_unsteady_json(std::string_view inputs_json);
 
 }  // namespace velmora

@@ -127,12 +127,31 @@ bool argument_text(PyObject* value, std::string_view& text) {
     return true;
 }
 
-template <Compute compute, const char* name>
+// Python keeps what was printed to sys.stdout in its own buffer; a computation that
+// writes lines to the process's standard output first lets that text out, so that
+// both appear in the order they were written when stdout is a pipe or a file. The
+// computation's result does not depend on it: a failing flush is passed over.
+void flush_python_stdout() {
+    PyObject* out = PySys_GetObject("stdout");  // borrowed; may be None or absent
+    if (out == nullptr || out == Py_None) return;
+    PyObject* done = PyObject_CallMethod(out, "flush", nullptr);
+    if (done == nullptr) {
+        PyErr_Clear();
+        return;
+    }
+    Py_DECREF(done);
+}
+
+// Whether a function writes lines of its own to standard output.
+enum class Prints : bool { No = false, Yes = true };
+
+template <Compute compute, const char* name, Prints prints = Prints::No>
 PyObject* call(PyObject* /*module*/, PyObject* args, PyObject* kwargs) {
     PyObject* value = extract_inputs_json(name, args, kwargs);
     if (value == nullptr) return nullptr;
     std::string_view text;
     if (!argument_text(value, text)) return nullptr;
+    if constexpr (prints == Prints::Yes) flush_python_stdout();
     try {
         const std::string out = compute(text);
         return PyUnicode_FromStringAndSize(out.data(), static_cast<Py_ssize_t>(out.size()));
@@ -157,6 +176,7 @@ PyObject* call(PyObject* /*module*/, PyObject* args, PyObject* kwargs) {
 constexpr char steady_name[] = "solve_steady_json";
 constexpr char culvert_name[] = "compute_culvert_rating_curve_json";
 constexpr char bridge_name[] = "compute_bridge_rating_curve_json";
+constexpr char unsteady_name[] = "solve_unsteady_json";
 
 // Registration order is the order of `__all__`.
 PyMethodDef functions[] = {
@@ -171,6 +191,10 @@ PyMethodDef functions[] = {
      reinterpret_cast<PyCFunction>(
          reinterpret_cast<void (*)()>(&call<&velmora::compute_bridge_rating_curve_json, bridge_name>)),
      METH_VARARGS | METH_KEYWORDS, "compute_bridge_rating_curve_json(inputs_json)\n--\n\n"},
+    {unsteady_name,
+     reinterpret_cast<PyCFunction>(
+         reinterpret_cast<void (*)()>(&call<&velmora::solve_unsteady_json, unsteady_name, Prints::Yes>)),
+     METH_VARARGS | METH_KEYWORDS, "solve_unsteady_json(inputs_json)\n--\n\n"},
 };
 
 PyModuleDef module_def = {

@@ -1,0 +1,80 @@
+// The unsteady reach grid.
+#include "solvers/unsteady/reach_grid.hpp"
+
+#include <cmath>
+
+#include "solvers/reach/densify.hpp"
+#include "solvers/bridge_interior/reach_setup.hpp"
+#include "utils/broken_invariant.hpp"
+#include "utils/stations.hpp"
+#include "utils/units.hpp"
+
+namespace velmora::unsteady {
+namespace {
+
+bool same_bits(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// Inserted nodes never share a station with a node that was there before them (an
+// opening within the tolerance of a node goes into that node), and the earlier nodes
+// keep their stations and order; so they are found again as a subsequence.
+std::vector<std::size_t> relocate_nodes(const std::vector<double>& before, const reach::NodeList& after) {
+    std::vector<std::size_t> moved;
+    moved.reserve(before.size());
+    std::size_t j = 0;
+    for (const double station : before) {
+        while (j < after.size() && !same_bits(after[j].station, station)) ++j;
+        if (j == after.size()) broken_invariant("a grid node was lost while placing bridge sections");
+        moved.push_back(j++);
+    }
+    return moved;
+}
+
+}  // namespace
+
+std::vector<StructureLink> link_culverts(const inputs::UnsteadyCulvertInputs& culverts, geometry::UnitSystem units,
+                                         const reach::NodeList& nodes) {
+    std::vector<StructureLink> links;
+    if (!culverts.culvert_stations) return links;
+    const std::vector<double>& stations = *culverts.culvert_stations;
+    for (std::size_t c = 0; c < stations.size(); ++c) {
+        const double s = length_to_si(stations[c], units);
+        for (std::size_t l = 1; l < nodes.size(); ++l) {
+            if (in_interval_below(s, nodes[l - 1].station, nodes[l].station)) {
+                links.push_back({l - 1, c});
+                break;
+            }
+        }
+    }
+    return links;
+}
+
+ReachGrid build_reach_grid(const inputs::UnsteadyInputs& inputs, const RunSettings& run, const SortedSections& sorted,
+                           const StartState& start) {
+    reach::NodeList sections;
+    sections.reserve(sorted.sections.size());
+    for (std::size_t k = 0; k < sorted.sections.size(); ++k) {
+        sections.push_back({sorted.sections[k].station, sorted.tables[k], sorted.beds[k], sorted.sections[k],
+                            start.wsel[k], start.q[k]});
+    }
+    reach::DensifiedReach densified =
+        reach::densify_reach(std::move(sections), run.max_spacing, run.num_slices, reach::InterpolatedSection::CopyUpstream);
+    ReachGrid grid;
+    grid.nodes = std::move(densified.nodes);
+    grid.section_nodes = std::move(densified.section_nodes);
+
+    std::vector<double> before;
+    before.reserve(grid.nodes.size());
+    for (const reach::ReachNode& n : grid.nodes) before.push_back(n.station);
+    const std::vector<std::optional<std::size_t>> faces =
+        bridge_interior::setup_unsteady_bridge_interiors(inputs, run.units, run.num_slices, grid.nodes);
+    const std::vector<std::size_t> moved = relocate_nodes(before, grid.nodes);
+    for (std::size_t& node : grid.section_nodes) node = checked_at(moved, node);
+
+    for (std::size_t b = 0; b < faces.size(); ++b) {
+        if (faces[b]) grid.bridge_links.push_back({*faces[b], b});
+    }
+    grid.culvert_links = link_culverts(inputs.culverts, run.units, grid.nodes);
+    return grid;
+}
+
+}  // namespace velmora::unsteady

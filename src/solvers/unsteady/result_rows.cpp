@@ -1,0 +1,36 @@
+// Per-step result rows.
+#include "solvers/unsteady/result_rows.hpp"
+
+#include "utils/broken_invariant.hpp"
+#include "utils/units.hpp"
+
+namespace velmora::unsteady {
+namespace {
+
+constexpr double dry_area = 1e-6;  // m²; a drier node reports no velocity
+
+}  // namespace
+
+void append_section_rows(UnsteadyResult& result, const reach::NodeList& nodes, const SectionLookup& lookup,
+                         geometry::UnitSystem units) {
+    const std::size_t n = lookup.section_order.size();
+    std::vector<double> wsel;
+    std::vector<double> q;
+    std::vector<double> velocity;
+    wsel.reserve(n);
+    q.reserve(n);
+    velocity.reserve(n);
+    for (const std::size_t position : lookup.section_order) {
+        const reach::ReachNode& node = checked_at(nodes, checked_at(lookup.section_nodes, position));
+        const double area = geometry::lookup_properties(node.table, node.wsel).area;
+        const double v = area > dry_area ? node.q / area : 0.0;
+        wsel.push_back(length_from_si(node.wsel, units));
+        q.push_back(discharge_from_si(node.q, units));
+        velocity.push_back(length_from_si(v, units));
+    }
+    result.wsel.push_back(std::move(wsel));
+    result.q.push_back(std::move(q));
+    result.velocity.push_back(std::move(velocity));
+}
+
+}  // namespace velmora::unsteady

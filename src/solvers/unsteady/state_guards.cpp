@@ -1,0 +1,50 @@
+// Wetting floor and discharge cap of the grid state.
+#include "solvers/unsteady/state_guards.hpp"
+
+#include "utils/nan_math.hpp"
+
+namespace velmora::unsteady {
+namespace {
+
+// The shallowest water the scheme keeps at a node: its tables and conveyance need
+// some wetted area.
+constexpr double min_depth = 0.05;         // m
+constexpr double dry_area = 1e-6;          // m², floor of the area in the cap
+constexpr double max_velocity = 15.0;      // m/s; faster mean flow is a numerical artefact
+constexpr double full_cap_depth = 0.1;     // m; shallower water gets a reduced cap
+constexpr double min_cap_fraction = 0.1;   // the cap never falls below a tenth
+
+}  // namespace
+
+double discharge_cap(const reach::ReachNode& node) {
+    const double area = geometry::lookup_properties(node.table, node.wsel).area;
+    const double a = max_ignoring_nan(area, dry_area);
+    const double depth = max_ignoring_nan(node.wsel - node.bed, 0.0);
+    const double f = max_ignoring_nan(min_ignoring_nan(depth / full_cap_depth, 1.0), min_cap_fraction);
+    return max_velocity * a * f;
+}
+
+void apply_start_guards(reach::NodeList& nodes) {
+    for (reach::ReachNode& node : nodes) {
+        const double floor = node.bed + min_depth;
+        if (node.wsel < floor) node.wsel = floor;  // a NaN water surface stays NaN
+        const double cap = discharge_cap(node);
+        node.q = clamp_keeping_nan(node.q, -cap, cap);
+    }
+}
+
+void apply_step_guards(reach::NodeList& nodes, double upstream_q, double downstream_wsel) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        reach::ReachNode& node = nodes[i];
+        node.wsel = max_ignoring_nan(node.wsel, node.bed + min_depth);  // NaN becomes the floor
+        if (i == 0) {
+            node.q = upstream_q;
+        } else {
+            const double cap = discharge_cap(node);
+            node.q = clamp_keeping_nan(node.q, -cap, cap);
+        }
+    }
+    if (!nodes.empty()) nodes.back().wsel = downstream_wsel;
+}
+
+}  // namespace velmora::unsteady

@@ -1,0 +1,22 @@
+// Guards that keep every grid node wet and its discharge within what its area can
+// carry: once on the start state and after every successful time step.
+#pragma once
+
+#include "solvers/reach/node_list.hpp"
+
+namespace velmora::unsteady {
+
+// Start form: a water surface below bed + 0.05 m is raised to it (NaN stays NaN);
+// every discharge, node 0's included, is clamped to the node's cap.
+void apply_start_guards(reach::NodeList& nodes);
+
+// Step form: a water surface below bed + 0.05 m, or NaN, becomes bed + 0.05 m;
+// node 0 takes `upstream_q`, every other discharge is clamped to its cap; the last
+// node finally takes `downstream_wsel`.
+void apply_step_guards(reach::NodeList& nodes, double upstream_q, double downstream_wsel);
+
+// The largest discharge a node may carry: 15 m/s over its area, scaled down in water
+// shallower than 0.1 m (to no less than a tenth).
+double discharge_cap(const reach::ReachNode& node);
+
+}  // namespace velmora::unsteady

@@ -1,0 +1,47 @@
+// One time step of the linearised, theta-weighted four-point box scheme: the
+// increments of water surface and discharge at every node from one 2x2
+// block-tridiagonal system, limited, with the boundary values imposed.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "solvers/reach/node_list.hpp"
+#include "utils/block_tridiagonal.hpp"
+
+namespace velmora::unsteady {
+
+// What one step needs besides the grid state.
+struct StepInputs {
+    double upstream_q = 0.0;        // m³/s at node 0
+    double downstream_wsel = 0.0;   // m at the last node, already raised to its bed floor
+    double dt = 0.0;
+    double theta = 0.85;
+    double coeff_contraction = 0.1;
+    double coeff_expansion = 0.3;
+};
+
+// Block row i: A_i couples to node i - 1, B_i to node i, C_i to node i + 1. Row 0 of
+// a block is the momentum equation of the cell above the node (the upstream boundary
+// at node 0), row 1 the continuity of the cell below it (the downstream boundary at
+// the last node). Unknowns per node: (dh, dQ).
+struct StepSystem {
+    std::vector<Block2> lower;
+    std::vector<Block2> diag;
+    std::vector<Block2> upper;
+    std::vector<Vector2> rhs;
+};
+
+// The system at the current state; none when a cell has no positive length (a NaN
+// length does not count as such). Needs at least two nodes.
+std::optional<StepSystem> assemble_step_system(const reach::NodeList& nodes, const StepInputs& step);
+
+// The bed floor of the downstream target: never below the last node's bed + 0.05 m.
+double downstream_target(const reach::NodeList& nodes, double downstream_wsel);
+
+// Assembles, solves and applies the limited increments with the boundary values
+// imposed. False, with the state unchanged, for fewer than two nodes, a cell without
+// length or a system the solver cannot solve.
+bool advance_state(reach::NodeList& nodes, const StepInputs& step);
+
+}  // namespace velmora::unsteady

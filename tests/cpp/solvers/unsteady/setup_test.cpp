@@ -1,0 +1,145 @@
+#include "solvers/unsteady/setup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "grid_fixtures.hpp"
+#include "utils/broken_invariant.hpp"
+
+namespace velmora::unsteady {
+namespace {
+
+using geometry::UnitSystem;
+using testing_grid::rectangle;
+
+geometry::CrossSection us_rectangle(double station_ft) {
+    geometry::CrossSection s = rectangle(station_ft, 0.0, 30.0);
+    s.unit_system = UnitSystem::USCustomary;
+    return s;
+}
+
+struct ThetaCase {
+    const char* name;
+    std::optional<double> given;
+    double used;
+};
+
+const ThetaCase theta_cases[] = {
+    {"Absent", std::nullopt, 0.85}, {"BelowRange", 0.5, 0.85}, {"AboveRange", 1.2, 1.0},
+    {"Inside", 0.9, 0.9},           {"Upper", 1.0, 1.0},
+};
+
+class Theta : public testing::TestWithParam<ThetaCase> {};
+
+TEST_P(Theta, ClampedToTheStableRange) {
+    inputs::UnsteadyInputs in;
+    in.theta = GetParam().given;
+    EXPECT_EQ(run_settings(in).theta, GetParam().used);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Theta, testing::ValuesIn(theta_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunSettings, SpacingDefaultsAndUnits) {
+    inputs::UnsteadyInputs metric;
+    metric.cross_sections = {rectangle(0.0, 0.0, 10.0)};
+    EXPECT_EQ(run_settings(metric).max_spacing, 15.0);
+    EXPECT_EQ(run_settings(metric).units, UnitSystem::Metric);
+
+    inputs::UnsteadyInputs us;
+    us.cross_sections = {us_rectangle(0.0)};
+    EXPECT_EQ(run_settings(us).max_spacing, 15.24);  // 50 ft
+    us.max_spacing = 100.0;
+    EXPECT_EQ(run_settings(us).max_spacing, 100.0 * 0.3048);
+
+    inputs::UnsteadyInputs none;
+    EXPECT_EQ(run_settings(none).units, UnitSystem::Metric);
+    EXPECT_EQ(run_settings(none).num_slices, 100u);
+    EXPECT_EQ(run_settings(none).coeff_contraction, 0.1);
+    EXPECT_EQ(run_settings(none).coeff_expansion, 0.3);
+}
+
+// Given downstream first, the sections are sorted upstream first and every input
+// section points at its sorted place; equal stations share the first of them.
+TEST(SortSections, OrderAndSectionOrder) {
+    const SortedSections s = sort_sections(
+        {rectangle(0.0, 0.0, 10.0), rectangle(200.0, 0.2, 10.0), rectangle(100.0, 0.1, 10.0),
+         rectangle(100.0, 0.15, 10.0)},
+        testing_grid::slices);
+    ASSERT_EQ(s.sections.size(), 4u);
+    EXPECT_EQ(s.sections[0].station, 200.0);
+    EXPECT_EQ(s.sections[1].y[1], 0.1);  // stable: the first of the equal stations first
+    EXPECT_EQ(s.sections[2].y[1], 0.15);
+    EXPECT_EQ(s.section_order, (std::vector<std::size_t>{3, 0, 1, 1}));
+    EXPECT_EQ(s.beds, (std::vector<double>{0.2, 0.1, 0.15, 0.0}));
+    EXPECT_EQ(s.tables.size(), 4u);
+}
+
+// A metric section in a US run is found by its own station in metres: 250 m, not
+// 250 ft. Read in the run's units it would match no section and take position 0.
+TEST(SortSections, MixedUnitsMatchEachSectionByItsOwnStation) {
+    const SortedSections s =
+        sort_sections({us_rectangle(1000.0), rectangle(250.0, 0.0, 10.0), us_rectangle(500.0)}, testing_grid::slices);
+    EXPECT_EQ(s.sections[0].station, 304.8);
+    EXPECT_EQ(s.sections[1].station, 250.0);
+    EXPECT_EQ(s.sections[2].station, 500.0 * 0.3048);
+    EXPECT_EQ(s.section_order, (std::vector<std::size_t>{0, 1, 2}));
+}
+
+TEST(SortSections, NanStationIsABrokenInvariant) {
+    EXPECT_THROW(sort_sections({rectangle(std::nan(""), 0, 10), rectangle(1, 0, 10)}, 6), BrokenInvariant);
+}
+
+TEST(StartRun, BuiltFromTheUnsteadyRecord) {
+    inputs::UnsteadyInputs in;
+    in.cross_sections = {rectangle(0.0, 0.0, 10.0), rectangle(100.0, 0.1, 10.0)};
+    in.initial_q = {12.0, 13.0, 99.0};
+    in.downstream_wsel_hydrograph = {2.5, 3.0};
+    in.num_slices = 40;
+    in.culverts.culvert_stations = std::vector<double>{50.0};
+    in.bridges.bridge_lengths = std::vector<double>{7.0};
+    const inputs::SteadyInputs s = start_run_inputs(in);
+    EXPECT_EQ(s.cross_sections, in.cross_sections);
+    EXPECT_EQ(s.flow_rate, 12.0);  // the first input section's, whatever its station
+    EXPECT_EQ(s.regime, 0);
+    EXPECT_EQ(s.num_slices, 40u);
+    EXPECT_FALSE(s.max_spacing);  // the start run inserts no interpolated sections
+    EXPECT_EQ(s.downstream_wsel, 2.5);
+    EXPECT_FALSE(s.downstream_bc_type);
+    EXPECT_FALSE(s.upstream_wsel);
+    EXPECT_FALSE(s.tributary_cross_sections);
+}
+
+TEST(StartRun, EmptyListsGiveNoDischargeAndNoStage) {
+    const inputs::SteadyInputs s = start_run_inputs(inputs::UnsteadyInputs{});
+    EXPECT_EQ(s.flow_rate, 0.0);
+    EXPECT_FALSE(s.downstream_wsel);
+}
+
+std::string start_failure(const inputs::UnsteadyInputs& in) {
+    const SortedSections sorted = sort_sections(in.cross_sections, testing_grid::slices);
+    try {
+        start_state(in, sorted, UnitSystem::Metric);
+    } catch (const BrokenInvariant& b) {
+        return b.message;
+    }
+    return "no failure";
+}
+
+TEST(StartState, MissingStartValuesAreBrokenInvariants) {
+    inputs::UnsteadyInputs in;
+    in.cross_sections = {rectangle(100.0, 0.0, 10.0), rectangle(0.0, 0.0, 10.0)};
+    in.initial_q = {1.0, 1.0};
+    EXPECT_EQ(start_failure(in), "initial_wsel is empty: no start water surface for cross-section 0");
+}
+
+TEST(StartState, NoSectionsNoValues) {
+    const StartState s = start_state(inputs::UnsteadyInputs{}, sort_sections({}, 6), UnitSystem::Metric);
+    EXPECT_TRUE(s.wsel.empty());
+    EXPECT_TRUE(s.q.empty());
+}
+
+}  // namespace
+}  // namespace velmora::unsteady
