@@ -125,38 +125,88 @@ std::vector<PropertyTable> build_property_tables(const std::vector<CrossSection>
     return tables;
 }
 
-PropertyRow lookup_properties(const PropertyTable& table, double z) {
-    if (table.empty()) return PropertyRow{.wsel = z};
+namespace {
+
+// The level a lookup answers for, raised to the table's floor, and whether it lies
+// at or above the top row.
+struct Placed {
+    double zc = 0.0;
+    bool above_top = false;
+};
+
+Placed place_level(const PropertyTable& table, double z) {
     // A z that is not a number is ignored by the max and lands on the floor.
     const double zc = max_ignoring_nan(z, table.front().wsel + lookup_floor);
+    return {zc, zc >= table.back().wsel};
+}
 
+PropertyRow extended_top_row(const PropertyTable& table, double zc) {
     const PropertyRow& top = table.back();
-    if (zc >= top.wsel) {
-        const double dz = zc - top.wsel;
-        const double grown = top.top_width * dz;
-        return {zc,
-                top.area + grown,
-                top.wetted_perimeter + perimeter_growth * dz,
-                top.top_width,
-                top.conveyance,
-                top.channel_area + grown,
-                top.effective_area + grown,
-                top.effective_channel_area + grown};
-    }
+    const double dz = zc - top.wsel;
+    const double grown = top.top_width * dz;
+    return {zc,
+            top.area + grown,
+            top.wetted_perimeter + perimeter_growth * dz,
+            top.top_width,
+            top.conveyance,
+            top.channel_area + grown,
+            top.effective_area + grown,
+            top.effective_channel_area + grown};
+}
 
-    std::size_t lo = 0;
-    std::size_t hi = table.size() - 1;
-    while (hi - lo > 1) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (zc >= table[mid].wsel) lo = mid; else hi = mid;
-    }
+PropertyRow interpolated_row(const PropertyTable& table, std::size_t lo, double zc) {
     const PropertyRow& a = table[lo];
-    const PropertyRow& b = table[hi];
+    const PropertyRow& b = table[lo + 1];
     if (std::abs(b.wsel - a.wsel) < bracket_tolerance) return a;
     const double f = (zc - a.wsel) / (b.wsel - a.wsel);
     return row_of_columns(zc, [&](double PropertyRow::*column) {
         return a.*column + (b.*column - a.*column) * f;
     });
+}
+
+// The first row of the bracket that holds zc (first row <= zc < last row), walked to
+// from `hint`: rows ascend strictly, so it is the bisection's bracket.
+std::size_t bracket_near(const PropertyTable& table, double zc, std::size_t hint) {
+    std::size_t lo = std::min(hint, table.size() - 2);
+    while (zc >= table[lo + 1].wsel) ++lo;
+    while (zc < table[lo].wsel) --lo;
+    return lo;
+}
+
+}  // namespace
+
+PropertyRow lookup_properties(const PropertyTable& table, double z) {
+    if (table.empty()) return PropertyRow{.wsel = z};
+    const Placed p = place_level(table, z);
+    if (p.above_top) return extended_top_row(table, p.zc);
+    // Rows ascend strictly, so one bracket holds zc: first row <= zc < last row.
+    std::size_t lo = 0;
+    std::size_t hi = table.size() - 1;
+    while (hi - lo > 1) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (p.zc >= table[mid].wsel) lo = mid; else hi = mid;
+    }
+    return interpolated_row(table, lo, p.zc);
+}
+
+PropertyRow lookup_properties_near(const PropertyTable& table, double z, std::size_t& hint) {
+    if (table.empty()) return PropertyRow{.wsel = z};
+    const Placed p = place_level(table, z);
+    if (p.above_top) return extended_top_row(table, p.zc);
+    hint = bracket_near(table, p.zc, hint);
+    return interpolated_row(table, hint, p.zc);
+}
+
+double lookup_column_near(const PropertyTable& table, double z, double PropertyRow::*column, std::size_t& hint) {
+    if (table.empty()) return PropertyRow{.wsel = z}.*column;
+    const Placed p = place_level(table, z);
+    if (p.above_top) return extended_top_row(table, p.zc).*column;
+    hint = bracket_near(table, p.zc, hint);
+    const PropertyRow& a = table[hint];
+    const PropertyRow& b = table[hint + 1];
+    if (std::abs(b.wsel - a.wsel) < bracket_tolerance) return a.*column;
+    const double f = (p.zc - a.wsel) / (b.wsel - a.wsel);
+    return a.*column + (b.*column - a.*column) * f;
 }
 
 // Ineffective areas never enter a table, and an obstructed section is answered

@@ -1,6 +1,7 @@
 // Property tables of sections: built once per section, then looked up by elevation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,13 @@ PropertyTable build_property_table(const CrossSection& section, std::uint64_t nu
 std::vector<PropertyTable> build_property_tables(const std::vector<CrossSection>& sections,
                                                  std::uint64_t num_slices);
 PropertyRow lookup_properties(const PropertyTable& table, double z);
+// The same row as lookup_properties, with the bracket searched from row `hint` (a row
+// found by an earlier lookup of a nearby level) and stored back into it: a time loop
+// whose levels move little between steps finds its bracket in a step or two.
+PropertyRow lookup_properties_near(const PropertyTable& table, double z, std::size_t& hint);
+// One column of that row (column wsel gives the level looked up), for the loops that
+// need a single property at many levels.
+double lookup_column_near(const PropertyTable& table, double z, double PropertyRow::*column, std::size_t& hint);
 // `section` is the SI working copy the table was built from; `ineffective` may be null.
 PropertyRow properties_with_ineffective_areas(const PropertyTable& table, const CrossSection& section,
                                               double z, const IneffectiveFlowAreas* ineffective);

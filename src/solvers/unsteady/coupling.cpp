@@ -4,12 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/processor/si.hpp"
-#include "solvers/bridge_interior/face_ineffective.hpp"
-#include "solvers/bridge_interior/interior_assembly.hpp"
-#include "solvers/bridge_interior/interior_input.hpp"
-#include "solvers/bridge_interior/per_bridge_entry.hpp"
-#include "structures/bridge/abutment.hpp"
+#include "solvers/steady/structure_builders.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/units.hpp"
@@ -30,104 +25,23 @@ constexpr int max_culvert_calls = 12;
 // Floor of the channel area under an approach or exit velocity, ft² or m².
 constexpr double min_channel_area = 1e-9;
 
-// --- Per-structure values from the lists (entry i, else the default). ---
-
-template <class T>
-T entry_or(const std::optional<std::vector<T>>& list, std::size_t i, T fallback) {
-    const T* v = bridge_interior::per_bridge_entry(list, i);
-    return v ? *v : fallback;
-}
-
-template <class T>
-std::optional<T> entry(const std::optional<std::vector<T>>& list, std::size_t i) {
-    const T* v = bridge_interior::per_bridge_entry(list, i);
-    return v ? std::optional<T>(*v) : std::nullopt;
-}
-
-culvert::CulvertSolveParams culvert_params(const inputs::UnsteadyCulvertInputs& c, std::size_t i, UnitSystem units,
-                                           double upstream_bed, double downstream_bed) {
-    culvert::CulvertSolveParams p;
-    p.shape_type = entry_or(c.culvert_shape_types, i, 0);
-    p.inlet_type = entry_or(c.culvert_inlet_types, i, 0);
-    p.span = entry_or(c.culvert_spans, i, 4.0);
-    p.rise = entry_or(c.culvert_rises, i, 4.0);
-    p.roughness_n = entry_or(c.culvert_roughness_ns, i, 0.013);
-    p.length = entry_or(c.culvert_lengths, i, 100.0);
-    p.entrance_loss_coeff = entry_or(c.culvert_entrance_loss_coeffs, i, 0.5);
-    p.exit_loss_coeff = entry_or(c.culvert_exit_loss_coeffs, i, 1.0);
-    p.z_up = entry_or(c.culvert_z_ups, i, length_from_si(upstream_bed, units));
-    p.z_down = entry_or(c.culvert_z_downs, i, length_from_si(downstream_bed, units));
-    p.units = units;
-    p.manning_n_bottom = entry_or(c.culvert_roughness_n_bottoms, i, p.roughness_n);
-    p.depth_bottom_n = entry_or(c.culvert_depth_bottom_ns, i, 0.0);
-    p.depth_blocked = entry_or(c.culvert_depth_blockeds, i, 0.0);
-    p.crest_elev = entry(c.culvert_crest_elevs, i);
-    p.weir_coeff = entry_or(c.culvert_weir_coeffs, i, 0.0);
-    p.weir_length = entry_or(c.culvert_weir_lengths, i, 0.0);
-    const std::int32_t barrels = entry_or(c.culvert_barrels, i, 1);
-    p.num_barrels = barrels < 2 ? 1 : barrels;
-    p.active_barrels = entry_or(c.culvert_active_barrels, i, 0);
-    p.skew_deg = entry_or(c.culvert_skew_angles, i, 0.0);
-    p.barrel_spans = entry(c.culvert_barrel_spans, i);
-    p.barrel_rises = entry(c.culvert_barrel_rises, i);
-    return p;
-}
-
-std::optional<geometry::IneffectiveFlowAreas> face_blocks(const bridge_interior::BlockValues& left,
-                                                         const bridge_interior::BlockValues& right) {
-    return geometry::ineffective_areas_from_lists(left.stations, left.elevations, right.stations, right.elevations);
-}
-
+// A bridge's record, once per run: nothing in it depends on the grid state.
 PreparedBridge prepare_bridge(const inputs::UnsteadyBridgeInputs& b, std::size_t i, const RunSettings& run,
-                              const reach::ReachNode& up, const reach::ReachNode& down) {
-    const UnitSystem units = run.units;
+                              const reach::NodeList& nodes, std::size_t face) {
+    const steady::BridgeRun bridge_run{run.units, run.num_slices, run.coeff_contraction, run.coeff_expansion};
+    const steady::BridgeValues v = steady::bridge_values_at(b, i, run.units);
     PreparedBridge p;
-    p.low_chord = entry_or(b.bridge_low_chords, i, 0.0);
-    p.high_chord = entry_or(b.bridge_high_chords, i, 0.0);
-    p.pier_width = entry_or(b.bridge_pier_widths, i, 0.0);
-    p.num_piers = entry_or(b.bridge_num_piers, i, 0);
-    p.pier_shape = entry_or(b.bridge_pier_shapes, i, 0);
-    p.weir_coeff = entry_or(b.bridge_weir_coeffs, i, is_us(units) ? 2.6 : 1.44);
-    p.orifice_coeff = entry_or(b.bridge_orifice_coeffs, i, 0.5);
-    p.reach_length = up.station - down.station;
-
-    const double length = entry_or(b.bridge_lengths, i, 0.0);
-    p.params.abutments = bridge::gather_abutment_inputs(
-        entry(b.bridge_abutment_block_widths, i), b.bridge_abutment_left_widths, b.bridge_abutment_right_widths,
-        b.bridge_abutment_left_stations, b.bridge_abutment_right_stations, b.bridge_abutment_left_top_elevations,
-        b.bridge_abutment_right_top_elevations, b.bridge_abutment_left_top_profile_stations,
-        b.bridge_abutment_left_top_profile_elevations, b.bridge_abutment_right_top_profile_stations,
-        b.bridge_abutment_right_top_profile_elevations, i);
-    p.params.length = length;
-    p.params.wspro_coeff = entry_or(b.bridge_wspro_coeffs, i, 0.8);
-    p.params.coeff_contraction = run.coeff_contraction;
-    p.params.coeff_expansion = run.coeff_expansion;
-    p.params.pressure_flow_coeff_inlet = entry_or(b.bridge_pressure_flow_coeffs_inlet, i, 0.0);
-    p.params.fallback_orifice_coeff = 0.8;
-    p.params.max_weir_submergence = entry_or(b.bridge_max_weir_submergence, i, 0.98);
-    p.params.low_flow_method = entry_or(b.bridge_low_flow_methods, i, 0);
-    p.params.high_flow_method = entry_or(b.bridge_high_flow_methods, i, 0);
-    p.deck = bridge::deck_geometry(entry(b.bridge_deck_stations, i), entry(b.bridge_deck_low_elevations, i),
-                                   entry(b.bridge_deck_high_elevations, i), units);
-
-    using bridge_interior::bridge_ineffective_pair;
-    const auto upstream = face_blocks(
-        bridge_ineffective_pair(b.bridge_ineffective_left_stations_upstream, b.bridge_ineffective_left_elevations_upstream,
-                                b.bridge_ineffective_left_stations, b.bridge_ineffective_left_elevations, i),
-        bridge_ineffective_pair(b.bridge_ineffective_right_stations_upstream,
-                                b.bridge_ineffective_right_elevations_upstream, b.bridge_ineffective_right_stations,
-                                b.bridge_ineffective_right_elevations, i));
-    const auto downstream = face_blocks(
-        bridge_ineffective_pair(b.bridge_ineffective_left_stations_downstream,
-                                b.bridge_ineffective_left_elevations_downstream, b.bridge_ineffective_left_stations,
-                                b.bridge_ineffective_left_elevations, i),
-        bridge_ineffective_pair(b.bridge_ineffective_right_stations_downstream,
-                                b.bridge_ineffective_right_elevations_downstream, b.bridge_ineffective_right_stations,
-                                b.bridge_ineffective_right_elevations, i));
-    p.interior = bridge_interior::assemble_bridge_interior(
-        bridge_interior::unsteady_bridge_interior_input(b, i), up.section, down.section, up.table, down.table,
-        length_from_si(up.bed, units), length_from_si(down.bed, units), units, run.num_slices, upstream, downstream,
-        entry_or(b.bridge_skew_angles, i, 0.0), entry(b.bridge_pier_stations, i), p.reach_length, length);
+    p.low_chord = v.low_chord;
+    p.high_chord = v.high_chord;
+    p.pier_width = v.pier_width;
+    p.num_piers = v.num_piers;
+    p.pier_shape = v.pier_shape;
+    p.weir_coeff = v.weir_coeff;
+    p.orifice_coeff = v.orifice_coeff;
+    p.reach_length = checked_at(nodes, face).station - checked_at(nodes, face + 1).station;
+    p.params = steady::bridge_params_at(b, i, bridge_run);
+    p.deck = steady::bridge_deck_at(b, i, run.units);
+    p.interior = steady::assemble_bridge_reach(b, i, nodes, face, bridge_run);
     return p;
 }
 
@@ -220,13 +134,13 @@ CouplingPlan plan_coupling(const inputs::UnsteadyInputs& inputs, const RunSettin
     for (const StructureLink& l : grid.culvert_links) {
         const reach::ReachNode& up = checked_at(grid.nodes, l.node);
         const reach::ReachNode& down = checked_at(grid.nodes, l.node + 1);
-        checked_at(plan.culverts, l.index) =
-            PreparedCulvert{culvert_params(inputs.culverts, l.index, run.units, up.bed, down.bed)};
+        // The discharge is set at each visit.
+        const steady::CulvertSite site{0.0, length_from_si(up.bed, run.units), length_from_si(down.bed, run.units),
+                                       run.units};
+        checked_at(plan.culverts, l.index) = PreparedCulvert{steady::culvert_params_at(inputs.culverts, l.index, site)};
     }
     for (const StructureLink& l : grid.bridge_links) {
-        const reach::ReachNode& up = checked_at(grid.nodes, l.node);
-        const reach::ReachNode& down = checked_at(grid.nodes, l.node + 1);
-        checked_at(plan.bridges, l.index) = prepare_bridge(inputs.bridges, l.index, run, up, down);
+        checked_at(plan.bridges, l.index) = prepare_bridge(inputs.bridges, l.index, run, grid.nodes, l.node);
     }
     return plan;
 }

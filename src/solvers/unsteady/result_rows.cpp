@@ -12,7 +12,7 @@ constexpr double dry_area = 1e-6;  // m²; a drier node reports no velocity
 }  // namespace
 
 void append_section_rows(UnsteadyResult& result, const reach::NodeList& nodes, const SectionLookup& lookup,
-                         geometry::UnitSystem units) {
+                         geometry::UnitSystem units, TableHints& hints) {
     const std::size_t n = lookup.section_order.size();
     std::vector<double> wsel;
     std::vector<double> q;
@@ -21,8 +21,9 @@ void append_section_rows(UnsteadyResult& result, const reach::NodeList& nodes, c
     q.reserve(n);
     velocity.reserve(n);
     for (const std::size_t position : lookup.section_order) {
-        const reach::ReachNode& node = checked_at(nodes, checked_at(lookup.section_nodes, position));
-        const double area = geometry::lookup_properties(node.table, node.wsel).area;
+        const std::size_t k = checked_at(lookup.section_nodes, position);
+        const reach::ReachNode& node = checked_at(nodes, k);
+        const double area = geometry::lookup_properties_near(node.table, node.wsel, checked_at(hints, k)).area;
         const double v = area > dry_area ? node.q / area : 0.0;
         wsel.push_back(length_from_si(node.wsel, units));
         q.push_back(discharge_from_si(node.q, units));

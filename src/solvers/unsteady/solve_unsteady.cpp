@@ -1,14 +1,9 @@
 // The stages of an unsteady run, in order.
 #include "solvers/unsteady/solve_unsteady.hpp"
 
-#include "solvers/unsteady/boundary_series.hpp"
-#include "solvers/unsteady/coupling.hpp"
-#include "solvers/unsteady/courant.hpp"
-#include "solvers/unsteady/reach_grid.hpp"
-#include "solvers/unsteady/result_rows.hpp"
-#include "solvers/unsteady/setup.hpp"
 #include "solvers/unsteady/state_guards.hpp"
 #include "solvers/unsteady/time_step.hpp"
+#include "utils/broken_invariant.hpp"
 
 namespace velmora::unsteady {
 namespace {
@@ -26,33 +21,47 @@ void append_structure_rows(UnsteadyResult& result, const CouplingResults& couple
 
 }  // namespace
 
-UnsteadyResult solve_unsteady(const inputs::UnsteadyInputs& inputs, const LineSink& diagnostics) {
+PreparedRun prepare_run(const inputs::UnsteadyInputs& inputs) {
     const RunSettings run = run_settings(inputs);
-    const SortedSections sorted = sort_sections(inputs.cross_sections, run.num_slices);
+    SortedSections sorted = sort_sections(inputs.cross_sections, run.num_slices);
     const StartState start = start_state(inputs, sorted, run.units);
     ReachGrid grid = build_reach_grid(inputs, run, sorted, start);
-    const CouplingPlan plan = plan_coupling(inputs, run, grid);
-    couple_structures(plan, grid.nodes);  // the start state's structure results are not reported
+    CouplingPlan coupling = plan_coupling(inputs, run, grid);
+    couple_structures(coupling, grid.nodes);  // the start state's structure results are not reported
     const CourantEstimate courant = estimate_courant(grid.nodes, run.dt);
-    const BoundarySeries boundaries = boundary_series(inputs, run.units);
+    BoundarySeries boundaries = boundary_series(inputs, run.units);
     apply_start_guards(grid.nodes);
+    SectionLookup sections{std::move(sorted.section_order), grid.section_nodes};
+    return {run, std::move(sections), std::move(grid), std::move(coupling), courant, std::move(boundaries)};
+}
 
+UnsteadyResult run_time_steps(PreparedRun& p, const LineSink& diagnostics) {
     UnsteadyResult result;
-    open_structure_series(result, grid);
-    const SectionLookup lookup{sorted.section_order, grid.section_nodes};
-    for (std::size_t s = 0; s < run.num_steps; ++s) {
-        StepInputs step{boundaries.upstream_q[s], downstream_target(grid.nodes, boundaries.downstream_wsel[s]), run.dt,
-                        run.theta, run.coeff_contraction, run.coeff_expansion};
-        if (advance_state(grid.nodes, step)) {
-            append_structure_rows(result, couple_structures(plan, grid.nodes));
-            apply_step_guards(grid.nodes, step.upstream_q, step.downstream_wsel);
+    open_structure_series(result, p.grid);
+    reach::NodeList& nodes = p.grid.nodes;
+    TableHints hints(nodes.size(), 0);
+    for (std::size_t s = 0; s < p.run.num_steps; ++s) {
+        const StepInputs step{checked_at(p.boundaries.upstream_q, s),
+                              downstream_target(nodes, checked_at(p.boundaries.downstream_wsel, s)),
+                              p.run.dt,
+                              p.run.theta,
+                              p.run.coeff_contraction,
+                              p.run.coeff_expansion};
+        if (advance_state(nodes, step, hints)) {
+            append_structure_rows(result, couple_structures(p.coupling, nodes));
+            apply_step_guards(nodes, step.upstream_q, step.downstream_wsel, hints);
         }
-        append_section_rows(result, grid.nodes, lookup, run.units);
-        print_step_lines(s, grid.nodes, diagnostics);
+        append_section_rows(result, nodes, p.sections, p.run.units, hints);
+        print_step_lines(s, nodes, diagnostics);
     }
-    result.max_courant = courant.max_courant;
-    result.recommended_dt = courant.recommended_dt;
+    result.max_courant = p.courant.max_courant;
+    result.recommended_dt = p.courant.recommended_dt;
     return result;
+}
+
+UnsteadyResult solve_unsteady(const inputs::UnsteadyInputs& inputs, const LineSink& diagnostics) {
+    PreparedRun prepared = prepare_run(inputs);
+    return run_time_steps(prepared, diagnostics);
 }
 
 }  // namespace velmora::unsteady

@@ -4,10 +4,33 @@
 #pragma once
 
 #include "inputs/unsteady_inputs.hpp"
+#include "solvers/unsteady/boundary_series.hpp"
+#include "solvers/unsteady/coupling.hpp"
+#include "solvers/unsteady/courant.hpp"
 #include "solvers/unsteady/diagnostic_lines.hpp"
+#include "solvers/unsteady/reach_grid.hpp"
+#include "solvers/unsteady/result_rows.hpp"
+#include "solvers/unsteady/setup.hpp"
 #include "solvers/unsteady/unsteady_result.hpp"
 
 namespace velmora::unsteady {
+
+// Everything the time loop works on, built by the set-up stages.
+struct PreparedRun {
+    RunSettings run;
+    SectionLookup sections;   // where each input section's results are read
+    ReachGrid grid;           // holds the state the loop advances
+    CouplingPlan coupling;
+    CourantEstimate courant;  // of the start state
+    BoundarySeries boundaries;
+};
+
+// Set-up: settings, sorted sections, steady start state, grid, structure plan, start
+// coupling, Courant estimate, boundary series and start guards, in that order.
+PreparedRun prepare_run(const inputs::UnsteadyInputs& inputs);
+
+// The time loop: every step's rows (and the lines of the first five) and the result.
+UnsteadyResult run_time_steps(PreparedRun& prepared, const LineSink& diagnostics);
 
 // No error result: bad input ends in a defined fallback (a skipped time step) or in
 // a broken invariant (short hydrographs, a missing start value, an empty grid with

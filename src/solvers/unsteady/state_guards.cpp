@@ -1,6 +1,7 @@
 // Wetting floor and discharge cap of the grid state.
 #include "solvers/unsteady/state_guards.hpp"
 
+#include "utils/broken_invariant.hpp"
 #include "utils/nan_math.hpp"
 
 namespace velmora::unsteady {
@@ -16,8 +17,8 @@ constexpr double min_cap_fraction = 0.1;   // the cap never falls below a tenth
 
 }  // namespace
 
-double discharge_cap(const reach::ReachNode& node) {
-    const double area = geometry::lookup_properties(node.table, node.wsel).area;
+double discharge_cap(const reach::ReachNode& node, std::size_t& hint) {
+    const double area = geometry::lookup_properties_near(node.table, node.wsel, hint).area;
     const double a = max_ignoring_nan(area, dry_area);
     const double depth = max_ignoring_nan(node.wsel - node.bed, 0.0);
     const double f = max_ignoring_nan(min_ignoring_nan(depth / full_cap_depth, 1.0), min_cap_fraction);
@@ -28,19 +29,20 @@ void apply_start_guards(reach::NodeList& nodes) {
     for (reach::ReachNode& node : nodes) {
         const double floor = node.bed + min_depth;
         if (node.wsel < floor) node.wsel = floor;  // a NaN water surface stays NaN
-        const double cap = discharge_cap(node);
+        std::size_t hint = 0;
+        const double cap = discharge_cap(node, hint);
         node.q = clamp_keeping_nan(node.q, -cap, cap);
     }
 }
 
-void apply_step_guards(reach::NodeList& nodes, double upstream_q, double downstream_wsel) {
+void apply_step_guards(reach::NodeList& nodes, double upstream_q, double downstream_wsel, TableHints& hints) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         reach::ReachNode& node = nodes[i];
         node.wsel = max_ignoring_nan(node.wsel, node.bed + min_depth);  // NaN becomes the floor
         if (i == 0) {
             node.q = upstream_q;
         } else {
-            const double cap = discharge_cap(node);
+            const double cap = discharge_cap(node, checked_at(hints, i));
             node.q = clamp_keeping_nan(node.q, -cap, cap);
         }
     }

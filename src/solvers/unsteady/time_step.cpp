@@ -40,13 +40,14 @@ struct NodeTerms {
     double depth = 0.0;    // above the bed, m
 };
 
-NodeTerms node_terms(const reach::ReachNode& node) {
+NodeTerms node_terms(const reach::ReachNode& node, std::size_t& hint) {
     NodeTerms n;
     n.h = node.wsel;
     n.q = node.q;
-    const geometry::PropertyRow row = geometry::lookup_properties(node.table, n.h);
-    const double k_up = geometry::lookup_properties(node.table, n.h + conveyance_offset).conveyance;
-    const double k_down = geometry::lookup_properties(node.table, n.h - conveyance_offset).conveyance;
+    constexpr auto conveyance = &geometry::PropertyRow::conveyance;
+    const double k_up = geometry::lookup_column_near(node.table, n.h + conveyance_offset, conveyance, hint);
+    const double k_down = geometry::lookup_column_near(node.table, n.h - conveyance_offset, conveyance, hint);
+    const geometry::PropertyRow row = geometry::lookup_properties_near(node.table, n.h, hint);
     n.k = row.conveyance;
     n.dk = (k_up - k_down) / (2.0 * conveyance_offset);
     n.a = max_ignoring_nan(row.area, dry_area);
@@ -127,7 +128,8 @@ double downstream_target(const reach::NodeList& nodes, double downstream_wsel) {
     return max_ignoring_nan(nodes.back().bed + min_depth, downstream_wsel);
 }
 
-std::optional<StepSystem> assemble_step_system(const reach::NodeList& nodes, const StepInputs& step) {
+std::optional<StepSystem> assemble_step_system(const reach::NodeList& nodes, const StepInputs& step,
+                                               TableHints& hints) {
     const std::size_t n = nodes.size();
     StepSystem sys{std::vector<Block2>(n, Block2{}), std::vector<Block2>(n, Block2{}),
                    std::vector<Block2>(n, Block2{}), std::vector<Vector2>(n, Vector2{})};
@@ -140,20 +142,20 @@ std::optional<StepSystem> assemble_step_system(const reach::NodeList& nodes, con
     sys.diag[n - 1][3] = 0.0;
     sys.rhs[n - 1][1] = step.downstream_wsel - nodes[n - 1].wsel;
 
-    NodeTerms upstream = node_terms(nodes[0]);
+    NodeTerms upstream = node_terms(nodes[0], checked_at(hints, 0));
     for (std::size_t j = 0; j + 1 < n; ++j) {
         const double dx = checked_at(nodes, j).station - checked_at(nodes, j + 1).station;
         if (dx <= 0.0) return std::nullopt;  // coincident or misordered nodes
-        const NodeTerms downstream = node_terms(nodes[j + 1]);
+        const NodeTerms downstream = node_terms(nodes[j + 1], checked_at(hints, j + 1));
         assemble_cell(sys, j, upstream, downstream, dx, step);
         upstream = downstream;
     }
     return sys;
 }
 
-bool advance_state(reach::NodeList& nodes, const StepInputs& step) {
+bool advance_state(reach::NodeList& nodes, const StepInputs& step, TableHints& hints) {
     if (nodes.size() < 2) return false;
-    const std::optional<StepSystem> sys = assemble_step_system(nodes, step);
+    const std::optional<StepSystem> sys = assemble_step_system(nodes, step, hints);
     if (!sys) return false;
     const BlockSolveResult solved = solve_block_tridiagonal(sys->lower, sys->diag, sys->upper, sys->rhs);
     if (!solved.solved()) return false;

@@ -38,7 +38,8 @@ TEST(StateGuards, CapNeverFallsBelowATenth) {
     // 0.001 m above the bed reads as the table's lowest level + 0.05 m: area 2.5 m² in
     // this 50 m rectangle; the depth 0.001 m scales the cap by the floor 0.1.
     const reach::ReachNode node = rectangular_node(0.0, 0.0, 50.0, 0.001, 0.0);
-    EXPECT_NEAR(discharge_cap(node), 15.0 * 2.5 * 0.1, round_off);
+    std::size_t hint = 0;
+    EXPECT_NEAR(discharge_cap(node, hint), 15.0 * 2.5 * 0.1, round_off);
 }
 
 TEST(StateGuards, StartFormKeepsANanSurface) {
@@ -53,7 +54,8 @@ TEST(StateGuards, StepFormImposesTheBoundaries) {
     reach::NodeList nodes{rectangular_node(200.0, 0.0, 10.0, 2.0, 5.0),
                           rectangular_node(100.0, 0.0, 10.0, std::nan(""), 5.0),
                           rectangular_node(0.0, 0.0, 10.0, 1.0, 5.0)};
-    apply_step_guards(nodes, 1000.0, 1.5);
+    TableHints hints(nodes.size(), 0);
+    apply_step_guards(nodes, 1000.0, 1.5, hints);
     EXPECT_EQ(nodes[0].q, 1000.0);
     EXPECT_EQ(nodes[1].wsel, 0.05);
     EXPECT_NEAR(nodes[1].q, 15.0 * 0.5 * 0.5, round_off);  // 0.05 m deep in 10 m: area 0.5, f 0.5

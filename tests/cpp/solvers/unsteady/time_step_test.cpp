@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "grid_fixtures.hpp"
+#include "solvers/unsteady/state_guards.hpp"
 #include "utils/broken_invariant.hpp"
 
 namespace velmora::unsteady {
@@ -18,6 +19,17 @@ constexpr double g = 9.80665;
 // with the hand arithmetic to round-off.
 constexpr double round_off = 1e-12;
 
+// Fresh hints: any start row gives the same rows.
+bool advance(reach::NodeList& nodes, const StepInputs& step) {
+    TableHints hints(nodes.size(), 0);
+    return advance_state(nodes, step, hints);
+}
+
+std::optional<StepSystem> assemble(const reach::NodeList& nodes, const StepInputs& step) {
+    TableHints hints(nodes.size(), 0);
+    return assemble_step_system(nodes, step, hints);
+}
+
 StepInputs step_of(double upstream_q, double downstream_wsel, double dt = 60.0) {
     return {upstream_q, downstream_wsel, dt, 0.85, 0.1, 0.3};
 }
@@ -27,7 +39,7 @@ TEST(TimeStep, StillLevelWaterStaysExactly) {
     reach::NodeList nodes = uniform_channel(5, 400.0, 100.0, 0.001, 10.0, 2.0, 0.0);
     for (reach::ReachNode& n : nodes) n.wsel = 2.0;
     const reach::NodeList before = nodes;
-    ASSERT_TRUE(advance_state(nodes, step_of(0.0, 2.0)));
+    ASSERT_TRUE(advance(nodes, step_of(0.0, 2.0)));
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         EXPECT_EQ(nodes[i].wsel, before[i].wsel) << i;
         EXPECT_EQ(nodes[i].q, before[i].q) << i;
@@ -41,7 +53,7 @@ TEST(TimeStep, AssemblyOfStillWaterWithASurfaceSlope) {
     const reach::NodeList nodes{rectangular_node(100.0, 0.0, 10.0, 2.1, 0.0),
                                 rectangular_node(0.0, 0.0, 10.0, 2.0, 0.0)};
     const StepInputs step = step_of(0.0, 2.0, 30.0);
-    const std::optional<StepSystem> sys = assemble_step_system(nodes, step);
+    const std::optional<StepSystem> sys = assemble(nodes, step);
     ASSERT_TRUE(sys);
     const double a_mean = std::sqrt(21.0 * 20.0);
     EXPECT_NEAR(sys->rhs[1][0], g * a_mean * 0.1 / 100.0, round_off);
@@ -76,7 +88,7 @@ TEST(TimeStep, AssemblyOfStillWaterWithASurfaceSlope) {
 TEST(TimeStep, PartialInertiaAndEddyLossOfAFlowingCell) {
     const reach::NodeList nodes{rectangular_node(100.0, 0.0, 10.0, 2.0, 20.0),
                                 rectangular_node(0.0, 0.0, 10.0, 2.0, 20.0)};
-    const std::optional<StepSystem> sys = assemble_step_system(nodes, step_of(20.0, 2.0));
+    const std::optional<StepSystem> sys = assemble(nodes, step_of(20.0, 2.0));
     ASSERT_TRUE(sys);
     const double sigma = 1.0 - 1.0 / 19.6133;
     const double a_mean = 20.0;
@@ -89,12 +101,46 @@ TEST(TimeStep, PartialInertiaAndEddyLossOfAFlowingCell) {
     EXPECT_NEAR(sys->diag[1][1], expected, 1e-12);
 }
 
+// Depth at which the table's conveyance carries q on `slope` (Manning: Q = K sqrt(S)),
+// by bisection on the table itself so that the scheme's friction matches it exactly.
+double normal_depth(const geometry::PropertyTable& table, double q, double slope) {
+    double lo = 0.06;
+    double hi = 9.0;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        if (geometry::lookup_properties(table, mid).conveyance * std::sqrt(slope) < q) lo = mid; else hi = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// Uniform flow is a fixed point of the scheme: surface parallel to the bed at normal
+// depth, friction slope equal to the bed slope, no convective or eddy change. Forty
+// steps of ten minutes (with the step guards) leave it where it was.
+TEST(TimeStep, UniformFlowStaysUniform) {
+    const double slope = 0.001;
+    const double q = 20.0;
+    reach::NodeList nodes = uniform_channel(11, 1000.0, 100.0, slope, 10.0, 1.0, q);
+    const double depth = normal_depth(nodes[0].table, q, slope);
+    for (reach::ReachNode& n : nodes) n.wsel = n.bed + depth;
+    const reach::NodeList start = nodes;
+    for (int s = 0; s < 40; ++s) {
+        const StepInputs step = step_of(q, downstream_target(nodes, start.back().wsel), 600.0);
+        ASSERT_TRUE(advance(nodes, step));
+        TableHints hints(nodes.size(), 0);
+        apply_step_guards(nodes, step.upstream_q, step.downstream_wsel, hints);
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_NEAR(nodes[i].wsel, start[i].wsel, 1e-9) << i;
+        EXPECT_NEAR(nodes[i].q, q, 1e-9) << i;
+    }
+}
+
 TEST(TimeStep, NodesWithoutSpacingSkipTheStep) {
     reach::NodeList nodes{rectangular_node(100.0, 0.0, 10.0, 2.0, 5.0), rectangular_node(100.0, 0.0, 10.0, 2.0, 5.0),
                           rectangular_node(0.0, 0.0, 10.0, 2.0, 5.0)};
-    EXPECT_FALSE(assemble_step_system(nodes, step_of(50.0, 3.0)));
+    EXPECT_FALSE(assemble(nodes, step_of(50.0, 3.0)));
     const reach::NodeList before = nodes;
-    EXPECT_FALSE(advance_state(nodes, step_of(50.0, 3.0)));
+    EXPECT_FALSE(advance(nodes, step_of(50.0, 3.0)));
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         EXPECT_EQ(nodes[i].wsel, before[i].wsel);
         EXPECT_EQ(nodes[i].q, before[i].q);
@@ -103,7 +149,7 @@ TEST(TimeStep, NodesWithoutSpacingSkipTheStep) {
 
 TEST(TimeStep, ASingleNodeIsNeverStepped) {
     reach::NodeList nodes{rectangular_node(0.0, 0.0, 10.0, 2.0, 5.0)};
-    EXPECT_FALSE(advance_state(nodes, step_of(50.0, 3.0)));
+    EXPECT_FALSE(advance(nodes, step_of(50.0, 3.0)));
     EXPECT_EQ(nodes[0].q, 5.0);
     EXPECT_EQ(nodes[0].wsel, 2.0);
 }
@@ -114,7 +160,7 @@ TEST(TimeStep, IncrementsAreLimited) {
     reach::NodeList nodes = uniform_channel(6, 500.0, 100.0, 0.001, 10.0, 2.0, 10.0);
     const reach::NodeList before = nodes;
     const double h_down = nodes.back().wsel;
-    ASSERT_TRUE(advance_state(nodes, step_of(110.0, h_down, 600.0)));
+    ASSERT_TRUE(advance(nodes, step_of(110.0, h_down, 600.0)));
     EXPECT_EQ(nodes[0].q, 110.0);
     EXPECT_EQ(nodes.back().wsel, h_down);
     bool some_limited = false;

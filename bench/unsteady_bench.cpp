@@ -1,0 +1,127 @@
+// An unsteady run from JSON text to JSON text, and the share of each stage: a flood
+// pulse routed down 150,000 ft of a 100 ft rectangular channel (slope 0.001, n 0.045,
+// 250 cfs base flow), 151 sections every 1,000 ft densified to 301 nodes, 1,500
+// steps of 20 s.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "inputs/unsteady_inputs.hpp"
+#include "json/reader.hpp"
+#include "json/writer.hpp"
+#include "pipeline.hpp"
+#include "solvers/unsteady/solve_unsteady.hpp"
+
+namespace {
+
+namespace unsteady = velmora::unsteady;
+using velmora::inputs::UnsteadyInputs;
+
+constexpr int sections = 151;
+constexpr int steps = 1500;
+constexpr double spacing_ft = 1000.0;
+constexpr double slope = 0.001;
+constexpr double base_q = 250.0;       // cfs
+constexpr double normal_depth = 1.711358048319;  // ft, Manning at 250 cfs
+constexpr double pi = 3.141592653589793;
+
+void append(std::string& out, double v) { out += std::to_string(v); }
+
+// The document as a caller would write it (numbers in fixed notation, 6 decimals).
+std::string flood_document() {
+    std::string doc = R"({"cross_sections":[)";
+    for (int k = sections - 1; k >= 0; --k) {
+        const double station = k * spacing_ft;
+        const double bed = slope * station;
+        doc += R"({"station":)";
+        append(doc, station);
+        doc += R"(,"x":[0.0,0.0,100.0,100.0],"y":[)";
+        append(doc, bed + 10.0);
+        doc += ',';
+        append(doc, bed);
+        doc += ',';
+        append(doc, bed);
+        doc += ',';
+        append(doc, bed + 10.0);
+        doc += R"(],"n_stations":[0.0],"n_values":[0.045],"unit_system":"USCustomary"})";
+        if (k > 0) doc += ',';
+    }
+    doc += R"(],"initial_wsel":[0.0],"initial_q":[)";
+    for (int k = 0; k < sections; ++k) doc += k ? ",250.0" : "250.0";
+    doc += R"(],"dt":20.0,"num_steps":1500,"max_spacing":600.0,"upstream_q_hydrograph":[)";
+    const double period = 10800.0;  // s: a cosine pulse that doubles the inflow at 1.5 h
+    for (int s = 0; s < steps; ++s) {
+        const double t = std::fmin((s + 1) * 20.0, period);
+        if (s) doc += ',';
+        append(doc, base_q + 0.5 * base_q * (1.0 - std::cos(2.0 * pi * t / period)));
+    }
+    doc += R"(],"downstream_wsel_hydrograph":[)";
+    for (int s = 0; s < steps; ++s) {
+        if (s) doc += ',';
+        append(doc, normal_depth);
+    }
+    doc += "]}";
+    return doc;
+}
+
+const std::string& document_text() {
+    static const std::string text = flood_document();
+    return text;
+}
+
+void no_lines(std::string_view) {}
+
+UnsteadyInputs read_inputs(std::string_view text) {
+    return velmora::read_document(text, "UnsteadyInputs", velmora::inputs::deserialize_unsteady_inputs);
+}
+
+void BM_UnsteadyJsonToJson(benchmark::State& state) {
+    const std::string& text = document_text();
+    for (auto _ : state) {
+        const UnsteadyInputs in = read_inputs(text);
+        const unsteady::UnsteadyResult r = unsteady::solve_unsteady(in, no_lines);
+        velmora::json::Writer out;
+        unsteady::serialize_unsteady_result(r, out);
+        benchmark::DoNotOptimize(out.text().data());
+    }
+}
+BENCHMARK(BM_UnsteadyJsonToJson)->Unit(benchmark::kMillisecond);
+
+void BM_UnsteadyReading(benchmark::State& state) {
+    const std::string& text = document_text();
+    for (auto _ : state) benchmark::DoNotOptimize(read_inputs(text));
+}
+BENCHMARK(BM_UnsteadyReading)->Unit(benchmark::kMillisecond);
+
+void BM_UnsteadySetUp(benchmark::State& state) {
+    const UnsteadyInputs in = read_inputs(document_text());
+    for (auto _ : state) benchmark::DoNotOptimize(unsteady::prepare_run(in));
+}
+BENCHMARK(BM_UnsteadySetUp)->Unit(benchmark::kMillisecond);
+
+void BM_UnsteadyStepping(benchmark::State& state) {
+    const UnsteadyInputs in = read_inputs(document_text());
+    const unsteady::PreparedRun prepared = unsteady::prepare_run(in);
+    for (auto _ : state) {
+        state.PauseTiming();
+        unsteady::PreparedRun p = prepared;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(unsteady::run_time_steps(p, no_lines));
+    }
+}
+BENCHMARK(BM_UnsteadyStepping)->Unit(benchmark::kMillisecond);
+
+void BM_UnsteadyWriting(benchmark::State& state) {
+    const UnsteadyInputs in = read_inputs(document_text());
+    const unsteady::UnsteadyResult r = unsteady::solve_unsteady(in, no_lines);
+    for (auto _ : state) {
+        velmora::json::Writer out;
+        unsteady::serialize_unsteady_result(r, out);
+        benchmark::DoNotOptimize(out.text().data());
+    }
+}
+BENCHMARK(BM_UnsteadyWriting)->Unit(benchmark::kMillisecond);
+
+}  // namespace

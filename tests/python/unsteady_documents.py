@@ -1,0 +1,61 @@
+"""Unsteady input documents of prismatic rectangular channels, and the Manning
+relations the tests check them against, worked independently of the engine."""
+import math
+
+FT = 0.3048  # m per ft
+CFS = 0.028316846592  # m³/s per ft³/s
+G = 9.80665  # m/s²
+
+
+def rectangle(station, bed, width, units="USCustomary", n=0.045, wall=10.0):
+    """A rectangle `width` wide with vertical walls `wall` above the bed, one roughness."""
+    return {
+        "station": station,
+        "x": [0.0, 0.0, width, width],
+        "y": [bed + wall, bed, bed, bed + wall],
+        "n_stations": [0.0],
+        "n_values": [n],
+        "unit_system": units,
+    }
+
+
+def channel(length, spacing, width, slope, units="USCustomary", n=0.045, top_bed=None):
+    """Sections every `spacing` from station `length` (upstream) down to 0; the bed falls
+    by `slope` per unit length and lies at 0 at station 0."""
+    count = int(round(length / spacing))
+    return [rectangle(k * spacing, slope * k * spacing, width, units, n) for k in range(count, -1, -1)]
+
+
+def normal_depth_si(q, width, slope, n):
+    """Manning normal depth (m) of a rectangle: Q = A R^(2/3) sqrt(S) / n, by bisection."""
+    lo, hi = 1e-6, 100.0
+    for _ in range(200):
+        y = 0.5 * (lo + hi)
+        area = width * y
+        radius = area / (width + 2.0 * y)
+        if area * radius ** (2.0 / 3.0) * math.sqrt(slope) / n < q:
+            lo = y
+        else:
+            hi = y
+    return 0.5 * (lo + hi)
+
+
+def normal_depth_ft(q_cfs, width_ft, slope, n):
+    return normal_depth_si(q_cfs * CFS, width_ft * FT, slope, n) / FT
+
+
+def document(sections, q, stages, dt, steps=None, **extra):
+    """Constant initial discharge q at every section, the discharge series `q` when a
+    list, and the stage series `stages`; a steady start run (initial_wsel non-empty)."""
+    flows = q if isinstance(q, list) else [q] * (steps or len(stages))
+    doc = {
+        "cross_sections": sections,
+        "initial_wsel": [0.0],
+        "initial_q": [flows[0]] * len(sections),
+        "dt": dt,
+        "num_steps": steps if steps is not None else len(stages),
+        "upstream_q_hydrograph": flows,
+        "downstream_wsel_hydrograph": stages,
+    }
+    doc.update(extra)
+    return doc
