@@ -4,11 +4,11 @@ computation, and a mixed-regime run through a hydraulic jump checked against the
 two single-regime profiles by specific force."""
 
 import json
-import math
 
 import pytest
 
 import _velmora
+from manning import normal_depth
 
 pytestmark = pytest.mark.skipif(
     not hasattr(_velmora, "solve_steady_json"),
@@ -149,20 +149,6 @@ def test_bridge_with_piers_raises_the_water_by_yarnell(sections):
     plain = steady(reach_document(**CULVERT))
     assert out["wsel"][4:] == plain["wsel"][4:]
     assert abs(out["wsel"][3] - plain["wsel"][3]) > 1e-3
-
-
-def normal_depth(q, width, n, slope):
-    """Manning normal depth of a wide rectangle by bisection: Q = A R^(2/3) S^(1/2) / n."""
-    lo, hi = 1e-6, 10.0
-    for _ in range(200):
-        y = (lo + hi) / 2
-        a = width * y
-        r = a / (width + 2 * y)
-        if a * r ** (2 / 3) * math.sqrt(slope) / n < q:
-            lo = y
-        else:
-            hi = y
-    return (lo + hi) / 2
 
 
 def specific_force(q, width, depth):

@@ -11,7 +11,8 @@ import sys
 import pytest
 
 import _velmora
-from unsteady_documents import CFS, FT, G, channel, document, normal_depth_ft, normal_depth_si, rectangle
+from manning import normal_depth
+from unsteady_documents import CFS, FT, G, channel, document, normal_depth_ft, rectangle
 
 PANIC = BaseException  # the module's panic exception derives from BaseException only
 
@@ -148,7 +149,7 @@ def test_courant_estimate_worked_by_hand(capfd):
     # 500 ft. A limit of exactly 500 ft would not do: in metres the gaps divide by it
     # to a hair above 2 for some stations, and ceil makes those 3.
     # c = sqrt(g A / T) + Q / A = sqrt(g y) + V; Courant dt c / dx, recommended 5 dx / c.
-    y = normal_depth_si(250.0 * CFS, WIDTH * FT, SLOPE, N)
+    y = normal_depth(250.0 * CFS, WIDTH * FT, N, SLOPE)
     v = 250.0 * CFS / (WIDTH * FT * y)
     c = math.sqrt(G * y) + v
     dx = 500.0 * FT

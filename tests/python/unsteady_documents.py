@@ -1,6 +1,6 @@
 """Unsteady input documents of prismatic rectangular channels, and the Manning
 relations the tests check them against, worked independently of the engine."""
-import math
+from manning import normal_depth
 
 FT = 0.3048  # m per ft
 CFS = 0.028316846592  # m³/s per ft³/s
@@ -26,22 +26,8 @@ def channel(length, spacing, width, slope, units="USCustomary", n=0.045, top_bed
     return [rectangle(k * spacing, slope * k * spacing, width, units, n) for k in range(count, -1, -1)]
 
 
-def normal_depth_si(q, width, slope, n):
-    """Manning normal depth (m) of a rectangle: Q = A R^(2/3) sqrt(S) / n, by bisection."""
-    lo, hi = 1e-6, 100.0
-    for _ in range(200):
-        y = 0.5 * (lo + hi)
-        area = width * y
-        radius = area / (width + 2.0 * y)
-        if area * radius ** (2.0 / 3.0) * math.sqrt(slope) / n < q:
-            lo = y
-        else:
-            hi = y
-    return 0.5 * (lo + hi)
-
-
 def normal_depth_ft(q_cfs, width_ft, slope, n):
-    return normal_depth_si(q_cfs * CFS, width_ft * FT, slope, n) / FT
+    return normal_depth(q_cfs * CFS, width_ft * FT, n, slope) / FT
 
 
 def document(sections, q, stages, dt, steps=None, **extra):

@@ -7,28 +7,17 @@
 #include "geometry/cross_section.hpp"
 #include "geometry/processor/property_table.hpp"
 #include "solvers/reach/node_list.hpp"
+#include "../steady/reach_state.hpp"
 
 namespace velmora::unsteady::testing_grid {
 
-// 51 levels over walls 10 m high: a level every 0.2 m. Area and top width of a
-// rectangle are linear in the level, so the table gives them to round-off.
-constexpr std::uint64_t slices = 51;
-
-// A metric rectangle `width` wide with walls 10 m above `bed`, Manning n 0.035.
-inline geometry::CrossSection rectangle(double station, double bed, double width) {
-    geometry::CrossSection s;
-    s.station = station;
-    s.x = {0, 0, width, width};
-    s.y = {bed + 10, bed, bed, bed + 10};
-    s.unit_system = geometry::UnitSystem::Metric;
-    return s;
-}
+using steady::testing_reach::rectangle;  // (station, width, bed): metric, walls 10 m high, n 0.03
 
 inline reach::ReachNode rectangular_node(double station, double bed, double width, double wsel, double q) {
-    geometry::CrossSection s = rectangle(station, bed, width);
+    geometry::CrossSection s = rectangle(station, width, bed);
     reach::ReachNode n;
     n.station = station;
-    n.table = geometry::build_property_table(s, slices);
+    n.table = geometry::build_property_table(s, steady::testing_reach::slices);
     n.bed = bed;
     n.section = s;
     n.wsel = wsel;

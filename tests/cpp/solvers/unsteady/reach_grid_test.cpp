@@ -73,7 +73,7 @@ TEST(CulvertLinks, NoneWithoutStationsOrWithOneNode) {
 // first two. The downstream section still reports its own node, now node 4.
 TEST(ReachGrid, DensifiedGridWithABridgeKeepsSectionNodes) {
     inputs::UnsteadyInputs in;
-    in.cross_sections = {rectangle(200.0, 0.2, 10.0), rectangle(0.0, 0.0, 10.0)};
+    in.cross_sections = {rectangle(200.0, 10.0, 0.2), rectangle(0.0, 10.0, 0.0)};
     in.bridges.bridge_stations = std::vector<double>{150.0};
     in.bridges.bridge_lengths = std::vector<double>{20.0};
     in.max_spacing = 100.0;
@@ -99,13 +99,13 @@ TEST(ReachGrid, DensifiedGridWithABridgeKeepsSectionNodes) {
 // the bridge is linked.
 TEST(ReachGrid, BridgeWithInternalSectionsIsLinkedByItsFaces) {
     inputs::UnsteadyInputs in;
-    in.cross_sections = {rectangle(100.0, 0.1, 10.0), rectangle(0.0, 0.0, 10.0)};
+    in.cross_sections = {rectangle(100.0, 10.0, 0.1), rectangle(0.0, 10.0, 0.0)};
     in.max_spacing = 0.0;
     in.bridges.bridge_stations = std::vector<double>{50.0};
-    in.bridges.bridge_upstream_cross_sections = std::vector<geometry::CrossSection>{rectangle(60.0, 0.06, 10.0)};
-    in.bridges.bridge_downstream_cross_sections = std::vector<geometry::CrossSection>{rectangle(40.0, 0.04, 10.0)};
+    in.bridges.bridge_upstream_cross_sections = std::vector<geometry::CrossSection>{rectangle(60.0, 10.0, 0.06)};
+    in.bridges.bridge_downstream_cross_sections = std::vector<geometry::CrossSection>{rectangle(40.0, 10.0, 0.04)};
     in.bridges.bridge_internal_cross_sections =
-        std::vector<std::vector<geometry::CrossSection>>{{rectangle(50.0, 0.05, 10.0)}};
+        std::vector<std::vector<geometry::CrossSection>>{{rectangle(50.0, 10.0, 0.05)}};
     const RunSettings run = run_settings(in);
     const ReachGrid grid =
         build_reach_grid(in, run, sort_sections(in.cross_sections, 20), StartState{{1.0, 1.0}, {1.0, 1.0}});

@@ -15,7 +15,7 @@ using geometry::UnitSystem;
 using testing_grid::rectangle;
 
 geometry::CrossSection us_rectangle(double station_ft) {
-    geometry::CrossSection s = rectangle(station_ft, 0.0, 30.0);
+    geometry::CrossSection s = rectangle(station_ft, 30.0, 0.0);
     s.unit_system = UnitSystem::USCustomary;
     return s;
 }
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(All, Theta, testing::ValuesIn(theta_cases),
 
 TEST(RunSettings, SpacingDefaultsAndUnits) {
     inputs::UnsteadyInputs metric;
-    metric.cross_sections = {rectangle(0.0, 0.0, 10.0)};
+    metric.cross_sections = {rectangle(0.0, 10.0, 0.0)};
     EXPECT_EQ(run_settings(metric).max_spacing, 15.0);
     EXPECT_EQ(run_settings(metric).units, UnitSystem::Metric);
 
@@ -65,9 +65,9 @@ TEST(RunSettings, SpacingDefaultsAndUnits) {
 // section points at its sorted place; equal stations share the first of them.
 TEST(SortSections, OrderAndSectionOrder) {
     const SortedSections s = sort_sections(
-        {rectangle(0.0, 0.0, 10.0), rectangle(200.0, 0.2, 10.0), rectangle(100.0, 0.1, 10.0),
-         rectangle(100.0, 0.15, 10.0)},
-        testing_grid::slices);
+        {rectangle(0.0, 10.0, 0.0), rectangle(200.0, 10.0, 0.2), rectangle(100.0, 10.0, 0.1),
+         rectangle(100.0, 10.0, 0.15)},
+        steady::testing_reach::slices);
     ASSERT_EQ(s.sections.size(), 4u);
     EXPECT_EQ(s.sections[0].station, 200.0);
     EXPECT_EQ(s.sections[1].y[1], 0.1);  // stable: the first of the equal stations first
@@ -81,7 +81,7 @@ TEST(SortSections, OrderAndSectionOrder) {
 // 250 ft. Read in the run's units it would match no section and take position 0.
 TEST(SortSections, MixedUnitsMatchEachSectionByItsOwnStation) {
     const SortedSections s =
-        sort_sections({us_rectangle(1000.0), rectangle(250.0, 0.0, 10.0), us_rectangle(500.0)}, testing_grid::slices);
+        sort_sections({us_rectangle(1000.0), rectangle(250.0, 10.0, 0.0), us_rectangle(500.0)}, steady::testing_reach::slices);
     EXPECT_EQ(s.sections[0].station, 304.8);
     EXPECT_EQ(s.sections[1].station, 250.0);
     EXPECT_EQ(s.sections[2].station, 500.0 * 0.3048);
@@ -89,12 +89,12 @@ TEST(SortSections, MixedUnitsMatchEachSectionByItsOwnStation) {
 }
 
 TEST(SortSections, NanStationIsABrokenInvariant) {
-    EXPECT_THROW(sort_sections({rectangle(std::nan(""), 0, 10), rectangle(1, 0, 10)}, 6), BrokenInvariant);
+    EXPECT_THROW(sort_sections({rectangle(std::nan(""), 10, 0), rectangle(1, 10, 0)}, 6), BrokenInvariant);
 }
 
 TEST(StartRun, BuiltFromTheUnsteadyRecord) {
     inputs::UnsteadyInputs in;
-    in.cross_sections = {rectangle(0.0, 0.0, 10.0), rectangle(100.0, 0.1, 10.0)};
+    in.cross_sections = {rectangle(0.0, 10.0, 0.0), rectangle(100.0, 10.0, 0.1)};
     in.initial_q = {12.0, 13.0, 99.0};
     in.downstream_wsel_hydrograph = {2.5, 3.0};
     in.num_slices = 40;
@@ -119,7 +119,7 @@ TEST(StartRun, EmptyListsGiveNoDischargeAndNoStage) {
 }
 
 std::string start_failure(const inputs::UnsteadyInputs& in) {
-    const SortedSections sorted = sort_sections(in.cross_sections, testing_grid::slices);
+    const SortedSections sorted = sort_sections(in.cross_sections, steady::testing_reach::slices);
     try {
         start_state(in, sorted, UnitSystem::Metric);
     } catch (const BrokenInvariant& b) {
@@ -130,7 +130,7 @@ std::string start_failure(const inputs::UnsteadyInputs& in) {
 
 TEST(StartState, MissingStartValuesAreBrokenInvariants) {
     inputs::UnsteadyInputs in;
-    in.cross_sections = {rectangle(100.0, 0.0, 10.0), rectangle(0.0, 0.0, 10.0)};
+    in.cross_sections = {rectangle(100.0, 10.0, 0.0), rectangle(0.0, 10.0, 0.0)};
     in.initial_q = {1.0, 1.0};
     EXPECT_EQ(start_failure(in), "initial_wsel is empty: no start water surface for cross-section 0");
 }
