@@ -94,12 +94,8 @@ inputs::SteadyInputs start_run_inputs(const inputs::UnsteadyInputs& in) {
     s.coeff_expansion = in.coeff_expansion;
     s.max_spacing = in.max_spacing;
     if (!in.downstream_wsel_hydrograph.empty()) s.downstream_wsel = in.downstream_wsel_hydrograph.front();
-#define VELMORA_COPY_CULVERT(Rec, name, Kind) s.name = in.culverts.name;
-#define VELMORA_COPY_BRIDGE(Rec, name, Kind) s.name = in.bridges.name;
-    VELMORA_CULVERT_LISTS(VELMORA_COPY_CULVERT, _)
-    VELMORA_BRIDGE_LISTS(VELMORA_COPY_BRIDGE, _)
-#undef VELMORA_COPY_CULVERT
-#undef VELMORA_COPY_BRIDGE
+    s.culverts = in.culverts;
+    s.bridges = in.bridges;
     return s;
 }
 
