@@ -23,7 +23,8 @@ void append_section_rows(UnsteadyResult& result, const reach::NodeList& nodes, c
     for (const std::size_t position : lookup.section_order) {
         const std::size_t k = checked_at(lookup.section_nodes, position);
         const reach::ReachNode& node = checked_at(nodes, k);
-        const double area = geometry::lookup_properties_near(node.table, node.wsel, checked_at(hints, k)).area;
+        const double area =
+            geometry::lookup_column_near(node.table, node.wsel, &geometry::PropertyRow::area, checked_at(hints, k));
         const double v = area > dry_area ? node.q / area : 0.0;
         wsel.push_back(length_from_si(node.wsel, units));
         q.push_back(discharge_from_si(node.q, units));

@@ -18,7 +18,7 @@ constexpr double min_cap_fraction = 0.1;   // the cap never falls below a tenth
 }  // namespace
 
 double discharge_cap(const reach::ReachNode& node, std::size_t& hint) {
-    const double area = geometry::lookup_properties_near(node.table, node.wsel, hint).area;
+    const double area = geometry::lookup_column_near(node.table, node.wsel, &geometry::PropertyRow::area, hint);
     const double a = max_ignoring_nan(area, dry_area);
     const double depth = max_ignoring_nan(node.wsel - node.bed, 0.0);
     const double f = max_ignoring_nan(min_ignoring_nan(depth / full_cap_depth, 1.0), min_cap_fraction);
