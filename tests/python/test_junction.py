@@ -7,6 +7,7 @@ import math
 import pytest
 
 import _velmora
+from channels import rectangle
 
 pytestmark = pytest.mark.skipif(
     not hasattr(_velmora, "solve_steady_json"), reason="the steady solver is not registered in this build"
@@ -14,18 +15,6 @@ pytestmark = pytest.mark.skipif(
 
 G = 9.80665
 FT = 0.3048
-
-
-def rectangle(station, bed, width, units="Metric", wall=10.0, n=0.03):
-    """A rectangular channel section: vertical walls `wall` high over a flat bed."""
-    return {
-        "station": station,
-        "x": [0.0, 0.0, width, width],
-        "y": [bed + wall, bed, bed, bed + wall],
-        "n_stations": [0.0],
-        "n_values": [n],
-        "unit_system": units,
-    }
 
 
 # A 10 m wide main channel falling 1 m per km, sections every 100 m, given out of

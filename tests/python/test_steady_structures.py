@@ -8,7 +8,7 @@ import json
 import pytest
 
 import _velmora
-from manning import normal_depth
+from channels import normal_depth
 
 pytestmark = pytest.mark.skipif(
     not hasattr(_velmora, "solve_steady_json"),

@@ -11,8 +11,8 @@ import sys
 import pytest
 
 import _velmora
-from manning import normal_depth
-from unsteady_documents import CFS, FT, G, channel, document, normal_depth_ft, rectangle
+from channels import normal_depth, rectangle
+from unsteady_documents import CFS, FT, G, channel, document, normal_depth_ft
 
 PANIC = BaseException  # the module's panic exception derives from BaseException only
 
@@ -31,6 +31,7 @@ def panic_message(doc):
 # A 100 ft wide rectangle on slope 0.001 with n 0.045 carries 250 cfs at about 1.69 ft
 # and 500 cfs at about 2.56 ft (Manning, SI form Q = A R^(2/3) S^(1/2) / n).
 WIDTH, SLOPE, N = 100.0, 0.001, 0.045
+US = "USCustomary"
 
 
 def uniform_reach(length, q, steps, dt=60.0, **extra):
@@ -104,7 +105,7 @@ STEP_LINE = re.compile(r"^Step (\d+): densified (WSEL \(ft\) =|Q \(cfs\)    =) \
 
 def test_step_lines_on_standard_output(capfd):
     # Two metric sections 30 m apart with a 15 m spacing limit: three grid nodes.
-    sections = [rectangle(30.0, 0.03, 10.0, "Metric", 0.035), rectangle(0.0, 0.0, 10.0, "Metric", 0.035)]
+    sections = [rectangle(30.0, 0.03, 10.0, "Metric", n=0.035), rectangle(0.0, 0.0, 10.0, "Metric", n=0.035)]
     doc = document(sections, [5.0] * 7, [1.0] * 7, 10.0)
     result = solve(doc)
     out = capfd.readouterr().out.splitlines()
@@ -126,7 +127,7 @@ def test_step_lines_on_standard_output(capfd):
 
 
 def test_step_lines_keep_their_place_among_python_prints():
-    sections = [rectangle(30.0, 0.03, 10.0, "Metric", 0.035), rectangle(0.0, 0.0, 10.0, "Metric", 0.035)]
+    sections = [rectangle(30.0, 0.03, 10.0, "Metric", n=0.035), rectangle(0.0, 0.0, 10.0, "Metric", n=0.035)]
     doc = json.dumps(document(sections, [5.0] * 2, [1.0] * 2, 10.0))
     script = (
         "import sys, _velmora\n"
@@ -161,7 +162,7 @@ def test_courant_estimate_worked_by_hand(capfd):
 
 
 def test_a_single_section_has_no_courant_estimate(capfd):
-    doc = document([rectangle(0.0, 0.0, 10.0, "Metric", 0.035)], [1.0], [1.0], 10.0)
+    doc = document([rectangle(0.0, 0.0, 10.0, "Metric", n=0.035)], [1.0], [1.0], 10.0)
     result = solve(doc)
     capfd.readouterr()
     assert result["max_courant"] is None and result["recommended_dt"] is None
@@ -212,7 +213,7 @@ def test_structure_series_exist_exactly_when_a_structure_is_placed(capfd, struct
 
 def test_skipped_steps_add_no_structure_rows(capfd):
     # Two sections at one station give a cell without length: every step is skipped.
-    sections = [rectangle(2000.0, 2.0, WIDTH), rectangle(2000.0, 2.0, WIDTH), rectangle(0.0, 0.0, WIDTH)]
+    sections = [rectangle(2000.0, 2.0, WIDTH, US), rectangle(2000.0, 2.0, WIDTH, US), rectangle(0.0, 0.0, WIDTH, US)]
     doc = document(sections, 250.0, [1.7] * 3, 60.0, 3, max_spacing=0.0, culvert_stations=[1000.0])
     result = solve(doc)
     capfd.readouterr()
@@ -261,7 +262,7 @@ def test_mixed_unit_reach_matches_the_same_reach_in_one_unit_system(capfd):
     us = channel(2000.0, 1000.0, WIDTH, SLOPE)
     mixed = [dict(s) for s in us]
     mid = mixed[1]
-    mixed[1] = rectangle(1000.0 * FT, mid["y"][1] * FT, WIDTH * FT, "Metric", N, wall=10.0 * FT)
+    mixed[1] = rectangle(1000.0 * FT, mid["y"][1] * FT, WIDTH * FT, "Metric", wall=10.0 * FT, n=N)
     y = normal_depth_ft(250.0, WIDTH, SLOPE, N)
     a = solve(document(us, 250.0, [y] * 3, 60.0, 3))
     b = solve(document(mixed, 250.0, [y] * 3, 60.0, 3))

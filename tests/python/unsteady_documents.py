@@ -1,29 +1,17 @@
 """Unsteady input documents of prismatic rectangular channels, and the Manning
 relations the tests check them against, worked independently of the engine."""
-from manning import normal_depth
+from channels import normal_depth, rectangle
 
 FT = 0.3048  # m per ft
 CFS = 0.028316846592  # m³/s per ft³/s
 G = 9.80665  # m/s²
 
 
-def rectangle(station, bed, width, units="USCustomary", n=0.045, wall=10.0):
-    """A rectangle `width` wide with vertical walls `wall` above the bed, one roughness."""
-    return {
-        "station": station,
-        "x": [0.0, 0.0, width, width],
-        "y": [bed + wall, bed, bed, bed + wall],
-        "n_stations": [0.0],
-        "n_values": [n],
-        "unit_system": units,
-    }
-
-
-def channel(length, spacing, width, slope, units="USCustomary", n=0.045, top_bed=None):
+def channel(length, spacing, width, slope, units="USCustomary", n=0.045):
     """Sections every `spacing` from station `length` (upstream) down to 0; the bed falls
     by `slope` per unit length and lies at 0 at station 0."""
     count = int(round(length / spacing))
-    return [rectangle(k * spacing, slope * k * spacing, width, units, n) for k in range(count, -1, -1)]
+    return [rectangle(k * spacing, slope * k * spacing, width, units, n=n) for k in range(count, -1, -1)]
 
 
 def normal_depth_ft(q_cfs, width_ft, slope, n):

@@ -29,15 +29,8 @@ constexpr double min_channel_area = 1e-9;
 PreparedBridge prepare_bridge(const inputs::UnsteadyBridgeInputs& b, std::size_t i, const RunSettings& run,
                               const reach::NodeList& nodes, std::size_t face) {
     const steady::BridgeRun bridge_run{run.units, run.num_slices, run.coeff_contraction, run.coeff_expansion};
-    const steady::BridgeValues v = steady::bridge_values_at(b, i, run.units);
     PreparedBridge p;
-    p.low_chord = v.low_chord;
-    p.high_chord = v.high_chord;
-    p.pier_width = v.pier_width;
-    p.num_piers = v.num_piers;
-    p.pier_shape = v.pier_shape;
-    p.weir_coeff = v.weir_coeff;
-    p.orifice_coeff = v.orifice_coeff;
+    p.values = steady::bridge_values_at(b, i, run.units);
     p.reach_length = checked_at(nodes, face).station - checked_at(nodes, face + 1).station;
     p.params = steady::bridge_params_at(b, i, bridge_run);
     p.deck = steady::bridge_deck_at(b, i, run.units);
@@ -73,11 +66,16 @@ culvert::CulvertSolveResult visit_culvert(const PreparedCulvert& c, const reach:
 
 bridge::BridgeSolveResult visit_bridge(const PreparedBridge& b, const reach::ReachNode& up, double tw,
                                        UnitSystem units) {
-    const bridge::BridgeInterior& in = b.interior;
-    return bridge::solve_bridge(discharge_from_si(up.q, units), b.low_chord, b.high_chord, b.pier_width, b.num_piers,
-                                b.pier_shape, b.weir_coeff, b.orifice_coeff, in.downstream_invert, in.upstream_invert,
-                                tw, units, in.upstream_table, in.downstream_table, b.params, b.reach_length,
-                                b.deck ? &*b.deck : nullptr, &in);
+    const steady::BridgeValues& v = b.values;
+    const bridge::BridgeOptions options{.low_chord = v.low_chord, .high_chord = v.high_chord,
+                                        .pier_width = v.pier_width, .num_piers = v.num_piers,
+                                        .pier_shape = v.pier_shape, .weir_coeff = v.weir_coeff,
+                                        .orifice_coeff = v.orifice_coeff, .z_down = b.interior.downstream_invert,
+                                        .z_up = b.interior.upstream_invert, .units = units,
+                                        .bridge_length = b.reach_length, .deck = b.deck ? &*b.deck : nullptr,
+                                        .interior = &b.interior};
+    return bridge::solve_bridge(discharge_from_si(up.q, units), tw, options, b.params, b.interior.upstream_table,
+                                b.interior.downstream_table);
 }
 
 template <class T>

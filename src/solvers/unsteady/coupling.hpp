@@ -11,6 +11,7 @@
 #include "geometry/unit_system.hpp"
 #include "inputs/unsteady_inputs.hpp"
 #include "solvers/reach/node_list.hpp"
+#include "solvers/steady/structure_builders.hpp"
 #include "solvers/unsteady/reach_grid.hpp"
 #include "solvers/unsteady/setup.hpp"
 #include "structures/bridge/bridge_interior.hpp"
@@ -56,14 +57,8 @@ struct PreparedCulvert {
 // Everything solve_bridge takes besides the discharge and the tailwater. None of it
 // depends on the grid state, so it is built once per run.
 struct PreparedBridge {
-    double low_chord = 0.0;      // run units
-    double high_chord = 0.0;
-    double pier_width = 0.0;
-    std::int32_t num_piers = 0;
-    std::int32_t pier_shape = 0;
-    double weir_coeff = 0.0;
-    double orifice_coeff = 0.0;
-    double reach_length = 0.0;   // between the bridge's two nodes, m
+    steady::BridgeValues values;  // chords, piers and coefficients, run units
+    double reach_length = 0.0;    // between the bridge's two nodes, m
     bridge::BridgeParams params;
     std::optional<bridge::DeckProfile> deck;
     bridge::BridgeInterior interior;
