@@ -358,13 +358,97 @@ def steady_documents():
     return [(name, "solve_steady_json", d) for name, d in docs]
 
 
+# --------------------------------------------------------------------------- unsteady
+
+
+def _pulse(base, peak, steps, rise):
+    """A triangular inflow: base to peak in `rise` steps, back to base in twice that."""
+    out = []
+    for k in range(steps):
+        if k <= rise:
+            out.append(base + (peak - base) * k / rise)
+        elif k <= 3 * rise:
+            out.append(peak - (peak - base) * (k - rise) / (2 * rise))
+        else:
+            out.append(base)
+    return [_round(v, 3) for v in out]
+
+
+def unsteady_documents():
+    rng = random.Random(3100)
+    docs = []
+    slope = 0.002
+    for units in ("USCustomary", "Metric"):
+        scale = 1.0 if units == "USCustomary" else FT
+        qscale = 1.0 if units == "USCustomary" else CFS
+        for kind in ("open", "culvert", "bridge", "both"):
+            # Every time step of an overtopped culvert costs many culvert solutions.
+            steps = 8 if kind == "both" else 24
+            stations = [4500.0 - 500.0 * i for i in range(10)]
+            base, peak = 800.0, (3000.0 if kind == "open" else 1800.0)
+            flows = _pulse(base, peak, steps, 2 if kind == "both" else 6)
+            d = {
+                "cross_sections": [_river_section(st, units, slope, rng) for st in stations],
+                "initial_wsel": [0.0],
+                "initial_q": [_round(base * qscale, 3)] * len(stations),
+                "dt": 60.0,
+                "num_steps": steps,
+                "upstream_q_hydrograph": [_round(q * qscale, 4) for q in flows],
+                # The stage rises a little with the wave's arrival downstream.
+                "downstream_wsel_hydrograph": [
+                    _round((105.2 + 1.5 * (q - base) / (peak - base)) * scale, 4) for q in [base] * 4 + flows[: steps - 4]
+                ],
+                "max_spacing": _round(300.0 * scale),
+            }
+            if units == "Metric":
+                d["theta"] = 0.6  # used as 0.85
+                d["num_slices"] = 60
+            if kind in ("culvert", "both"):
+                d.update({
+                    "culvert_stations": [_round(3250.0 * scale)],
+                    "culvert_shape_types": [0 if (kind, units) == ("both", "Metric") else 1],
+                    # Two barrels overtop the road at the peak; three carry it all.
+                    "culvert_barrels": [2 if kind == "both" else 3],
+                    "culvert_spans": [_round(10.0 * scale)],
+                    "culvert_rises": [_round(8.0 * scale)],
+                    "culvert_lengths": [_round(80.0 * scale)],
+                    "culvert_roughness_ns": [0.013],
+                    "culvert_entrance_loss_coeffs": [0.4],
+                    "culvert_crest_elevs": [_round(119.0 * scale)],
+                    "culvert_weir_lengths": [_round(300.0 * scale)],
+                })
+            if kind in ("bridge", "both"):
+                bed = 100.0 + slope * 1250.0
+                d.update({
+                    "bridge_stations": [_round(1250.0 * scale)],
+                    # Without face sections the faces are the nodes around the station.
+                    "bridge_lengths": [0.0],
+                    "bridge_low_chords": [_round((bed + 6.0) * scale)],
+                    "bridge_high_chords": [_round((bed + 9.0) * scale)],
+                    "bridge_num_piers": [2],
+                    "bridge_pier_widths": [_round(3.0 * scale)],
+                    "bridge_pier_shapes": [1],
+                    "bridge_pier_stations": [[_round(190.0 * scale), _round(210.0 * scale)]],
+                    "bridge_low_flow_methods": [1 if units == "USCustomary" else 2],
+                    "bridge_high_flow_methods": [1 if units == "USCustomary" else 0],
+                })
+                if units == "Metric":
+                    d["bridge_lengths"] = [_round(40.0 * scale)]
+                    d["bridge_upstream_cross_sections"] = [_river_section(1250.0, units, slope, rng)]
+                    d["bridge_downstream_cross_sections"] = [_river_section(1210.0, units, slope, rng)]
+            if kind == "both":
+                d["structure_coupling_order"] = 2 if units == "USCustomary" else 1
+            docs.append((f"unsteady-{units}-{kind}", d))
+    return [(name, "solve_unsteady_json", d) for name, d in docs]
+
+
 # --------------------------------------------------------------------------- all
 
 
 def documents():
     """(name, function name, input text) for every document of the corpus."""
     out = []
-    for name, function, d in culvert_documents() + bridge_documents() + steady_documents():
+    for name, function, d in culvert_documents() + bridge_documents() + steady_documents() + unsteady_documents():
         out.append((name, function, json.dumps(d)))
     out += error_documents()
     names = [name for name, _, _ in out]
