@@ -79,11 +79,18 @@ void BM_ReadNumberLists(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadNumberLists)->Unit(benchmark::kMillisecond);
 
-void BM_WriteNumbers(benchmark::State& state) {
+// A million numbers of 17 significant digits, as a result's levels and discharges.
+std::vector<double> result_numbers() {
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> dist(0.0, 500.0);
     std::vector<double> values(1000000);
     for (double& v : values) v = dist(rng);
+    return values;
+}
+
+// One call per number, the writer not told how many will come.
+void BM_WriteNumbers(benchmark::State& state) {
+    const std::vector<double> values = result_numbers();
     for (auto _ : state) {
         velmora::json::Writer w;
         w.begin_array();
@@ -94,5 +101,19 @@ void BM_WriteNumbers(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
 BENCHMARK(BM_WriteNumbers)->Unit(benchmark::kMillisecond);
+
+// The same numbers as one list field, the way the result records write them.
+void BM_WriteNumberList(benchmark::State& state) {
+    const std::vector<double> values = result_numbers();
+    for (auto _ : state) {
+        velmora::json::Writer w;
+        w.begin_object();
+        w.field("wsel", values);
+        w.end_object();
+        benchmark::DoNotOptimize(w.text().data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+}
+BENCHMARK(BM_WriteNumberList)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Shortest round-trip digits of a double, laid out in the system's three notations.
+//
+// std::to_chars in scientific form is the digit source of all three. The JSON and
+// debug notations lay its text out where it was written, with copies of a constant
+// size (which compile to a few register moves) instead of loops or searches: these
+// two write every number of a result and every diagnostic line.
 #include "json/number_format.hpp"
 
 #include <charconv>
 #include <cmath>
-#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -11,97 +15,93 @@ namespace velmora::json {
 
 namespace {
 
-// Room the JSON and debug notations need for any finite double (at most 25 bytes),
-// with slack for the constant-size copies below, which may write past the text's end.
-constexpr std::size_t number_room = 64;
-// A double never needs more than 17 significant digits.
-constexpr std::size_t max_digits = 17;
+// Enough for any text of to_chars in scientific form (at most 24 bytes).
+constexpr std::ptrdiff_t scientific_room = 32;
 
-// The shortest digits d1 d2 ... dn that read back to a finite value, the value being
-// ±d1.d2...dn × 10^exp10; zero has the one digit 0 and exponent 0. The digits stand
-// contiguous in `text` from `digits`, with at least max_digits readable bytes after
-// them, so that they can be copied by a constant size.
-struct ShortestDigits {
-    char text[48] = {};
-    const char* digits = nullptr;
-    int count = 0;
+// [-]d[.ddd]e±dd[d]: the shortest digits that read back to the value, one before the
+// point, and an exponent of at least two digits.
+char* write_scientific(char* at, double value) {
+    return std::to_chars(at, at + scientific_room, value, std::chars_format::scientific).ptr;
+}
+
+// Where that text holds the digits: the value is ±d1.d2...dn × 10^exp10.
+struct Scientific {
+    char* lead = nullptr;  // d1; d2 ... dn follow the point after it
+    int count = 0;         // n
     int exp10 = 0;
-    bool negative = false;
 };
 
-// std::to_chars in scientific form writes [-]d[.ddd]e[+-]xx[x]: the exponent has two
-// or three digits, so the 'e' stands four or five bytes before the end.
-void shortest_digits(double value, ShortestDigits& d) {
-    char* const end = std::to_chars(d.text, d.text + 32, value, std::chars_format::scientific).ptr;
-    d.negative = d.text[0] == '-';
-    char* const lead = d.text + (d.negative ? 1 : 0);
+// The exponent has two or three digits, so its 'e' stands four or five bytes before
+// the end; a single digit stands right before the 'e', without a point.
+Scientific read_scientific(char* at, const char* end) {
+    char* const lead = at + (*at == '-' ? 1 : 0);
     const bool three = end[-4] != 'e';
     const char* const e = end - (three ? 5 : 4);
     int magnitude = (e[2] - '0') * 10 + (e[3] - '0');
     if (three) magnitude = magnitude * 10 + (e[4] - '0');
-    d.exp10 = e[1] == '-' ? -magnitude : magnitude;
-    // The first digit moves onto the point (or onto the 'e' of a single digit), so
-    // that all digits follow one another.
-    lead[1] = lead[0];
-    d.digits = lead + 1;
-    const auto after_point = static_cast<int>(e - lead) - 1;
-    d.count = after_point > 1 ? after_point : 1;
+    const auto before_e = static_cast<int>(e - lead);
+    return {lead, before_e == 1 ? 1 : before_e - 1, e[1] == '-' ? -magnitude : magnitude};
 }
 
-// Sign and digits with the point at its place, at `p`: zeros pad a whole part longer
-// than the digits and lead a value below 1; a whole number gets ".0" when
-// `point_zero` asks for it and no point otherwise. `p` has room for the text and
-// number_room bytes more. Returns the end.
-char* write_plain(char* p, const ShortestDigits& d, bool point_zero) {
-    if (d.negative) *p++ = '-';
-    const auto count = static_cast<std::size_t>(d.count);
-    if (d.exp10 < 0) {
-        const auto zeros = static_cast<std::size_t>(-d.exp10 - 1);
-        std::memcpy(p, "0.00000", 8);
-        if (zeros > 5) std::memset(p + 2, '0', zeros);
-        p += 2 + zeros;
-        std::memcpy(p, d.digits, max_digits);
-        return p + count;
+// Plain notation with at least one digit after the point, in place of the scientific
+// text at `at`, for a value whose exponent lies in [-5, 15]: the digits move to
+// their places, zeros lead a value below 1 and pad a whole number, which ends in
+// ".0". `at` has number_room bytes. Returns the end.
+//
+// Every move is a 16-byte copy of digits that to_chars has just stored byte by byte;
+// such a load waits for those stores to reach the cache, so both loads come before
+// any store, where their waits overlap.
+char* plain_in_place(char* at, double value) {
+    const Scientific s = read_scientific(at, write_scientific(at, value));
+    char* const d = s.lead;
+    const char first = d[0];
+    // d2 ... dn and scratch after them: dn is at most the 16th byte.
+    char rest[16];
+    std::memcpy(rest, d + 2, 16);
+    if (s.exp10 < 0) {
+        const int zeros = -s.exp10 - 1;  // at most 4 between the point and d1
+        std::memcpy(d, "0.000000", 8);
+        d[2 + zeros] = first;
+        std::memcpy(d + 3 + zeros, rest, 16);
+        return d + 2 + zeros + s.count;
     }
-    const auto whole = static_cast<std::size_t>(d.exp10) + 1;
-    std::memcpy(p, d.digits, max_digits);
-    if (count > whole) {
-        std::memmove(p + whole + 1, p + whole, max_digits);
-        p[whole] = '.';
-        return p + count + 1;
+    if (s.count > s.exp10 + 1) {
+        // d(exp10+2) ... dn, which follow the point.
+        char fraction[16];
+        std::memcpy(fraction, d + 2 + s.exp10, 16);
+        std::memcpy(d + 1, rest, 16);
+        d[s.exp10 + 1] = '.';
+        std::memcpy(d + s.exp10 + 2, fraction, 16);
+        return d + s.count + 1;
     }
-    if (whole - count <= 16) {
-        std::memset(p + count, '0', 16);
-    } else {
-        std::memset(p + count, '0', whole - count);
-    }
-    p += whole;
-    if (!point_zero) return p;
-    std::memcpy(p, ".0", 2);
-    return p + 2;
+    std::memcpy(d + 1, rest, 16);  // the digits in a row, then zeros and ".0"
+    std::memset(d + s.count, '0', 16);
+    std::memcpy(d + s.exp10 + 1, ".0", 2);
+    return d + s.exp10 + 3;
 }
 
-// d[.ddd]e[+|-]x at `p`: one digit, the further digits only when there are any, then
-// the exponent without leading zeros; a non-negative exponent carries "+" when
-// asked. Returns the end.
-char* write_exponent(char* p, const ShortestDigits& d, bool plus_sign) {
-    if (d.negative) *p++ = '-';
-    const auto count = static_cast<std::size_t>(d.count);
-    p[0] = d.digits[0];
-    p[1] = '.';
-    std::memcpy(p + 2, d.digits + 1, max_digits);
-    p += count > 1 ? count + 1 : 1;
-    *p++ = 'e';
-    if (d.exp10 < 0) {
-        *p++ = '-';
-    } else if (plus_sign) {
-        *p++ = '+';
+// The scientific text at `at` with the exponent's leading zero dropped ("1e-06"
+// becomes "1e-6") and its plus sign kept only when asked. Returns the end.
+char* exponent_in_place(char* at, double value, bool plus_sign) {
+    char* end = write_scientific(at, value);
+    char* const sign = end - (end[-4] == 'e' ? 3 : 4);
+    if (sign[1] == '0') {  // only ever in a two-digit exponent
+        sign[1] = sign[2];
+        --end;
     }
-    const int magnitude = d.exp10 < 0 ? -d.exp10 : d.exp10;
-    if (magnitude >= 100) *p++ = static_cast<char>('0' + magnitude / 100);
-    if (magnitude >= 10) *p++ = static_cast<char>('0' + magnitude / 10 % 10);
-    *p++ = static_cast<char>('0' + magnitude % 10);
-    return p;
+    if (!plus_sign && *sign == '+') {
+        std::memmove(sign, sign + 1, 3);
+        --end;
+    }
+    return end;
+}
+
+// The debug form of a finite value at `at`, in number_room bytes. The bounds are on
+// the value, as written: 1e-4 itself is plain.
+char* write_debug_number(char* at, double value) {
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e16)) return plain_in_place(at, value);
+    return exponent_in_place(at, value, false);
 }
 
 // The debug form's and plain decimal's texts of the non-finite values.
@@ -120,18 +120,19 @@ void append_in_room(std::string& out, Write write) {
     out.resize(at + static_cast<std::size_t>(write(start) - start));
 }
 
-char* write_number(char* p, double value) {
-    if (!std::isfinite(value)) {
-        std::memcpy(p, "null", 4);
-        return p + 4;
-    }
-    ShortestDigits d;
-    shortest_digits(value, d);
-    if (d.exp10 >= -5 && d.exp10 <= 15) return write_plain(p, d, true);
-    return write_exponent(p, d, true);
-}
-
 }  // namespace
+
+// The shortest digits read back to the value and reading rounds monotonically, so
+// they lie below 1e-5 exactly when the value lies below the double nearest 1e-5, and
+// below 1e16 exactly when the value does: the bounds on the first digit's exponent
+// are bounds on the value, decided before any digit is made.
+char* write_number(char* at, double value) {
+    const double magnitude = std::fabs(value);
+    if ((magnitude >= 1e-5 && magnitude < 1e16) || magnitude == 0.0) return plain_in_place(at, value);
+    if (std::isfinite(value)) return exponent_in_place(at, value, true);
+    std::memcpy(at, "null", 4);
+    return at + 4;
+}
 
 void append_number(std::string& out, double value) {
     append_in_room(out, [value](char* p) { return write_number(p, value); });
@@ -148,14 +149,7 @@ void append_debug_number(std::string& out, double value) {
         out += non_finite_text(value);
         return;
     }
-    // The bounds are on the value, as written: 1e-4 itself is plain.
-    const double magnitude = std::fabs(value);
-    const bool plain = magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e16);
-    append_in_room(out, [value, plain](char* p) {
-        ShortestDigits d;
-        shortest_digits(value, d);
-        return plain ? write_plain(p, d, true) : write_exponent(p, d, false);
-    });
+    append_in_room(out, [value](char* p) { return write_debug_number(p, value); });
 }
 
 std::string format_debug_number(double value) {
@@ -174,15 +168,18 @@ std::string format_debug_list(std::span<const double> values) {
     return s;
 }
 
-// Without an exponent the text grows with the decimal exponent: up to 324 zeros.
+// Rare (station texts in messages) and up to 324 zeros long: plain string work.
 std::string format_plain_decimal(double value) {
     if (!std::isfinite(value)) return non_finite_text(value);
-    ShortestDigits d;
-    shortest_digits(value, d);
-    const std::size_t length = 3 + max_digits + static_cast<std::size_t>(d.exp10 < 0 ? -d.exp10 : d.exp10);
-    std::string s(length + number_room, '\0');
-    s.resize(static_cast<std::size_t>(write_plain(s.data(), d, false) - s.data()));
-    return s;
+    char text[scientific_room] = {};
+    const Scientific s = read_scientific(text, write_scientific(text, value));
+    std::string digits(1, s.lead[0]);
+    if (s.count > 1) digits.append(s.lead + 2, static_cast<std::size_t>(s.count - 1));
+    const std::string sign = std::signbit(value) ? "-" : "";
+    if (s.exp10 < 0) return sign + "0." + std::string(static_cast<std::size_t>(-s.exp10 - 1), '0') + digits;
+    const auto whole = static_cast<std::size_t>(s.exp10) + 1;
+    if (digits.size() > whole) return sign + digits.substr(0, whole) + "." + digits.substr(whole);
+    return sign + digits + std::string(whole - digits.size(), '0');
 }
 
 }  // namespace velmora::json

@@ -5,14 +5,25 @@
 // exponent starts, in its sign, and in how non-finite values appear.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 
 namespace velmora::json {
 
+// The longest text of a number in the JSON and debug notations:
+// "-1.2345678901234567e-308" has 24 bytes.
+inline constexpr std::size_t max_number_text = 24;
+// Bytes from its start that laying out one number in the JSON or debug notation may
+// write: the text, and scratch after it for the constant-size copies of the layout.
+inline constexpr std::size_t number_room = 64;
+
 // JSON: plain notation with at least one digit after the point when the first
 // significant digit's decimal exponent lies in [-5, 15], otherwise "1e-6", "1e+16",
 // "1.5e+21". Non-finite values: "null".
+// write_number lays the text out at `at`, which has number_room writable bytes, and
+// returns its end; the bytes after the end are scratch.
+char* write_number(char* at, double value);
 void append_number(std::string& out, double value);
 std::string format_number(double value);
 

@@ -1,98 +1,135 @@
 // The compact JSON writer.
 #include "json/writer.hpp"
 
-#include "json/number_format.hpp"
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace velmora::json {
 
-void append_escaped(std::string& out, std::string_view s) {
+namespace {
+
+// Room is zeroed a stretch at a time, not up to the capacity: zeroing is the first
+// touch of a fresh page, and a page touched only to be zeroed is a fault for nothing.
+constexpr std::size_t room_stretch = 64 * 1024;
+
+// An escape takes at most 6 bytes ("\u001f") for 1 byte of text.
+constexpr std::size_t max_escape = 6;
+
+// The string in double quotes at `p`, escaped; returns the end.
+char* write_escaped(char* p, std::string_view s) {
     static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
+    *p++ = '"';
     for (const char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"': std::memcpy(p, "\\\"", 2); p += 2; break;
+            case '\\': std::memcpy(p, "\\\\", 2); p += 2; break;
+            case '\b': std::memcpy(p, "\\b", 2); p += 2; break;
+            case '\f': std::memcpy(p, "\\f", 2); p += 2; break;
+            case '\n': std::memcpy(p, "\\n", 2); p += 2; break;
+            case '\r': std::memcpy(p, "\\r", 2); p += 2; break;
+            case '\t': std::memcpy(p, "\\t", 2); p += 2; break;
             default:
                 if (c < 0x20) {
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 0xF];
+                    std::memcpy(p, "\\u00", 4);
+                    p[4] = hex[c >> 4];
+                    p[5] = hex[c & 0xF];
+                    p += 6;
                 } else {
-                    out += ch;
+                    *p++ = ch;
                 }
         }
     }
-    out += '"';
+    *p++ = '"';
+    return p;
+}
+
+}  // namespace
+
+void Writer::grow(std::size_t n) {
+    const std::size_t need = pos_ + n;
+    if (need > out_.capacity()) out_.reserve(std::max(need, 2 * out_.capacity()));
+    out_.resize(std::min(out_.capacity(), std::max(need, pos_ + room_stretch)));
+}
+
+void Writer::expect_numbers(std::size_t count) {
+    const std::size_t need = pos_ + count * (1 + max_number_text) + number_room + 2;
+    if (need > out_.capacity()) out_.reserve(need);
 }
 
 void Writer::before_value() {
-    if (after_key_) {
-        after_key_ = false;
-        return;
+    char* const p = room(1);
+    if (comma_due_) {
+        *p = ',';
+        ++pos_;
     }
-    if (!has_items_.empty()) {
-        if (has_items_.back()) out_ += ',';
-        has_items_.back() = true;
-    }
+    comma_due_ = depth_ > 0;
 }
 
 void Writer::open(char c) {
     before_value();
-    out_ += c;
-    has_items_.push_back(false);
+    *room(1) = c;
+    ++pos_;
+    ++depth_;
+    comma_due_ = false;
 }
 
 void Writer::close(char c) {
-    out_ += c;
-    has_items_.pop_back();
+    *room(1) = c;
+    ++pos_;
+    --depth_;
+    comma_due_ = depth_ > 0;
 }
 
 void Writer::key(std::string_view k) {
-    if (has_items_.back()) out_ += ',';
-    has_items_.back() = true;
-    append_escaped(out_, k);
-    out_ += ':';
-    after_key_ = true;
+    char* p = room(1 + 2 + max_escape * k.size() + 1);
+    if (comma_due_) *p++ = ',';
+    p = write_escaped(p, k);
+    *p++ = ':';
+    pos_ = static_cast<std::size_t>(p - out_.data());
+    comma_due_ = false;
 }
 
-void Writer::number(double v) {
+// One room check for the list's brackets, and one per number inside.
+void Writer::numbers(std::span<const double> list) {
     before_value();
-    append_number(out_, v);
+    expect_numbers(list.size());
+    *room(1) = '[';
+    ++pos_;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        char* p = room(1 + number_room);
+        *p = ',';
+        p += i > 0 ? 1 : 0;
+        pos_ = static_cast<std::size_t>(write_number(p, list[i]) - out_.data());
+    }
+    *room(1) = ']';
+    ++pos_;
 }
 
 void Writer::integer(std::uint64_t v) {
     before_value();
-    out_ += std::to_string(v);
+    char* const p = room(20);  // 18446744073709551615
+    pos_ = static_cast<std::size_t>(std::to_chars(p, p + 20, v).ptr - out_.data());
 }
 
 void Writer::string(std::string_view s) {
     before_value();
-    append_escaped(out_, s);
+    char* const p = room(2 + max_escape * s.size());
+    pos_ = static_cast<std::size_t>(write_escaped(p, s) - out_.data());
 }
 
 void Writer::boolean(bool b) {
     before_value();
-    out_ += b ? "true" : "false";
+    const std::string_view text = b ? "true" : "false";
+    std::memcpy(room(text.size()), text.data(), text.size());
+    pos_ += text.size();
 }
 
 void Writer::null() {
     before_value();
-    out_ += "null";
-}
-
-void Writer::field(std::string_view k, const std::vector<double>& list) {
-    key(k);
-    begin_array();
-    // Most numbers of a result list take under 24 bytes with their comma.
-    out_.reserve(out_.size() + 24 * list.size() + 2);
-    for (const double v : list) number(v);
-    end_array();
+    std::memcpy(room(4), "null", 4);
+    pos_ += 4;
 }
 
 }  // namespace velmora::json

@@ -19,11 +19,31 @@ void rows(json::Writer& out, std::string_view key, const std::vector<Row>& list,
 }
 
 void number_rows(json::Writer& out, std::string_view key, const Rows& list) {
-    rows(out, key, list, [&out](double v) { out.number(v); });
+    out.key(key);
+    out.begin_array();
+    for (const std::vector<double>& row : list) out.numbers(row);
+    out.end_array();
 }
 
 void text_rows(json::Writer& out, std::string_view key, const TextRows& list) {
     rows(out, key, list, [&out](const std::string& s) { out.string(s); });
+}
+
+template <class Row>
+std::size_t cells(const std::vector<Row>& list) {
+    std::size_t count = 0;
+    for (const Row& row : list) count += row.size();
+    return count;
+}
+
+// The entries of every series, so that the output is allocated once: the three node
+// series have one shape, as have the series of each structure kind (the texts take
+// about the room of a number; the buffer grows if they take more).
+std::size_t entry_count(const UnsteadyResult& result) {
+    std::size_t count = 3 * cells(result.wsel);
+    if (result.culverts) count += 8 * cells(result.culverts->wsel_inlet);
+    if (result.bridges) count += 4 * cells(result.bridges->wsel_upstream);
+    return count;
 }
 
 // Appends one row to `series` holding `field` of every result.
@@ -59,6 +79,7 @@ void append_bridge_row(BridgeSeries& s, const std::vector<bridge::BridgeSolveRes
 }
 
 void serialize_unsteady_result(const UnsteadyResult& result, json::Writer& out) {
+    out.expect_numbers(entry_count(result));
     out.begin_object();
     number_rows(out, "wsel", result.wsel);
     number_rows(out, "q", result.q);
