@@ -1,4 +1,5 @@
-// Culvert rating-curve points per second: three barrels under a road weir.
+// Culvert rating-curve points per second: three barrels under a road weir, alike and
+// of different sizes.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -31,13 +32,29 @@ CulvertRatingCurveInputs three_box_culvert() {
     return in;
 }
 
-void BM_CulvertRatingCurveThreeBarrels(benchmark::State& state) {
-    const CulvertRatingCurveInputs in = three_box_culvert();
+// The same road over boxes of 4 x 3, 5 x 3.5 and 3.5 x 2.5 ft, each solved for itself;
+// three discharges: below the crest, just over it and well over it.
+CulvertRatingCurveInputs three_different_boxes() {
+    CulvertRatingCurveInputs in = three_box_culvert();
+    in.q_values = {60.0, 200.0, 450.0};
+    in.params.barrel_spans = std::vector<double>{4.0, 5.0, 3.5};
+    in.params.barrel_rises = std::vector<double>{3.0, 3.5, 2.5};
+    return in;
+}
+
+void run_rating_curve(benchmark::State& state, const CulvertRatingCurveInputs& in) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(velmora::culvert::compute_culvert_rating_curve(in));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long>(in.q_values.size()));
 }
+
+void BM_CulvertRatingCurveThreeBarrels(benchmark::State& state) { run_rating_curve(state, three_box_culvert()); }
 BENCHMARK(BM_CulvertRatingCurveThreeBarrels)->Unit(benchmark::kMillisecond);
+
+void BM_CulvertRatingCurveThreeDifferentBarrels(benchmark::State& state) {
+    run_rating_curve(state, three_different_boxes());
+}
+BENCHMARK(BM_CulvertRatingCurveThreeDifferentBarrels)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // each barrel's flow at a trial headwater found by an inner bisection on solve_barrel.
 #include "structures/culvert/barrel_analysis.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -81,16 +82,15 @@ std::size_t active_barrel_count(const CulvertSolveParams& params) {
     return params.active_barrels > 0 ? static_cast<std::size_t>(params.active_barrels) : 0;
 }
 
+// The barrel count is read from the input. Each size becomes a prepared barrel of its
+// own, built while the list of sizes still stands; a culvert solution builds one set.
+constexpr std::uint64_t planned_bytes_per_barrel = sizeof(BarrelSize) + sizeof(AnalysedBarrel);
+
+}  // namespace
+
 bool barrels_one_by_one(const CulvertSolveParams& params) {
     return params.barrel_spans || params.barrel_rises || params.active_barrels >= 2;
 }
-
-// The barrel count is read from the input. Each size becomes a record of its own, and
-// the split between barrels and road keeps its records while the barrel analysis
-// builds a second set: at most two of each per barrel at once.
-constexpr std::uint64_t planned_bytes_per_barrel = 2 * (sizeof(BarrelSize) + sizeof(CulvertSolveParams));
-
-}  // namespace
 
 void plan_barrel_records(const CulvertSolveParams& params) {
     if (barrels_one_by_one(params)) reserve_planned(active_barrel_count(params), planned_bytes_per_barrel);
@@ -109,24 +109,6 @@ std::vector<BarrelSize> barrel_list(const CulvertSolveParams& params) {
                        element_or(params.barrel_rises, i, params.rise)});
     }
     return out;
-}
-
-double barrel_flow_at_headwater(const CulvertSolveParams& barrel, double h) {
-    if (barrel.tw_wsel + no_head >= h) return 0.0;
-    const double target = h - headwater_margin;
-    double lo = 0.0;
-    double hi = max_ignoring_nan(capacity_estimate(barrel), 1.0);
-    // A headwater above what the estimate drives: move the bracket up until its top
-    // reaches it. A flow inside the first bracket never enters this loop.
-    for (int i = 0; i < max_bracket_doublings && solve_barrel(barrel, hi).wsel < target; ++i) {
-        lo = hi;
-        hi = 2.0 * hi;
-    }
-    // Equality, and a headwater that is not a number, lower the top.
-    return bisect(lo, hi, flow_halvings, [&](double m) {
-               return solve_barrel(barrel, m).wsel < target ? Step::Above : Step::Below;
-           })
-        .bracket_midpoint();
 }
 
 namespace {
@@ -165,29 +147,116 @@ bool same_barrel(const CulvertSolveParams& a, const CulvertSolveParams& b) {
            same_bits(a.barrel_rises, b.barrel_rises);
 }
 
+// Memo slots per barrel that is solved for itself: one flow search evaluates at most
+// 85 discharges and a barrel analysis about 2,300, most of them shared.
+constexpr std::size_t memo_slots_per_barrel = 4096;
+// Barrels beyond this many share the slots of the last ones (about 1.5 MB in all).
+constexpr std::size_t memo_barrels = 16;
+
+std::size_t memo_size(const std::vector<AnalysedBarrel>& barrels) {
+    std::size_t solved = 0;
+    for (const AnalysedBarrel& b : barrels) solved += b.same_as_previous ? 0 : 1;
+    return memo_slots_per_barrel * std::bit_ceil(std::min(solved, memo_barrels));
+}
+
+// Headwater of barrel i at discharge m, from the memo where it holds it.
+double headwater_of(CulvertBarrels& set, std::size_t i, double m) {
+    const PreparedBarrel& barrel = set.barrels[i].prepared;
+    std::vector<HeadwaterMemo::Slot>& slots = set.memo.slots;
+    if (slots.empty()) return solve_barrel(barrel, m).wsel;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(m);
+    constexpr std::uint64_t mix = 0x9E3779B97F4A7C15u;  // 2^64 over the golden ratio
+    const std::uint64_t hash = (bits ^ (static_cast<std::uint64_t>(i) * mix)) * mix;
+    HeadwaterMemo::Slot& slot = slots[(hash >> 32) & (slots.size() - 1)];
+    const auto barrel_key = static_cast<std::uint32_t>(i);
+    if (slot.barrel == barrel_key && slot.q_bits == bits) return slot.wsel;
+    const double wsel = solve_barrel(barrel, m).wsel;
+    slot = {bits, barrel_key, wsel};
+    return wsel;
+}
+
 }  // namespace
 
-double total_barrel_flow_at_headwater(const std::vector<CulvertSolveParams>& barrels, double h) {
+CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember) {
+    const std::vector<BarrelSize> sizes = barrel_list(params);
+    CulvertBarrels set;
+    reserve_planned(set.barrels, sizes.size(), planned_bytes_per_barrel);
+    for (const BarrelSize& size : sizes) {
+        CulvertSolveParams record = single_barrel_params(params, size.span, size.rise);
+        const bool same = !set.barrels.empty() && same_barrel(record, set.barrels.back().record);
+        const PreparedBarrel prepared = prepare_barrel(record);
+        set.barrels.push_back({std::move(record), prepared, same, std::nullopt});
+    }
+    if (remember) set.memo.slots.resize(memo_size(set.barrels));
+    return set;
+}
+
+double barrel_flow_at_headwater(CulvertBarrels& set, std::size_t i, double h) {
+    AnalysedBarrel& barrel = set.barrels[i];
+    if (barrel.record.tw_wsel + no_head >= h) return 0.0;
+    const double target = h - headwater_margin;
+    double lo = 0.0;
+    if (!barrel.bracket_top) barrel.bracket_top = max_ignoring_nan(capacity_estimate(barrel.record), 1.0);
+    double hi = *barrel.bracket_top;
+    // A headwater above what the estimate drives: move the bracket up until its top
+    // reaches it. A flow inside the first bracket never enters this loop.
+    for (int k = 0; k < max_bracket_doublings && headwater_of(set, i, hi) < target; ++k) {
+        lo = hi;
+        hi = 2.0 * hi;
+    }
+    // Equality, and a headwater that is not a number, lower the top.
+    return bisect(lo, hi, flow_halvings, [&](double m) {
+               return headwater_of(set, i, m) < target ? Step::Above : Step::Below;
+           })
+        .bracket_midpoint();
+}
+
+double barrel_flow_at_headwater(const CulvertSolveParams& barrel, double h) {
+    CulvertBarrels set;
+    set.barrels.push_back({barrel, prepare_barrel(barrel), false, std::nullopt});
+    return barrel_flow_at_headwater(set, 0, h);
+}
+
+double total_barrel_flow_at_headwater(CulvertBarrels& set, double h) {
     double sum = 0.0;
     double flow = 0.0;
-    for (std::size_t i = 0; i < barrels.size(); ++i) {
-        if (i == 0 || !same_barrel(barrels[i], barrels[i - 1])) flow = barrel_flow_at_headwater(barrels[i], h);
+    for (std::size_t i = 0; i < set.barrels.size(); ++i) {
+        if (!set.barrels[i].same_as_previous) flow = barrel_flow_at_headwater(set, i, h);
         sum += flow;
     }
     return sum;
 }
 
+double total_barrel_flow_at_headwater(const std::vector<CulvertSolveParams>& barrels, double h) {
+    CulvertBarrels set;
+    for (const CulvertSolveParams& b : barrels) {
+        const bool same = !set.barrels.empty() && same_barrel(b, set.barrels.back().record);
+        set.barrels.push_back({b, prepare_barrel(b), same, std::nullopt});
+    }
+    return total_barrel_flow_at_headwater(set, h);
+}
+
+CulvertBarrels& barrels_of(const CulvertSolveParams& params, BarrelWork& work) {
+    if (!work) work = culvert_barrels(params, true);
+    return *work;
+}
+
 BarrelResult analyze_barrels(const CulvertSolveParams& params, double q) {
+    BarrelWork work;
+    return analyze_barrels(params, work, q);
+}
+
+BarrelResult analyze_barrels(const CulvertSolveParams& params, BarrelWork& work, double q) {
     if (!barrels_one_by_one(params)) {
         return solve_barrel(params, q);
     }
-    const std::vector<CulvertSolveParams> barrels = per_barrel_params(barrel_list(params), params);
+    CulvertBarrels& set = barrels_of(params, work);
 
     // Common headwater: the flows the barrels carry rise with it.
     const double lo = params.tw_wsel;
     const double hi = params.tw_wsel + (is_metric(params.units) ? headwater_span_m : headwater_span_ft);
     const double h = bisect(lo, hi, headwater_halvings, [&](double y) {
-                         return total_barrel_flow_at_headwater(barrels, y) < q ? Step::Above : Step::Below;
+                         return total_barrel_flow_at_headwater(set, y) < q ? Step::Above : Step::Below;
                      }).bracket_midpoint();
 
     // Combine the flowing barrels, depth, velocity and Froude number weighted by their
@@ -198,12 +267,11 @@ BarrelResult analyze_barrels(const CulvertSolveParams& params, double q) {
     double inlet = none, outlet = none;
     double qi = 0.0;
     BarrelResult r;
-    for (std::size_t i = 0; i < barrels.size(); ++i) {
-        const CulvertSolveParams& barrel = barrels[i];
-        const bool again = i > 0 && same_barrel(barrel, barrels[i - 1]);
-        if (!again) qi = barrel_flow_at_headwater(barrel, h);
+    for (std::size_t i = 0; i < set.barrels.size(); ++i) {
+        const bool again = set.barrels[i].same_as_previous;
+        if (!again) qi = barrel_flow_at_headwater(set, i, h);
         if (qi < no_flow) continue;
-        if (!again) r = solve_barrel(barrel, qi);
+        if (!again) r = solve_barrel(set.barrels[i].prepared, qi);
         s += qi;
         d += qi * r.barrel_depth;
         v += qi * r.barrel_velocity;

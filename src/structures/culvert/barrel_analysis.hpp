@@ -2,6 +2,8 @@
 // barrel, carrying its share, reaches that headwater.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "structures/culvert/barrel_hydraulics.hpp"
@@ -14,10 +16,51 @@ struct BarrelSize {
     double rise;
 };
 
+// One barrel of a culvert, prepared for the searches over the common headwater.
+struct AnalysedBarrel {
+    CulvertSolveParams record;          // single_barrel_params of the barrel's span and rise
+    PreparedBarrel prepared;            // what solve_barrel reuses at every discharge
+    bool same_as_previous = false;      // the same bits as the barrel before it: the same flow
+    std::optional<double> bracket_top;  // top of the first flow bracket, once a search needed it
+};
+
+// Headwaters of barrels already solved, by barrel and the bits of the discharge.
+// solve_barrel is a function of these alone, and every flow search of a barrel halves
+// the same bracket, so searches for nearby headwaters meet the same discharges: the
+// stored headwater is the one a new solution would give, bit for bit. Fixed size; a
+// slot keeps the latest discharge that maps to it.
+struct HeadwaterMemo {
+    static constexpr std::uint32_t no_barrel = 0xFFFFFFFFu;
+    struct Slot {
+        std::uint64_t q_bits = 0;
+        std::uint32_t barrel = no_barrel;
+        double wsel = 0.0;
+    };
+    std::vector<Slot> slots;  // a power of two; empty: nothing is kept
+};
+
+// The barrels of one culvert at one tailwater, prepared once for every barrel
+// analysis and road split of one culvert solution.
+struct CulvertBarrels {
+    std::vector<AnalysedBarrel> barrels;
+    HeadwaterMemo memo;
+};
+
+// The active barrels of a working copy, in barrel order, with a memo when `remember`.
+CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember);
+
+// The barrels one culvert solution prepares, on first need (one plain barrel never
+// needs them), for all its barrel analyses and its road split.
+using BarrelWork = std::optional<CulvertBarrels>;
+CulvertBarrels& barrels_of(const CulvertSolveParams& params, BarrelWork& work);
+
 // The hydraulics of all active barrels at discharge q (record's units). One active
 // barrel without per-barrel lists is solve_barrel of the record itself. Precondition:
 // the record is a working copy (active_barrels at least 1).
 BarrelResult analyze_barrels(const CulvertSolveParams& params, double q);
+BarrelResult analyze_barrels(const CulvertSolveParams& params, BarrelWork& work, double q);
+// Whether analyze_barrels solves the barrels one by one under a common headwater.
+bool barrels_one_by_one(const CulvertSolveParams& params);
 
 // The culvert's record with span and rise replaced, one barrel and no lists.
 CulvertSolveParams single_barrel_params(const CulvertSolveParams& params, double span, double rise);
@@ -35,7 +78,10 @@ void plan_barrel_records(const CulvertSolveParams& params);
 // headwater reaches h - 1e-6, found by halving a bracket that starts at the barrel's
 // capacity estimate and is widened while the headwater at its top stays below that.
 double barrel_flow_at_headwater(const CulvertSolveParams& barrel, double h);
-// The sum of barrel_flow_at_headwater over the barrels, in barrel order.
+double barrel_flow_at_headwater(CulvertBarrels& barrels, std::size_t i, double h);
+// The sum of barrel_flow_at_headwater over the barrels, in barrel order; a barrel with
+// the same bits as the one before it adds that one's flow again.
 double total_barrel_flow_at_headwater(const std::vector<CulvertSolveParams>& barrels, double h);
+double total_barrel_flow_at_headwater(CulvertBarrels& barrels, double h);
 
 }  // namespace velmora::culvert

@@ -5,9 +5,7 @@
 
 #include <cmath>
 
-#include "structures/culvert/barrel_geometry.hpp"
 #include "structures/culvert/culvert_units.hpp"
-#include "structures/culvert/inlet_control.hpp"
 #include "utils/bisection.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/skew.hpp"
@@ -25,35 +23,39 @@ constexpr int critical_depth_midpoints = 50;
 // Ratio of the approach and downstream velocity heads credited to outlet control.
 constexpr double velocity_head_factor = 1.3;
 
-// The barrel in feet, as the geometry sees it: skewed span, rise, floor of the flow.
-struct Barrel {
-    CulvertShape shape;
-    double span;     // effective span: span times the skew factor
-    double rise;
-    double floor;    // yb: the blocked depth held to the rise, the floor of the flow area
-    double floor_area;
+// The geometry of one prepared barrel of shape S at any depth, and at the fixed
+// depths from the preparation where it has them.
+template <CulvertShape S>
+struct Geometry {
+    const PreparedBarrel& b;
 
-    double area(double d) const { return culvert_area(shape, span, rise, d); }
-    double perimeter(double d) const { return culvert_perimeter(shape, span, rise, d); }
-    double top_width(double d) const { return culvert_top_width(shape, span, rise, d); }
-    double wetted_perimeter(double d, double e) const {
-        return culvert_wetted_perimeter(shape, span, rise, d, e);
+    double area(double d) const { return ShapeOf<S>::area(b.dims, d); }
+    double perimeter(double d) const { return ShapeOf<S>::perimeter(b.dims, d); }
+    double top_width(double d) const { return ShapeOf<S>::top_width(b.dims, d); }
+    double wetted_perimeter(double d, double e) const { return culvert::wetted_perimeter<S>(b.dims, d, e); }
+
+    double floor_area() const { return b.areas_known ? b.floor_area : area(b.floor); }
+    double full_area(double floor_area) const {
+        if (b.areas_known) return b.full_area;
+        return b.floor < b.dims.rise ? area(b.dims.rise) - floor_area : 0.0;
     }
     // Flow area between the blocked surface and depth d.
-    double open_area(double d) const { return d > floor ? area(d) - floor_area : 0.0; }
+    double open_area(double d, double floor_area) const { return d > b.floor ? area(d) - floor_area : 0.0; }
 };
 
 // Depth at which the Froude number of the open section reaches 1: the last midpoint
 // whose open area reached 1e-9, or the blocked surface if none did. A critical depth
 // above the crown ends just below the rise.
-double critical_depth(const Barrel& b, double q) {
-    double yc = b.floor;
-    bisect(b.floor, b.rise, critical_depth_midpoints, [&](double d) {
+template <CulvertShape S>
+double critical_depth(const Geometry<S>& g, double floor_area, double q) {
+    const double floor = g.b.floor;
+    double yc = floor;
+    bisect(floor, g.b.dims.rise, critical_depth_midpoints, [&](double d) {
         double a = 0.0;
         double t = 0.0;
-        if (d > b.floor) {
-            a = b.area(d) - b.floor_area;
-            t = b.top_width(d);
+        if (d > floor) {
+            a = g.area(d) - floor_area;
+            t = g.top_width(d);
         }
         if (a < tiny) return Step::Above;
         yc = d;
@@ -64,73 +66,59 @@ double critical_depth(const Barrel& b, double q) {
 
 // Headwater depth ratio HW/D of the unsubmerged (X <= 3) and submerged (X >= 4)
 // forms with the slope term, blended linearly between; an X that is not a number
-// gives a ratio that is not a number.
+// gives a ratio that is not a number. Only the forms that enter are evaluated.
 double inlet_ratio(const InletCoefficients& k, double x, double hc, double d, double slope) {
-    const double unsubmerged = hc / d + k.k * std::pow(x, k.m) - 0.5 * slope;
     const double submerged = k.c * (x * x) + k.y - 0.5 * slope;
-    if (x <= 3.0) return unsubmerged;
     if (x >= 4.0) return submerged;
+    const double unsubmerged = hc / d + k.k * std::pow(x, k.m) - 0.5 * slope;
+    if (x <= 3.0) return unsubmerged;
     return (x - 3.0) * submerged + (1.0 - (x - 3.0)) * unsubmerged;
 }
 
 // Manning n of the outlet section at depth d_out: a bottom zone of its own roughness
 // up to zb = depth_bottom_n enters by Horton's composite roughness; water wholly in the
 // zone takes the zone's n.
-double composite_roughness(const Barrel& b, const CulvertSolveParams& p, double depth_bottom,
-                           double d_out) {
-    const double n = p.roughness_n;
-    const double zb = min_ignoring_nan(b.rise, depth_bottom);
-    const bool zone_counts = zb > b.floor && std::fabs(p.manning_n_bottom - p.roughness_n) >= tiny;
-    if (!zone_counts) return n;
-    if (d_out <= b.floor || d_out <= zb) return p.manning_n_bottom;
-    const double pb = b.wetted_perimeter(zb, b.floor);
-    const double pu = max_ignoring_nan(b.perimeter(d_out) - b.perimeter(zb), 0.0);
+template <CulvertShape S>
+double composite_roughness(const Geometry<S>& g, double d_out) {
+    const PreparedBarrel& b = g.b;
+    const double n = b.roughness_n;
+    if (!b.zone_counts) return n;
+    const double zb = b.zone_top;
+    if (d_out <= b.floor || d_out <= zb) return b.manning_n_bottom;
+    const double pb = b.areas_known ? b.zone_perimeter : g.wetted_perimeter(zb, b.floor);
+    const double p_zb = b.areas_known ? b.zone_top_perimeter : g.perimeter(zb);
+    const double pu = max_ignoring_nan(g.perimeter(d_out) - p_zb, 0.0);
     if (!(pb + pu > tiny)) return n;
-    return std::pow((pu * std::pow(p.roughness_n, 1.5) + pb * std::pow(p.manning_n_bottom, 1.5)) /
-                        (pb + pu),
+    return std::pow((pu * std::pow(b.roughness_n, 1.5) + pb * std::pow(b.manning_n_bottom, 1.5)) / (pb + pu),
                     2.0 / 3.0);
 }
 
-}  // namespace
-
-BarrelResult solve_barrel(const CulvertSolveParams& p, double q_in) {
+template <CulvertShape S>
+BarrelResult solve(const Geometry<S>& g, double q_in) {
+    const PreparedBarrel& p = g.b;
     const auto units = p.units;
     const double q = discharge_to_cfs(q_in, units);
-    const double rise = length_to_ft(p.rise, units);
-    const double length = length_to_ft(p.length, units);
-    const double z_up = length_to_ft(p.z_up, units);
-    const double z_down = length_to_ft(p.z_down, units);
-    const double tw = length_to_ft(p.tw_wsel, units);
-    const double depth_bottom = length_to_ft(p.depth_bottom_n, units);
-    const double b = length_to_ft(p.depth_blocked, units);
+    const double rise = p.dims.rise;
+    const double b = p.blocked;
+    const double floor_area = g.floor_area();
+    const double full_area = g.full_area(floor_area);
 
-    // A skewed barrel is a narrower barrel of the same rise, and a longer one.
-    const double u = skew_factor(p.skew_deg);
-    Barrel barrel{culvert_shape(p.shape_type), length_to_ft(p.span, units) * u, rise, 0.0, 0.0};
-    const double le = length / u;
-    barrel.floor = min_ignoring_nan(rise, b);
-    barrel.floor_area = barrel.area(barrel.floor);
-    const double full_area = barrel.floor < rise ? barrel.area(rise) - barrel.floor_area : 0.0;
-    const double open_rise = max_ignoring_nan(rise - b, least_open_rise);
-
-    const double yc = critical_depth(barrel, q);
-    const double ac = barrel.open_area(yc);
+    const double yc = critical_depth(g, floor_area, q);
+    const double ac = g.open_area(yc, floor_area);
     const double critical_velocity_head = ac > tiny ? (q / ac) * (q / ac) / two_g_ft : 0.0;
     const double hc = max_ignoring_nan(yc - b, 0.0) + critical_velocity_head;
 
     // Inlet control, measured from the blocked surface, never below the critical energy.
-    const InletCoefficients k = inlet_coefficients(barrel.shape, p.inlet_type, p.entrance_loss_coeff);
-    const double slope = (z_up - z_down) / le;
-    const double x = q / (full_area * std::sqrt(open_rise));
-    const double ratio = inlet_ratio(k, x, hc, open_rise, slope);
-    const double wsel_inlet = z_up + b + max_ignoring_nan(hc, open_rise * ratio);
+    const double x = q / (full_area * std::sqrt(p.open_rise));
+    const double ratio = inlet_ratio(p.inlet, x, hc, p.open_rise, p.slope);
+    const double wsel_inlet = p.z_up + b + max_ignoring_nan(hc, p.open_rise * ratio);
 
     // Outlet section: the tailwater depth, but not below critical nor above the crown.
-    const double d_out = min_ignoring_nan(rise, max_ignoring_nan(yc, tw - z_down));
-    const double ao = barrel.open_area(d_out);
-    const double pw = barrel.wetted_perimeter(d_out, b);
+    const double d_out = min_ignoring_nan(rise, max_ignoring_nan(yc, p.tw - p.z_down));
+    const double ao = g.open_area(d_out, floor_area);
+    const double pw = g.wetted_perimeter(d_out, b);
     const double rh = pw > tiny ? ao / pw : 0.0;
-    const double n = composite_roughness(barrel, p, depth_bottom, d_out);
+    const double n = composite_roughness(g, d_out);
     double sf = 0.0;
     if (ao > tiny && rh > tiny) {
         const double conveyance_ratio = n * q / (manning_us * ao * std::pow(rh, 2.0 / 3.0));
@@ -141,22 +129,74 @@ BarrelResult solve_barrel(const CulvertSolveParams& p, double q_in) {
     // approach velocity head.
     const double v = ao > tiny ? q / ao : 0.0;
     const double hv = v * v / two_g_ft;
-    const double ds = length_to_ft(p.ds_velocity, units);
-    const double us = length_to_ft(p.us_velocity, units);
-    const double hd = velocity_head_factor * (ds * ds) / two_g_ft;
-    const double hu = velocity_head_factor * (us * us) / two_g_ft;
-    const double wsel_outlet = tw + hd + p.entrance_loss_coeff * hv + le * sf +
-                               p.exit_loss_coeff * max_ignoring_nan(hv - hd, 0.0) - hu;
+    const double wsel_outlet = p.tw + p.hd + p.entrance_loss_coeff * hv + p.effective_length * sf +
+                               p.exit_loss_coeff * max_ignoring_nan(hv - p.hd, 0.0) - p.hu;
 
     const double wsel = max_ignoring_nan(wsel_outlet, wsel_inlet);
 
     // A barrel running full at the outlet has no free surface: Froude number 0.
-    const double to = d_out > barrel.floor ? barrel.top_width(d_out) : 0.0;
+    const double to = d_out > p.floor ? g.top_width(d_out) : 0.0;
     const double dh = to > tiny ? ao / to : 0.0;
     const double froude = dh > tiny ? v / std::sqrt(g_ft * dh) : 0.0;
 
     return BarrelResult{length_from_ft(wsel, units), length_from_ft(wsel_inlet, units),
                         length_from_ft(wsel_outlet, units), d_out, v, froude};
+}
+
+}  // namespace
+
+PreparedBarrel prepare_barrel(const CulvertSolveParams& p) {
+    const auto units = p.units;
+    const double rise = length_to_ft(p.rise, units);
+    const double length = length_to_ft(p.length, units);
+    const double b = length_to_ft(p.depth_blocked, units);
+    const double ds = length_to_ft(p.ds_velocity, units);
+    const double us = length_to_ft(p.us_velocity, units);
+
+    PreparedBarrel out{};
+    out.units = units;
+    out.shape = culvert_shape(p.shape_type);
+    // A skewed barrel is a narrower barrel of the same rise, and a longer one.
+    const double u = skew_factor(p.skew_deg);
+    out.dims = barrel_dims(out.shape, length_to_ft(p.span, units) * u, rise);
+    out.blocked = b;
+    out.floor = min_ignoring_nan(rise, b);
+    out.open_rise = max_ignoring_nan(rise - b, least_open_rise);
+    out.effective_length = length / u;
+    out.z_up = length_to_ft(p.z_up, units);
+    out.z_down = length_to_ft(p.z_down, units);
+    out.slope = (out.z_up - out.z_down) / out.effective_length;
+    out.tw = length_to_ft(p.tw_wsel, units);
+    out.roughness_n = p.roughness_n;
+    out.manning_n_bottom = p.manning_n_bottom;
+    out.zone_top = min_ignoring_nan(rise, length_to_ft(p.depth_bottom_n, units));
+    out.zone_counts = out.zone_top > out.floor && std::fabs(p.manning_n_bottom - p.roughness_n) >= tiny;
+    out.entrance_loss_coeff = p.entrance_loss_coeff;
+    out.exit_loss_coeff = p.exit_loss_coeff;
+    out.hd = velocity_head_factor * (ds * ds) / two_g_ft;
+    out.hu = velocity_head_factor * (us * us) / two_g_ft;
+    out.inlet = inlet_coefficients(out.shape, p.inlet_type, p.entrance_loss_coeff);
+
+    const bool crowned = out.shape == CulvertShape::CrownedBox || out.shape == CulvertShape::RoundInvertCrownedBox;
+    out.areas_known = !crowned || out.dims.crown.defined;
+    if (out.areas_known) {
+        with_shape(out.shape, [&]<CulvertShape S>() {
+            const Geometry<S> g{out};
+            out.floor_area = g.area(out.floor);
+            out.full_area = out.floor < rise ? g.area(rise) - out.floor_area : 0.0;
+            out.zone_perimeter = g.wetted_perimeter(out.zone_top, out.floor);
+            out.zone_top_perimeter = g.perimeter(out.zone_top);
+        });
+    }
+    return out;
+}
+
+BarrelResult solve_barrel(const PreparedBarrel& barrel, double q) {
+    return with_shape(barrel.shape, [&]<CulvertShape S>() { return solve(Geometry<S>{barrel}, q); });
+}
+
+BarrelResult solve_barrel(const CulvertSolveParams& params, double q) {
+    return solve_barrel(prepare_barrel(params), q);
 }
 
 }  // namespace velmora::culvert

@@ -2,7 +2,9 @@
 // outlet-control headwaters and the flow state at the outlet.
 #pragma once
 
+#include "structures/culvert/barrel_shapes.hpp"
 #include "structures/culvert/culvert_solve_params.hpp"
+#include "structures/culvert/inlet_control.hpp"
 
 namespace velmora::culvert {
 
@@ -15,6 +17,43 @@ struct BarrelResult {
     double barrel_velocity = 0.0;  // ft/s, mean velocity of the outlet section
     double barrel_froude = 0.0;
 };
+
+// What solve_barrel needs of one barrel that does not depend on the discharge, in
+// feet: prepared once for a search that solves the barrel at many discharges.
+struct PreparedBarrel {
+    geometry::UnitSystem units;
+    CulvertShape shape;
+    BarrelDims dims;              // effective span (span times the skew factor), rise, crown
+    double blocked;               // b: depth_blocked
+    double floor;                 // yb: the blocked depth held to the rise, the floor of the flow
+    double open_rise;             // D: the open rise, at least 0.01 ft
+    double effective_length;      // Le: length over the skew factor
+    double slope;                 // S = (z_up - z_down) / Le
+    double z_up;
+    double z_down;
+    double tw;
+    double roughness_n;
+    double manning_n_bottom;
+    double zone_top;              // zb: the bottom roughness zone held to the rise
+    bool zone_counts;             // the zone lies above the floor and has an n of its own
+    double entrance_loss_coeff;
+    double exit_loss_coeff;
+    double hd;                    // 1.3 times the velocity heads downstream and upstream
+    double hu;
+    InletCoefficients inlet;
+    // Geometry at fixed depths. A crowned barrel without a crown (a span or rise that is
+    // not finite) leaves them to each solution, which ends the call where they are used.
+    bool areas_known;
+    double floor_area;            // A(yb)
+    double full_area;             // Af: the open area of the full barrel
+    double zone_perimeter;        // Pb: wetted perimeter of the bottom roughness zone
+    double zone_top_perimeter;    // P(zb)
+};
+
+PreparedBarrel prepare_barrel(const CulvertSolveParams& params);
+
+// The same bits as solve_barrel of the record the barrel was prepared from.
+BarrelResult solve_barrel(const PreparedBarrel& barrel, double q);
 
 // One barrel of `params` (span, rise, inverts, losses, ...) carrying q in the record's
 // discharge unit. The record's q, crest, barrel counts and lists are not read.

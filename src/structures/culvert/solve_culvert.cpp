@@ -5,6 +5,7 @@
 #include "structures/culvert/solve_culvert.hpp"
 
 #include <cmath>
+#include <optional>
 
 #include "structures/culvert/barrel_analysis.hpp"
 #include "structures/culvert/culvert_units.hpp"
@@ -62,10 +63,10 @@ CulvertSolveResult all_over_the_road(const RoadwayWeir& weir, double q, geometry
 // road, the split is the common headwater at which barrel flow plus weir flow equals q. That total rises with the
 // headwater; it is nothing at the lower of tailwater and crest, and at least q where
 // the road alone would carry q.
-CulvertSolveResult split_at_common_headwater(const CulvertSolveParams& copy, const RoadwayWeir& weir,
-                                             double q) {
+CulvertSolveResult split_at_common_headwater(const CulvertSolveParams& copy, BarrelWork& work,
+                                             const RoadwayWeir& weir, double q) {
     const auto units = copy.units;
-    const std::vector<CulvertSolveParams> barrels = per_barrel_params(barrel_list(copy), copy);
+    CulvertBarrels& barrels = barrels_of(copy, work);
     const double road_only_ft =
         weir.crest_ft + std::pow(discharge_to_cfs(q, units) / (weir.coeff_ft * weir.length_ft), 2.0 / 3.0);
     const double lo = min_ignoring_nan(copy.tw_wsel, *copy.crest_elev);
@@ -77,28 +78,28 @@ CulvertSolveResult split_at_common_headwater(const CulvertSolveParams& copy, con
                      }).bracket_midpoint();
     const double q_barrel = total_barrel_flow_at_headwater(barrels, y);
     const double q_weir = weir_flow(weir, length_to_ft(y, units));
-    const BarrelResult a = analyze_barrels(copy, q_barrel);
+    const BarrelResult a = analyze_barrels(copy, work, q_barrel);
     const auto control = q_weir > overtopping_share * q ? CulvertControlType::Overtopping : control_of(a);
     CulvertSolveResult r = result_of(a, q_barrel, q_weir, control, units);
     r.wsel = y;
     return r;
 }
 
-CulvertSolveResult solve_with_road(const CulvertSolveParams& copy, double crest_elev) {
+CulvertSolveResult solve_with_road(const CulvertSolveParams& copy, BarrelWork& work, double crest_elev) {
     const auto units = copy.units;
     const double q = copy.q;
     const RoadwayWeir weir = roadway_weir(copy, crest_elev);
 
-    BarrelResult a = analyze_barrels(copy, q);
+    BarrelResult a = analyze_barrels(copy, work, q);
     CulvertControlType control = control_of(a);
     double w_barrel = q;  // the discharge with which `a` was computed
     for (int k = 0;; ++k) {
-        if (k == max_reanalyses) return split_at_common_headwater(copy, weir, q);
+        if (k == max_reanalyses) return split_at_common_headwater(copy, work, weir, q);
         const double y_ft = length_to_ft(a.wsel, units);
         if (y_ft <= weir.crest_ft + crest_margin_ft) {
             // The whole discharge stays below the crest; a reduced one lost the road's share.
             if (k == 0) return result_of(a, w_barrel, 0.0, control, units);
-            return split_at_common_headwater(copy, weir, q);
+            return split_at_common_headwater(copy, work, weir, q);
         }
         const double w = weir_flow(weir, y_ft);
         if (w >= q - road_takes_all) {
@@ -106,7 +107,7 @@ CulvertSolveResult solve_with_road(const CulvertSolveParams& copy, double crest_
             // no longer leaves to the barrels: it says nothing about the true split.
             // The barrels keep flowing under the overtopped road, at the headwater
             // they share with it.
-            if (q > road_only_discharge) return split_at_common_headwater(copy, weir, q);
+            if (q > road_only_discharge) return split_at_common_headwater(copy, work, weir, q);
             return all_over_the_road(weir, q, units);
         }
         const double z = max_ignoring_nan(q - w, 0.0);
@@ -114,7 +115,7 @@ CulvertSolveResult solve_with_road(const CulvertSolveParams& copy, double crest_
             const auto c = w > overtopping_share * q ? CulvertControlType::Overtopping : control;
             return result_of(a, w_barrel, w, c, units);
         }
-        a = analyze_barrels(copy, z);
+        a = analyze_barrels(copy, work, z);
         control = control_of(a);
         w_barrel = z;
     }
@@ -137,8 +138,10 @@ CulvertSolveResult solve_culvert(const CulvertSolveParams& params) {
     // Before the road's length is summed over the barrels: a count that cannot be
     // planned ends the call at once, not after billions of additions.
     plan_barrel_records(copy);
-    if (copy.crest_elev) return solve_with_road(copy, *copy.crest_elev);
-    const BarrelResult a = analyze_barrels(copy, copy.q);
+    // The barrels are prepared once, on first need, for every analysis and split below.
+    BarrelWork work;
+    if (copy.crest_elev) return solve_with_road(copy, work, *copy.crest_elev);
+    const BarrelResult a = analyze_barrels(copy, work, copy.q);
     return result_of(a, copy.q, 0.0, control_of(a), copy.units);
 }
 

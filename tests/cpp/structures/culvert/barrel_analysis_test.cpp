@@ -123,6 +123,33 @@ TEST(TotalBarrelFlow, EqualNeighboursAndOneBitApart) {
     EXPECT_EQ(total_barrel_flow_at_headwater({one, one, lower}, h), ((0.0 + f) + f) + r);
 }
 
+TEST(TotalBarrelFlow, RememberedHeadwatersGiveTheSameBits) {
+    // Three barrels of different sizes, the third like the first: a set that remembers
+    // the headwaters it solved gives the flows of a set that solves every discharge,
+    // whatever it was asked before, up and down and again.
+    CulvertSolveParams p = twin_pipes();
+    p.num_barrels = 3;
+    p.active_barrels = 3;
+    p.barrel_spans = std::vector<double>{2.0, 3.0, 2.0};
+    p.barrel_rises = std::vector<double>{2.0, 2.5, 2.0};
+    CulvertBarrels remembering = culvert_barrels(p, true);
+    CulvertBarrels solving = culvert_barrels(p, false);
+    ASSERT_FALSE(remembering.memo.slots.empty());
+    ASSERT_TRUE(solving.memo.slots.empty());
+    for (const double h : {103.0, 102.0, 103.0, 102.5, 120.0, 101.0 + 2e-9, 102.0}) {
+        EXPECT_EQ(total_barrel_flow_at_headwater(remembering, h), total_barrel_flow_at_headwater(solving, h)) << h;
+    }
+    // The analyses of one culvert solution share one set.
+    BarrelWork work;
+    for (const double q : {30.0, 45.0, 30.0}) {
+        const BarrelResult shared = analyze_barrels(p, work, q);
+        const BarrelResult fresh = analyze_barrels(p, q);
+        EXPECT_EQ(shared.wsel, fresh.wsel) << q;
+        EXPECT_EQ(shared.barrel_depth, fresh.barrel_depth) << q;
+        EXPECT_EQ(shared.barrel_velocity, fresh.barrel_velocity) << q;
+    }
+}
+
 TEST(BarrelFlowAtHeadwater, ReachesTheHeadwaterBeyondTheEstimate) {
     // A 2 ft pipe whose headwater stands 40 ft above the tailwater carries far more
     // than its capacity estimate; the flow found reaches that headwater less 1e-6.

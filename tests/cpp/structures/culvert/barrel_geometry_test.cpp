@@ -7,6 +7,7 @@
 #include <string>
 
 #include "structures/culvert/barrel_geometry.hpp"
+#include "utils/broken_invariant.hpp"
 
 namespace velmora::culvert {
 namespace {
@@ -113,6 +114,24 @@ TEST(BarrelGeometry, DepthNotANumberIsAFullBarrel) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(culvert_area(CulvertShape::Box, 3.0, 2.0, nan), 6.0);
     EXPECT_EQ(culvert_perimeter(CulvertShape::Box, 3.0, 2.0, nan), 10.0);
+}
+
+TEST(BarrelGeometry, CrownOfANonFiniteBarrelEndsTheCallOnlyWhereItIsUsed) {
+    // The crown is computed with the barrel, but only a depth that needs it fails:
+    // a dry barrel has no area and no width whatever its span.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const CulvertShape shape : {CulvertShape::CrownedBox, CulvertShape::RoundInvertCrownedBox}) {
+        EXPECT_EQ(culvert_area(shape, inf, 8.0, 0.0), 0.0);
+        EXPECT_EQ(culvert_perimeter(shape, 12.0, nan, -1.0), 0.0);
+        EXPECT_EQ(culvert_top_width(shape, inf, 8.0, 9.0), 0.0);
+        EXPECT_THROW(culvert_area(shape, inf, 8.0, 1.0), BrokenInvariant);
+        EXPECT_THROW(culvert_perimeter(shape, 12.0, inf, 1.0), BrokenInvariant);
+        EXPECT_THROW(culvert_top_width(shape, nan, 8.0, 1.0), BrokenInvariant);
+        EXPECT_THROW(culvert_wetted_perimeter(shape, inf, 8.0, 2.0, 1.0), BrokenInvariant);
+    }
+    // The ellipse has no crown to compute.
+    EXPECT_EQ(culvert_top_width(CulvertShape::Elliptical, inf, 4.0, 2.0), inf);
 }
 
 TEST(BarrelGeometry, FullIntegratedShapesCloseAtTheCrown) {

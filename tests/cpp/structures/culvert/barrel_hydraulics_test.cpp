@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "structures/culvert/barrel_hydraulics.hpp"
 #include "structures/culvert/culvert_units.hpp"
 #include "structures/culvert/inlet_control.hpp"
+#include "utils/broken_invariant.hpp"
 
 namespace velmora::culvert {
 namespace {
@@ -173,6 +176,22 @@ TEST(SolveBarrel, CriticalDepthAboveTheCrownEndsJustBelowIt) {
     const double v = 400.0 / (4.0 * yc);
     EXPECT_NEAR(r.barrel_velocity, v, 1e-12);
     EXPECT_NEAR(r.barrel_froude, v / std::sqrt(g_ft * yc), 1e-12);
+}
+
+TEST(SolveBarrel, CrownedBarrelWithoutARiseFailsOnlyWhereItsGeometryIsNeeded) {
+    // A rise that is not a number leaves no open rise, floor or critical depth above
+    // the invert: with the tailwater below the outlet invert nothing needs the crown,
+    // and the inlet headwater is infinite (no full area); a tailwater above the outlet
+    // invert asks for the area of the outlet section, which has no crown.
+    CulvertSolveParams p = box_4x4();
+    p.shape_type = static_cast<std::int32_t>(CulvertShape::CrownedBox);
+    p.rise = std::numeric_limits<double>::quiet_NaN();
+    p.tw_wsel = 99.0;
+    const BarrelResult r = solve_barrel(p, 10.0);
+    EXPECT_EQ(r.wsel_inlet, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(r.barrel_depth, 0.0);
+    p.tw_wsel = 101.0;
+    EXPECT_THROW(solve_barrel(p, 10.0), BrokenInvariant);
 }
 
 TEST(SolveBarrel, ZeroDischarge) {
