@@ -147,32 +147,25 @@ bool same_barrel(const CulvertSolveParams& a, const CulvertSolveParams& b) {
            same_bits(a.barrel_rises, b.barrel_rises);
 }
 
-// Memo slots per barrel that is solved for itself: one flow search evaluates at most
-// 85 discharges and a barrel analysis about 2,300, most of them shared.
-constexpr std::size_t memo_slots_per_barrel = 4096;
-// Barrels beyond this many share the slots of the last ones (about 1.5 MB in all).
+// Memo slots per barrel that is solved for itself: a barrel analysis meets about
+// 1,500 discharges of each barrel and 40 depths in the critical-depth search of each.
+constexpr std::size_t headwater_slots_per_barrel = 4096;
+constexpr std::size_t depth_slots_per_barrel = 8192;
+// Beyond this many barrels solved for themselves, the barrels share the slots.
 constexpr std::size_t memo_barrels = 16;
 
-std::size_t memo_size(const std::vector<AnalysedBarrel>& barrels) {
+std::size_t memo_barrel_count(const std::vector<AnalysedBarrel>& barrels) {
     std::size_t solved = 0;
     for (const AnalysedBarrel& b : barrels) solved += b.same_as_previous ? 0 : 1;
-    return memo_slots_per_barrel * std::bit_ceil(std::min(solved, memo_barrels));
+    return std::bit_ceil(std::min(solved, memo_barrels));
 }
 
-// Headwater of barrel i at discharge m, from the memo where it holds it.
+// Headwater of barrel i at discharge m.
 double headwater_of(CulvertBarrels& set, std::size_t i, double m) {
-    const PreparedBarrel& barrel = set.barrels[i].prepared;
-    std::vector<HeadwaterMemo::Slot>& slots = set.memo.slots;
-    if (slots.empty()) return solve_barrel(barrel, m).wsel;
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(m);
-    constexpr std::uint64_t mix = 0x9E3779B97F4A7C15u;  // 2^64 over the golden ratio
-    const std::uint64_t hash = (bits ^ (static_cast<std::uint64_t>(i) * mix)) * mix;
-    HeadwaterMemo::Slot& slot = slots[(hash >> 32) & (slots.size() - 1)];
-    const auto barrel_key = static_cast<std::uint32_t>(i);
-    if (slot.barrel == barrel_key && slot.q_bits == bits) return slot.wsel;
-    const double wsel = solve_barrel(barrel, m).wsel;
-    slot = {bits, barrel_key, wsel};
-    return wsel;
+    const auto key = static_cast<std::uint32_t>(i);
+    return remembered(set.headwaters, key, m, [&] {
+        return solve_barrel(set.barrels[i].prepared, m, DepthMemoRef{&set.depths, key}).wsel;
+    });
 }
 
 }  // namespace
@@ -187,7 +180,12 @@ CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember) 
         const PreparedBarrel prepared = prepare_barrel(record);
         set.barrels.push_back({std::move(record), prepared, same, std::nullopt});
     }
-    if (remember) set.memo.slots.resize(memo_size(set.barrels));
+    if (remember) {
+        const std::size_t n = memo_barrel_count(set.barrels);
+        set.headwaters.slots.resize(headwater_slots_per_barrel * n);
+        // The box's area is one product, cheaper than a look-up.
+        if (culvert_shape(params.shape_type) != CulvertShape::Box) set.depths.slots.resize(depth_slots_per_barrel * n);
+    }
     return set;
 }
 
@@ -271,7 +269,7 @@ BarrelResult analyze_barrels(const CulvertSolveParams& params, BarrelWork& work,
         const bool again = set.barrels[i].same_as_previous;
         if (!again) qi = barrel_flow_at_headwater(set, i, h);
         if (qi < no_flow) continue;
-        if (!again) r = solve_barrel(set.barrels[i].prepared, qi);
+        if (!again) r = solve_barrel(set.barrels[i].prepared, qi, DepthMemoRef{&set.depths, static_cast<std::uint32_t>(i)});
         s += qi;
         d += qi * r.barrel_depth;
         v += qi * r.barrel_velocity;

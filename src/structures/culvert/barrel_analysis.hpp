@@ -2,7 +2,6 @@
 // barrel, carrying its share, reaches that headwater.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -24,29 +23,17 @@ struct AnalysedBarrel {
     std::optional<double> bracket_top;  // top of the first flow bracket, once a search needed it
 };
 
-// Headwaters of barrels already solved, by barrel and the bits of the discharge.
-// solve_barrel is a function of these alone, and every flow search of a barrel halves
-// the same bracket, so searches for nearby headwaters meet the same discharges: the
-// stored headwater is the one a new solution would give, bit for bit. Fixed size; a
-// slot keeps the latest discharge that maps to it.
-struct HeadwaterMemo {
-    static constexpr std::uint32_t no_barrel = 0xFFFFFFFFu;
-    struct Slot {
-        std::uint64_t q_bits = 0;
-        std::uint32_t barrel = no_barrel;
-        double wsel = 0.0;
-    };
-    std::vector<Slot> slots;  // a power of two; empty: nothing is kept
-};
-
 // The barrels of one culvert at one tailwater, prepared once for every barrel
 // analysis and road split of one culvert solution.
+// The memos are indexed by barrel and keep the headwater of solve_barrel at a
+// discharge and the geometry at a depth of the critical-depth search.
 struct CulvertBarrels {
     std::vector<AnalysedBarrel> barrels;
-    HeadwaterMemo memo;
+    BarrelMemo<double> headwaters;
+    BarrelMemo<DepthGeometry> depths;
 };
 
-// The active barrels of a working copy, in barrel order, with a memo when `remember`.
+// The active barrels of a working copy, in barrel order, with memos when `remember`.
 CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember);
 
 // The barrels one culvert solution prepares, on first need (one plain barrel never

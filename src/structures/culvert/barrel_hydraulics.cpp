@@ -41,27 +41,41 @@ struct Geometry {
     }
     // Flow area between the blocked surface and depth d.
     double open_area(double d, double floor_area) const { return d > b.floor ? area(d) - floor_area : 0.0; }
+    // wetted_perimeter(d, blocked) with the terms of the sediment surface from the preparation.
+    double wetted_above_blocked(double d) const {
+        if (!b.areas_known) return wetted_perimeter(d, b.blocked);
+        if (b.surface_depth >= d) return 0.0;
+        return perimeter(limited_depth(b.dims.rise, d)) - b.surface_perimeter + b.surface_width;
+    }
+};
+
+// A critical depth with the open area there (0 at the blocked surface).
+struct CriticalDepth {
+    double yc;
+    double open_area;
 };
 
 // Depth at which the Froude number of the open section reaches 1: the last midpoint
 // whose open area reached 1e-9, or the blocked surface if none did. A critical depth
 // above the crown ends just below the rise.
 template <CulvertShape S>
-double critical_depth(const Geometry<S>& g, double floor_area, double q) {
+CriticalDepth critical_depth(const Geometry<S>& g, double floor_area, double q, DepthMemoRef depths) {
     const double floor = g.b.floor;
-    double yc = floor;
+    const auto geometry_at = [&](double d) { return DepthGeometry{g.area(d) - floor_area, g.top_width(d)}; };
+    const bool remember = S != CulvertShape::Box && depths.memo != nullptr;
+    CriticalDepth found{floor, 0.0};
     bisect(floor, g.b.dims.rise, critical_depth_midpoints, [&](double d) {
-        double a = 0.0;
-        double t = 0.0;
+        DepthGeometry at;
         if (d > floor) {
-            a = g.area(d) - floor_area;
-            t = g.top_width(d);
+            at = remember ? remembered(*depths.memo, depths.barrel, d, [&] { return geometry_at(d); }) : geometry_at(d);
         }
+        const double a = at.open_area;
+        const double t = at.top_width;
         if (a < tiny) return Step::Above;
-        yc = d;
+        found = {d, a};
         return q * q * t / (g_ft * (a * a * a)) > 1.0 || t < tiny ? Step::Above : Step::Below;
     });
-    return yc;
+    return found;
 }
 
 // Headwater depth ratio HW/D of the unsubmerged (X <= 3) and submerged (X >= 4)
@@ -94,7 +108,7 @@ double composite_roughness(const Geometry<S>& g, double d_out) {
 }
 
 template <CulvertShape S>
-BarrelResult solve(const Geometry<S>& g, double q_in) {
+BarrelResult solve(const Geometry<S>& g, double q_in, DepthMemoRef depths) {
     const PreparedBarrel& p = g.b;
     const auto units = p.units;
     const double q = discharge_to_cfs(q_in, units);
@@ -103,8 +117,10 @@ BarrelResult solve(const Geometry<S>& g, double q_in) {
     const double floor_area = g.floor_area();
     const double full_area = g.full_area(floor_area);
 
-    const double yc = critical_depth(g, floor_area, q);
-    const double ac = g.open_area(yc, floor_area);
+    // The open area at yc is the one the search computed there (yc lies above the floor).
+    const CriticalDepth critical = critical_depth(g, floor_area, q, depths);
+    const double yc = critical.yc;
+    const double ac = critical.open_area;
     const double critical_velocity_head = ac > tiny ? (q / ac) * (q / ac) / two_g_ft : 0.0;
     const double hc = max_ignoring_nan(yc - b, 0.0) + critical_velocity_head;
 
@@ -115,8 +131,8 @@ BarrelResult solve(const Geometry<S>& g, double q_in) {
 
     // Outlet section: the tailwater depth, but not below critical nor above the crown.
     const double d_out = min_ignoring_nan(rise, max_ignoring_nan(yc, p.tw - p.z_down));
-    const double ao = g.open_area(d_out, floor_area);
-    const double pw = g.wetted_perimeter(d_out, b);
+    const double ao = d_out == yc ? ac : g.open_area(d_out, floor_area);
+    const double pw = g.wetted_above_blocked(d_out);
     const double rh = pw > tiny ? ao / pw : 0.0;
     const double n = composite_roughness(g, d_out);
     double sf = 0.0;
@@ -186,13 +202,16 @@ PreparedBarrel prepare_barrel(const CulvertSolveParams& p) {
             out.full_area = out.floor < rise ? g.area(rise) - out.floor_area : 0.0;
             out.zone_perimeter = g.wetted_perimeter(out.zone_top, out.floor);
             out.zone_top_perimeter = g.perimeter(out.zone_top);
+            out.surface_depth = limited_depth(rise, b);
+            out.surface_perimeter = g.perimeter(out.surface_depth);
+            out.surface_width = g.top_width(out.surface_depth);
         });
     }
     return out;
 }
 
-BarrelResult solve_barrel(const PreparedBarrel& barrel, double q) {
-    return with_shape(barrel.shape, [&]<CulvertShape S>() { return solve(Geometry<S>{barrel}, q); });
+BarrelResult solve_barrel(const PreparedBarrel& barrel, double q, DepthMemoRef depths) {
+    return with_shape(barrel.shape, [&]<CulvertShape S>() { return solve(Geometry<S>{barrel}, q, depths); });
 }
 
 BarrelResult solve_barrel(const CulvertSolveParams& params, double q) {

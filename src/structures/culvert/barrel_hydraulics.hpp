@@ -2,6 +2,9 @@
 // outlet-control headwaters and the flow state at the outlet.
 #pragma once
 
+#include <cstdint>
+
+#include "structures/culvert/barrel_memo.hpp"
 #include "structures/culvert/barrel_shapes.hpp"
 #include "structures/culvert/culvert_solve_params.hpp"
 #include "structures/culvert/inlet_control.hpp"
@@ -48,12 +51,27 @@ struct PreparedBarrel {
     double full_area;             // Af: the open area of the full barrel
     double zone_perimeter;        // Pb: wetted perimeter of the bottom roughness zone
     double zone_top_perimeter;    // P(zb)
+    double surface_depth;         // the blocked depth held to the rise
+    double surface_perimeter;     // P of that depth
+    double surface_width;         // T of that depth: the sediment surface, a wetted boundary
 };
 
 PreparedBarrel prepare_barrel(const CulvertSolveParams& params);
 
+// Open area above the floor and top width of a barrel at one depth.
+struct DepthGeometry {
+    double open_area = 0.0;
+    double top_width = 0.0;
+};
+// Where a solution keeps the geometry at the depths its critical-depth search meets,
+// and the barrel's index there. The box, whose area is one product, keeps nothing.
+struct DepthMemoRef {
+    BarrelMemo<DepthGeometry>* memo = nullptr;
+    std::uint32_t barrel = 0;
+};
+
 // The same bits as solve_barrel of the record the barrel was prepared from.
-BarrelResult solve_barrel(const PreparedBarrel& barrel, double q);
+BarrelResult solve_barrel(const PreparedBarrel& barrel, double q, DepthMemoRef depths = {});
 
 // One barrel of `params` (span, rise, inverts, losses, ...) carrying q in the record's
 // discharge unit. The record's q, crest, barrel counts and lists are not read.

@@ -1,0 +1,43 @@
+// Values of a pure function of one barrel and one number, kept by the bits of that
+// number. The searches of a culvert solution halve the same brackets again and again
+// (every flow search of a barrel starts from the same discharge bracket, every
+// critical-depth search from the same depth bracket), so they meet the same numbers;
+// a kept value is the one the function would give again, bit for bit.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace velmora::culvert {
+
+// Fixed size, a power of two of slots; a slot keeps the latest number that maps to it.
+// Without slots nothing is kept and every value is computed.
+template <class Value>
+struct BarrelMemo {
+    static constexpr std::uint32_t no_barrel = 0xFFFFFFFFu;
+    struct Slot {
+        std::uint64_t bits = 0;
+        std::uint32_t barrel = no_barrel;
+        Value value{};
+    };
+    std::vector<Slot> slots;
+};
+
+// The value for barrel `barrel` (an index below no_barrel) at x: the kept one, else
+// compute(), which is then kept.
+template <class Value, class Compute>
+Value remembered(BarrelMemo<Value>& memo, std::uint32_t barrel, double x, Compute&& compute) {
+    if (memo.slots.empty()) return compute();
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    constexpr std::uint64_t mix = 0x9E3779B97F4A7C15u;  // 2^64 over the golden ratio
+    const std::uint64_t hash = (bits ^ (static_cast<std::uint64_t>(barrel) * mix)) * mix;
+    auto& slot = memo.slots[(hash >> 32) & (memo.slots.size() - 1)];
+    if (slot.barrel == barrel && slot.bits == bits) return slot.value;
+    const Value value = compute();
+    slot = {bits, barrel, value};
+    return value;
+}
+
+}  // namespace velmora::culvert
