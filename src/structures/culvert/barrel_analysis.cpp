@@ -129,11 +129,10 @@ bool same_bits(const std::optional<std::vector<double>>& a, const std::optional<
     return true;
 }
 
-// Two barrels whose every parameter has the same bits carry the same flow at any
-// headwater: the second need not be solved again.
-bool same_barrel(const CulvertSolveParams& a, const CulvertSolveParams& b) {
+// Every parameter but the discharge has the same bits.
+bool same_but_discharge(const CulvertSolveParams& a, const CulvertSolveParams& b) {
     static_assert(not_a_culvert_parameter == 26, "compare every parameter of a barrel");
-    return same_bits(a.q, b.q) && a.shape_type == b.shape_type && a.inlet_type == b.inlet_type &&
+    return a.shape_type == b.shape_type && a.inlet_type == b.inlet_type &&
            same_bits(a.span, b.span) && same_bits(a.rise, b.rise) && same_bits(a.roughness_n, b.roughness_n) &&
            same_bits(a.length, b.length) && same_bits(a.entrance_loss_coeff, b.entrance_loss_coeff) &&
            same_bits(a.exit_loss_coeff, b.exit_loss_coeff) && same_bits(a.z_down, b.z_down) &&
@@ -145,6 +144,12 @@ bool same_barrel(const CulvertSolveParams& a, const CulvertSolveParams& b) {
            a.num_barrels == b.num_barrels && a.active_barrels == b.active_barrels &&
            same_bits(a.skew_deg, b.skew_deg) && same_bits(a.barrel_spans, b.barrel_spans) &&
            same_bits(a.barrel_rises, b.barrel_rises);
+}
+
+// Two barrels whose every parameter has the same bits carry the same flow at any
+// headwater: the second need not be solved again.
+bool same_barrel(const CulvertSolveParams& a, const CulvertSolveParams& b) {
+    return same_bits(a.q, b.q) && same_but_discharge(a, b);
 }
 
 // Memo slots per barrel that is solved for itself: a barrel analysis meets about
@@ -173,6 +178,7 @@ double headwater_of(CulvertBarrels& set, std::size_t i, double m) {
 CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember) {
     const std::vector<BarrelSize> sizes = barrel_list(params);
     CulvertBarrels set;
+    set.culvert = params;
     reserve_planned(set.barrels, sizes.size(), planned_bytes_per_barrel);
     for (const BarrelSize& size : sizes) {
         CulvertSolveParams record = single_barrel_params(params, size.span, size.rise);
@@ -235,7 +241,7 @@ double total_barrel_flow_at_headwater(const std::vector<CulvertSolveParams>& bar
 }
 
 CulvertBarrels& barrels_of(const CulvertSolveParams& params, BarrelWork& work) {
-    if (!work) work = culvert_barrels(params, true);
+    if (!work || !same_but_discharge(work->culvert, params)) work = culvert_barrels(params, true);
     return *work;
 }
 

@@ -28,6 +28,7 @@ struct AnalysedBarrel {
 // The memos are indexed by barrel and keep the headwater of solve_barrel at a
 // discharge and the geometry at a depth of the critical-depth search.
 struct CulvertBarrels {
+    CulvertSolveParams culvert;  // the working copy the barrels were prepared from
     std::vector<AnalysedBarrel> barrels;
     BarrelMemo<double> headwaters;
     BarrelMemo<DepthGeometry> depths;
@@ -37,7 +38,9 @@ struct CulvertBarrels {
 CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember);
 
 // The barrels one culvert solution prepares, on first need (one plain barrel never
-// needs them), for all its barrel analyses and its road split.
+// needs them), for all its barrel analyses and its road split. Solutions of the same
+// culvert at other discharges keep using them: no barrel depends on the discharge.
+// barrels_of prepares them again for a culvert that differs in anything else.
 using BarrelWork = std::optional<CulvertBarrels>;
 CulvertBarrels& barrels_of(const CulvertSolveParams& params, BarrelWork& work);
 

@@ -14,10 +14,12 @@ CulvertRatingCurveResult compute_culvert_rating_curve(const CulvertRatingCurveIn
         list->reserve(n);
     }
     out.control_types.reserve(n);
+    // One set of prepared barrels serves every discharge.
+    BarrelWork barrels;
     for (const double q : inputs.q_values) {
         CulvertSolveParams at_q = working;
         at_q.q = q;
-        const CulvertSolveResult r = solve_culvert(at_q);
+        const CulvertSolveResult r = solve_culvert(at_q, barrels);
         out.q.push_back(q);
         out.wsel.push_back(r.wsel);
         out.control_types.push_back(culvert_control_text(r.control_type));

@@ -134,12 +134,16 @@ std::string_view culvert_control_text(CulvertControlType control) {
 }
 
 CulvertSolveResult solve_culvert(const CulvertSolveParams& params) {
+    BarrelWork work;
+    return solve_culvert(params, work);
+}
+
+CulvertSolveResult solve_culvert(const CulvertSolveParams& params, BarrelWork& work) {
     const CulvertSolveParams copy = working_copy(params);
     // Before the road's length is summed over the barrels: a count that cannot be
     // planned ends the call at once, not after billions of additions.
     plan_barrel_records(copy);
     // The barrels are prepared once, on first need, for every analysis and split below.
-    BarrelWork work;
     if (copy.crest_elev) return solve_with_road(copy, work, *copy.crest_elev);
     const BarrelResult a = analyze_barrels(copy, work, copy.q);
     return result_of(a, copy.q, 0.0, control_of(a), copy.units);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "structures/culvert/barrel_analysis.hpp"
 #include "structures/culvert/culvert_solve_params.hpp"
 
 namespace velmora::culvert {
@@ -29,5 +30,8 @@ struct CulvertSolveResult {
 
 // The culvert described by `params` at discharge params.q and tailwater params.tw_wsel.
 CulvertSolveResult solve_culvert(const CulvertSolveParams& params);
+// The same bits, with the barrels prepared in `work` by an earlier solution kept where
+// they still serve (see BarrelWork).
+CulvertSolveResult solve_culvert(const CulvertSolveParams& params, BarrelWork& work);
 
 }  // namespace velmora::culvert

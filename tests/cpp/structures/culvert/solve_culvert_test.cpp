@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "culvert_test_params.hpp"
 #include "structures/culvert/barrel_analysis.hpp"
@@ -235,6 +237,33 @@ TEST(WorkingCopy, BottomRoughnessOfZeroIsTheBarrels) {
     EXPECT_EQ(working_copy(p).manning_n_bottom, 0.013);
     p.manning_n_bottom = 0.02;
     EXPECT_EQ(working_copy(p).manning_n_bottom, 0.02);
+}
+
+TEST(SolveCulvert, PreparedBarrelsServeOtherDischargesOfTheSameCulvertOnly) {
+    // Two pipes of 3 and 2 ft under a road: the barrels prepared at one discharge
+    // serve the next; a culvert that differs in one parameter prepares its own. Every
+    // result has the bits of a solution from scratch.
+    CulvertSolveParams p = pipe_3ft();
+    p.num_barrels = 2;
+    p.barrel_spans = std::vector<double>{3.0, 2.0};
+    p.barrel_rises = std::vector<double>{3.0, 2.0};
+    p.tw_wsel = 101.0;
+    p.crest_elev = 104.0;
+    p.weir_length = 30.0;
+    CulvertSolveParams lower = p;
+    lower.tw_wsel = 100.5;
+    BarrelWork work;
+    for (const auto& [params, q] : {std::pair{p, 20.0}, {p, 90.0}, {lower, 90.0}, {p, 20.0}}) {
+        CulvertSolveParams at_q = params;
+        at_q.q = q;
+        const CulvertSolveResult kept = solve_culvert(at_q, work);
+        const CulvertSolveResult fresh = solve_culvert(at_q);
+        EXPECT_EQ(kept.wsel, fresh.wsel) << q;
+        EXPECT_EQ(kept.q_barrel, fresh.q_barrel) << q;
+        EXPECT_EQ(kept.barrel_velocity, fresh.barrel_velocity) << q;
+        ASSERT_TRUE(work.has_value());
+        EXPECT_EQ(work->culvert.tw_wsel, params.tw_wsel) << q;
+    }
 }
 
 TEST(CulvertControlText, Texts) {
