@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -33,7 +34,7 @@ struct Scientific {
 
 // The exponent has two or three digits, so its 'e' stands four or five bytes before
 // the end; a single digit stands right before the 'e', without a point.
-Scientific read_scientific(char* at, const char* end) {
+inline Scientific read_scientific(char* at, const char* end) {
     char* const lead = at + (*at == '-' ? 1 : 0);
     const bool three = end[-4] != 'e';
     const char* const e = end - (three ? 5 : 4);
@@ -43,15 +44,27 @@ Scientific read_scientific(char* at, const char* end) {
     return {lead, before_e == 1 ? 1 : before_e - 1, e[1] == '-' ? -magnitude : magnitude};
 }
 
-// Plain notation with at least one digit after the point, in place of the scientific
-// text at `at`, for a value whose exponent lies in [-5, 15]: the digits move to
-// their places, zeros lead a value below 1 and pad a whole number, which ends in
-// ".0". `at` has number_room bytes. Returns the end.
+// A whole number below 1e16 (0 included) in plain notation: its own digits and
+// ".0". They are its shortest digits: any other decimal that reads back to it lies
+// within one of it, so it is an odd neighbour or has a fraction, and has more
+// significant digits either way. Integer digits cost a fraction of the shortest
+// search, and whole values are common in results (zero flows, listed discharges).
+char* whole_plain(char* at, double value, std::int64_t whole) {
+    if (std::signbit(value)) *at++ = '-';
+    char* const end = std::to_chars(at, at + 20, whole).ptr;
+    std::memcpy(end, ".0", 2);
+    return end + 2;
+}
+
+// Plain notation for a value with a fraction whose exponent lies in [-5, 15], in
+// place of the scientific text at `at`: zeros lead a value below 1, otherwise the
+// digits before the point move onto it and the point moves behind them. `at` has
+// number_room bytes. Returns the end.
 //
 // Every move is a 16-byte copy of digits that to_chars has just stored byte by byte;
 // such a load waits for those stores to reach the cache, so both loads come before
 // any store, where their waits overlap.
-char* plain_in_place(char* at, double value) {
+char* fraction_plain(char* at, double value) {
     const Scientific s = read_scientific(at, write_scientific(at, value));
     char* const d = s.lead;
     const char first = d[0];
@@ -65,19 +78,22 @@ char* plain_in_place(char* at, double value) {
         std::memcpy(d + 3 + zeros, rest, 16);
         return d + 2 + zeros + s.count;
     }
-    if (s.count > s.exp10 + 1) {
-        // d(exp10+2) ... dn, which follow the point.
-        char fraction[16];
-        std::memcpy(fraction, d + 2 + s.exp10, 16);
-        std::memcpy(d + 1, rest, 16);
-        d[s.exp10 + 1] = '.';
-        std::memcpy(d + s.exp10 + 2, fraction, 16);
-        return d + s.count + 1;
-    }
-    std::memcpy(d + 1, rest, 16);  // the digits in a row, then zeros and ".0"
-    std::memset(d + s.count, '0', 16);
-    std::memcpy(d + s.exp10 + 1, ".0", 2);
-    return d + s.exp10 + 3;
+    // d(exp10+2) ... dn, which follow the point (there is at least one).
+    char fraction[16];
+    std::memcpy(fraction, d + 2 + s.exp10, 16);
+    std::memcpy(d + 1, rest, 16);
+    d[s.exp10 + 1] = '.';
+    std::memcpy(d + s.exp10 + 2, fraction, 16);
+    return d + s.count + 1;
+}
+
+// Plain notation with at least one digit after the point, for a value that is 0 or
+// whose magnitude lies in [1e-5, 1e16).
+char* plain(char* at, double value) {
+    // Exact below 1e16, far inside the range of the integer.
+    const auto whole = static_cast<std::int64_t>(std::fabs(value));
+    if (static_cast<double>(whole) == std::fabs(value)) return whole_plain(at, value, whole);
+    return fraction_plain(at, value);
 }
 
 // The scientific text at `at` with the exponent's leading zero dropped ("1e-06"
@@ -100,7 +116,7 @@ char* exponent_in_place(char* at, double value, bool plus_sign) {
 // the value, as written: 1e-4 itself is plain.
 char* write_debug_number(char* at, double value) {
     const double magnitude = std::fabs(value);
-    if (magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e16)) return plain_in_place(at, value);
+    if (magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e16)) return plain(at, value);
     return exponent_in_place(at, value, false);
 }
 
@@ -128,7 +144,7 @@ void append_in_room(std::string& out, Write write) {
 // are bounds on the value, decided before any digit is made.
 char* write_number(char* at, double value) {
     const double magnitude = std::fabs(value);
-    if ((magnitude >= 1e-5 && magnitude < 1e16) || magnitude == 0.0) return plain_in_place(at, value);
+    if ((magnitude >= 1e-5 && magnitude < 1e16) || magnitude == 0.0) return plain(at, value);
     if (std::isfinite(value)) return exponent_in_place(at, value, true);
     std::memcpy(at, "null", 4);
     return at + 4;

@@ -13,6 +13,12 @@ namespace {
 // touch of a fresh page, and a page touched only to be zeroed is a fault for nothing.
 constexpr std::size_t room_stretch = 64 * 1024;
 
+// A text of unknown length grows fourfold: each growth copies what was written into
+// fresh pages, which fault again on that first touch, and over the same length
+// growing fourfold copies about half as much as doubling. The capacity not yet
+// written is never touched, so it costs address space only.
+constexpr std::size_t growth_factor = 4;
+
 // An escape takes at most 6 bytes ("\u001f") for 1 byte of text.
 constexpr std::size_t max_escape = 6;
 
@@ -49,7 +55,7 @@ char* write_escaped(char* p, std::string_view s) {
 
 void Writer::grow(std::size_t n) {
     const std::size_t need = pos_ + n;
-    if (need > out_.capacity()) out_.reserve(std::max(need, 2 * out_.capacity()));
+    if (need > out_.capacity()) out_.reserve(std::max(need, growth_factor * out_.capacity()));
     out_.resize(std::min(out_.capacity(), std::max(need, pos_ + room_stretch)));
 }
 
