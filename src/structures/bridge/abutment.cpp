@@ -64,13 +64,12 @@ double depth_over_top(const Abutment& a, double level, double fallback_top, doub
     return max_ignoring_nan(level - abutment_top_at(a, s, fallback_top), 0.0);
 }
 
-// Sum of piece(b - a, d(a), d(b)) over neighbouring breakpoints a, b of the footprint,
-// d the depth over the top; nothing for an abutment without width.
+// Calls piece(b - a, d(a), d(b)) for neighbouring breakpoints a, b of the footprint
+// in order, d the depth over the top; nothing for an abutment without width.
 template <class Piece>
-double sum_over_footprint(const Abutment& a, double level, double fallback_top, bool is_left, Piece piece) {
-    if (a.width <= min_abutment_width) return 0.0;
+void for_each_piece(const Abutment& a, double level, double fallback_top, bool is_left, Piece piece) {
+    if (a.width <= min_abutment_width) return;
     const Footprint f = footprint(a, is_left);
-    double sum = 0.0;
     if (!has_usable_profile(a)) {
         // The two ends alone, ordered and merged as abutment_breakpoints does, without
         // building a list on every call of the opening's bisections.
@@ -78,16 +77,33 @@ double sum_over_footprint(const Abutment& a, double level, double fallback_top, 
         double s1 = f.end;
         if (std::isnan(s0) || std::isnan(s1)) broken_invariant("abutment breakpoint is not a number");
         if (s1 < s0) std::swap(s0, s1);
-        if (std::fabs(s1 - s0) < breakpoint_merge) return sum;
-        return sum + piece(s1 - s0, depth_over_top(a, level, fallback_top, s0), depth_over_top(a, level, fallback_top, s1));
+        if (std::fabs(s1 - s0) < breakpoint_merge) return;
+        piece(s1 - s0, depth_over_top(a, level, fallback_top, s0), depth_over_top(a, level, fallback_top, s1));
+        return;
+    }
+    if (a.footprint && a.footprint->is_left == is_left) {
+        // The same breakpoints and tops as below, worked out once for the bridge, so
+        // that the opening's bisections allocate nothing here.
+        const ProfiledFootprint& p = *a.footprint;
+        for (std::size_t k = 1; k < p.stations.size(); ++k) {
+            const double d0 = max_ignoring_nan(level - p.tops[k - 1], 0.0);
+            const double d1 = max_ignoring_nan(level - p.tops[k], 0.0);
+            piece(p.stations[k] - p.stations[k - 1], d0, d1);
+        }
+        return;
     }
     const std::vector<double> points = abutment_breakpoints(a, f.start, f.end);
     for (std::size_t k = 1; k < points.size(); ++k) {
         const double s0 = points[k - 1];
         const double s1 = points[k];
-        sum += piece(s1 - s0, depth_over_top(a, level, fallback_top, s0), depth_over_top(a, level, fallback_top, s1));
+        piece(s1 - s0, depth_over_top(a, level, fallback_top, s0), depth_over_top(a, level, fallback_top, s1));
     }
-    return sum;
+}
+
+double trapezoid(double width, double d0, double d1) { return 0.5 * (d0 + d1) * width; }
+
+double wet_width(double width, double d0, double d1) {
+    return d0 > min_overtopping_depth || d1 > min_overtopping_depth ? width : 0.0;
 }
 
 }  // namespace
@@ -142,6 +158,8 @@ Abutments build_abutments(const AbutmentInputs& in, double default_left_station,
         out.right = build_abutment(in.right_width.value_or(0.0), in.right_station, in.right_top_elevation,
                                    in.right_top_profile_stations, in.right_top_profile_elevations,
                                    default_right_station, units, skew_factor);
+        if (out.left) out.left->footprint = profiled_footprint(*out.left, true);
+        if (out.right) out.right->footprint = profiled_footprint(*out.right, false);
         return out;
     }
     if (!(in.block_width > min_abutment_width)) return out;
@@ -155,6 +173,20 @@ Abutments build_abutments(const AbutmentInputs& in, double default_left_station,
     half.station = default_right_station;
     out.right = half;
     return out;
+}
+
+std::optional<ProfiledFootprint> profiled_footprint(const Abutment& a, bool is_left) {
+    if (!has_usable_profile(a) || a.width <= min_abutment_width) return std::nullopt;
+    const Footprint f = footprint(a, is_left);
+    // Only the ends can make the breakpoints unorderable: a profile station that is
+    // not a number never falls within the footprint.
+    if (std::isnan(f.start) || std::isnan(f.end)) return std::nullopt;
+    ProfiledFootprint p;
+    p.is_left = is_left;
+    p.stations = abutment_breakpoints(a, f.start, f.end);
+    p.tops.reserve(p.stations.size());
+    for (double s : p.stations) p.tops.push_back(interpolate_along(a.top_profile_stations, a.top_profile_elevations, s));
+    return p;
 }
 
 std::vector<double> abutment_breakpoints(const Abutment& a, double start, double end) {
@@ -182,15 +214,20 @@ double abutment_top_at(const Abutment& a, double s, double fallback_top) {
 }
 
 double abutment_overtopped_area(const Abutment& a, double level, double fallback_top, bool is_left) {
-    return sum_over_footprint(a, level, fallback_top, is_left, [](double width, double d0, double d1) {
-        return 0.5 * (d0 + d1) * width;
-    });
+    return abutment_overtopping(a, level, fallback_top, is_left).area;
 }
 
 double abutment_overtopped_width(const Abutment& a, double level, double fallback_top, bool is_left) {
-    return sum_over_footprint(a, level, fallback_top, is_left, [](double width, double d0, double d1) {
-        return d0 > min_overtopping_depth || d1 > min_overtopping_depth ? width : 0.0;
+    return abutment_overtopping(a, level, fallback_top, is_left).width;
+}
+
+Overtopping abutment_overtopping(const Abutment& a, double level, double fallback_top, bool is_left) {
+    Overtopping sum;
+    for_each_piece(a, level, fallback_top, is_left, [&](double width, double d0, double d1) {
+        sum.area += trapezoid(width, d0, d1);
+        sum.width += wet_width(width, d0, d1);
     });
+    return sum;
 }
 
 }  // namespace velmora::bridge

@@ -26,6 +26,14 @@ struct AbutmentInputs {
     double block_width = 0.0;  // split evenly between both sides when no side width is given
 };
 
+// The breakpoints of a profiled abutment's footprint and the top at each (m): what
+// the overtopped area and width sum over, the same at every water level.
+struct ProfiledFootprint {
+    std::vector<double> stations;
+    std::vector<double> tops;
+    bool is_left = false;  // the side it was worked out for
+};
+
 // One abutment in SI. Its footprint runs from `station` into the opening: to
 // station + width on the left, to station - width on the right.
 struct Abutment {
@@ -34,6 +42,9 @@ struct Abutment {
     std::vector<double> top_profile_elevations; // m; empty unless at least 2 were given
     double station = 0.0;                       // m
     double width = 0.0;                         // m, already divided by the skew factor
+    // Worked out once by build_abutments from the fields above; absent otherwise (an
+    // abutment assembled field by field is summed from its profile at every level).
+    std::optional<ProfiledFootprint> footprint;
 };
 
 struct Abutments {
@@ -65,6 +76,11 @@ std::optional<Abutment> build_abutment(double width, std::optional<double> stati
 Abutments build_abutments(const AbutmentInputs& inputs, double default_left_station,
                           double default_right_station, double skew_factor, geometry::UnitSystem units);
 
+// The footprint of an abutment on the given side with a usable top profile, for the
+// sums at every level; absent without such a profile, for an abutment without width
+// and for an end that is not a number (the sums then end the call where they need it).
+std::optional<ProfiledFootprint> profiled_footprint(const Abutment& abutment, bool is_left);
+
 // Sorted stations between `start` and `end` at which the abutment's top changes slope.
 std::vector<double> abutment_breakpoints(const Abutment& abutment, double start, double end);
 
@@ -76,5 +92,12 @@ double abutment_top_at(const Abutment& abutment, double s, double fallback_top);
 // footprint at `level`; `is_left` picks the side the footprint extends to.
 double abutment_overtopped_area(const Abutment& abutment, double level, double fallback_top, bool is_left);
 double abutment_overtopped_width(const Abutment& abutment, double level, double fallback_top, bool is_left);
+
+// Both at once, from one walk over the footprint.
+struct Overtopping {
+    double area = 0.0;   // m²
+    double width = 0.0;  // m
+};
+Overtopping abutment_overtopping(const Abutment& abutment, double level, double fallback_top, bool is_left);
 
 }  // namespace velmora::bridge

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "geometry/processor/si.hpp"
+#include "structures/bridge/opening_geometry.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/skew.hpp"
 
@@ -128,6 +129,9 @@ BridgeContext build_bridge_context(const BridgeOptions& options, const BridgePar
 
     ctx.invert_up = si(options.z_up);
     ctx.invert_down = si(options.z_down);
+    // The piers, the deck and the skew stay as they are for every level the opening is
+    // asked about.
+    ctx.pier_blockage = pier_blockage_width(ctx);
     return ctx;
 }
 

@@ -29,6 +29,7 @@ struct BridgeContext {
     double low_chord_max = 0.0;   // highest deck underside
     double high_chord_min = 0.0;  // lowest deck top: the crest of weir flow
     double pier_width = 0.0;      // one pier
+    double pier_blockage = 0.0;   // pier_blockage_width of this context, worked out once by the builder
     double skew_factor = 1.0;     // between 0.52 and 1
     double weir_coeff = 0.0;      // SI form
     double invert_up = 0.0;

@@ -1,7 +1,9 @@
 // Energy balance between the two faces of a bridge.
 #include "structures/bridge/energy_method.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "structures/bridge/bisection.hpp"
 #include "structures/bridge/constants.hpp"
@@ -18,18 +20,59 @@ constexpr double default_length = 10.0;
 // bracket the balance, m.
 constexpr double bracket_extension = 20.0;
 
+// The smaller net area of the two faces at z_b, kept from the last level asked: a
+// balance searched upward from ws_down asks at the same level on every trial.
+struct NarrowestOpening {
+    bool known = false;
+    std::uint64_t z_bits = 0;
+    double area = 0.0;
+};
+
+double narrowest_area(double z_b, const BridgeContext& ctx, const geometry::PropertyTable& up,
+                      const geometry::PropertyTable& down, NarrowestOpening& kept) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(z_b);
+    if (kept.known && kept.z_bits == bits) return kept.area;
+    kept.area = min_ignoring_nan(face_opening(up, z_b, ctx, Face::Upstream).area,
+                                 face_opening(down, z_b, ctx, Face::Downstream).area);
+    kept.z_bits = bits;
+    kept.known = true;
+    return kept.area;
+}
+
 // The WSPRO-type loss (1 - rho / c)² h_vu, rho the upstream net area over the
 // smaller net area at the lower of the two water surfaces under the deck.
 double wspro_loss(const EnergyBalance& b, double x, double area_up, double head_up, const BridgeContext& ctx,
-                  const geometry::PropertyTable& up, const geometry::PropertyTable& down) {
+                  const geometry::PropertyTable& up, const geometry::PropertyTable& down,
+                  NarrowestOpening& kept) {
     const double c = ctx.wspro_coeff;
     if (c < 1e-6) return 0.0;
     const double z_b = min_ignoring_nan(ctx.low_chord_min, min_ignoring_nan(b.ws_down, x));
-    const double a_b = min_ignoring_nan(face_opening(up, z_b, ctx, Face::Upstream).area,
-                                        face_opening(down, z_b, ctx, Face::Downstream).area);
+    const double a_b = narrowest_area(z_b, ctx, up, down, kept);
     const double rho = area_up / max_ignoring_nan(a_b, 1e-5);
     const double k = 1 - rho / c;
     return max_ignoring_nan(k * k * head_up, 0.0);
+}
+
+double residual_at(const EnergyBalance& b, double x, const BridgeContext& ctx,
+                   const geometry::PropertyTable& upstream_table, const geometry::PropertyTable& downstream_table,
+                   NarrowestOpening& kept) {
+    const NetOpeningFlow up = net_opening_flow(upstream_table, x, ctx.invert_up, ctx, Face::Upstream);
+    const double area_up = up.opening.area;
+    const double conveyance_up = up.conveyance;
+    // Friction slope from the mean of the two conveyances.
+    const double k_mean = 0.5 * max_ignoring_nan(conveyance_up + b.conveyance_down, 1e-6);
+    const double qk = b.q / k_mean;
+    const double friction = b.length * (qk * qk);
+    const double head_up = velocity_head(b.q, area_up);
+    double loss = 0.0;
+    if (b.wspro) {
+        loss = wspro_loss(b, x, area_up, head_up, ctx, upstream_table, downstream_table, kept);
+    } else if (head_up > b.velocity_head_down) {
+        loss = (head_up - b.velocity_head_down) * ctx.coeff_contraction;
+    } else {
+        loss = (b.velocity_head_down - head_up) * ctx.coeff_expansion;
+    }
+    return x + head_up - b.energy_down - friction - loss;
 }
 
 }  // namespace
@@ -41,8 +84,9 @@ EnergyBalance energy_balance_at(double q, double ws_down, const BridgeContext& c
     b.ws_down = ws_down;
     b.wspro = wspro;
     b.length = ctx.length > min_length ? ctx.length : default_length;
-    b.area_down = face_opening(downstream_table, ws_down, ctx, Face::Downstream).area;
-    b.conveyance_down = net_opening_conveyance(downstream_table, ws_down, ctx.invert_down, ctx, Face::Downstream);
+    const NetOpeningFlow down = net_opening_flow(downstream_table, ws_down, ctx.invert_down, ctx, Face::Downstream);
+    b.area_down = down.opening.area;
+    b.conveyance_down = down.conveyance;
     b.velocity_head_down = velocity_head(q, b.area_down);
     b.energy_down = ws_down + b.velocity_head_down;
     return b;
@@ -51,29 +95,16 @@ EnergyBalance energy_balance_at(double q, double ws_down, const BridgeContext& c
 double bridge_energy_residual(const EnergyBalance& b, double x, const BridgeContext& ctx,
                               const geometry::PropertyTable& upstream_table,
                               const geometry::PropertyTable& downstream_table) {
-    const double area_up = face_opening(upstream_table, x, ctx, Face::Upstream).area;
-    const double conveyance_up = net_opening_conveyance(upstream_table, x, ctx.invert_up, ctx, Face::Upstream);
-    // Friction slope from the mean of the two conveyances.
-    const double k_mean = 0.5 * max_ignoring_nan(conveyance_up + b.conveyance_down, 1e-6);
-    const double qk = b.q / k_mean;
-    const double friction = b.length * (qk * qk);
-    const double head_up = velocity_head(b.q, area_up);
-    double loss = 0.0;
-    if (b.wspro) {
-        loss = wspro_loss(b, x, area_up, head_up, ctx, upstream_table, downstream_table);
-    } else if (head_up > b.velocity_head_down) {
-        loss = (head_up - b.velocity_head_down) * ctx.coeff_contraction;
-    } else {
-        loss = (b.velocity_head_down - head_up) * ctx.coeff_expansion;
-    }
-    return x + head_up - b.energy_down - friction - loss;
+    NarrowestOpening kept;
+    return residual_at(b, x, ctx, upstream_table, downstream_table, kept);
 }
 
 double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table,
                           const geometry::PropertyTable& downstream_table, bool wspro) {
     const EnergyBalance b = energy_balance_at(q, ws_down, ctx, downstream_table, wspro);
-    auto residual = [&](double x) { return bridge_energy_residual(b, x, ctx, upstream_table, downstream_table); };
+    NarrowestOpening kept;
+    auto residual = [&](double x) { return residual_at(b, x, ctx, upstream_table, downstream_table, kept); };
     const double lower = ws_down;
     double upper = ctx.low_chord_min;
     // The extended bracket is not checked: the search returns its last midpoint.

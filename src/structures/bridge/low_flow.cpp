@@ -27,24 +27,28 @@ struct Faces {
     const PropertyTable& down;
     double q;
 
-    double force_up(double z) const { return opening_specific_force(up, z, ctx.invert_up, q, ctx, Face::Upstream); }
     double force_down(double z) const {
         return opening_specific_force(down, z, ctx.invert_down, q, ctx, Face::Downstream);
     }
-    double critical_force_up() const { return critical_specific_force(up, ctx.invert_up, q, ctx, Face::Upstream); }
-    double critical_force_down() const {
-        return critical_specific_force(down, ctx.invert_down, q, ctx, Face::Downstream);
+    // What critical_specific_force gives at a face, with the depth kept for the
+    // class B search that starts from it.
+    CriticalDepth critical_at(Face face) const {
+        const PropertyTable& table = face == Face::Upstream ? up : down;
+        const double invert = face_invert(ctx, face);
+        const double d = opening_critical_depth(table, invert, q, ctx, face);
+        return {d, specific_force_of(q, net_opening_properties(table, invert + d, invert, ctx, face))};
     }
 
     // Drag of the piers on the flow at upstream elevation z, plus the hydrostatic
-    // force on their submerged faces (m³).
-    double pier_drag(double z) const {
+    // force on their submerged faces (m³); `opening` is the upstream net opening at z.
+    double pier_drag(double z, const NetOpening& opening) const {
         const double y = max_ignoring_nan(z - ctx.invert_up, 0.0);
-        const double pier_area = pier_blockage_width(ctx) * y;
+        const double pier_area = ctx.pier_blockage * y;
         if (pier_area <= 1e-6) return 0.0;
-        const double v = q / max_ignoring_nan(face_opening(up, z, ctx, Face::Upstream).area, 1e-5);
+        const double v = q / max_ignoring_nan(opening.area, 1e-5);
         return v * v * pier_area * pier_coefficients(ctx.pier_shape).drag_coeff / gravity + 0.5 * y * pier_area;
     }
+    double pier_drag(double z) const { return pier_drag(z, face_opening(up, z, ctx, Face::Upstream)); }
 
     double energy(double ws_down, bool wspro) const { return bridge_energy_wsel(q, ws_down, ctx, up, down, wspro); }
 };
@@ -53,8 +57,10 @@ struct Faces {
 // when `with_drag`, equals `target`.
 Bisection momentum_search(const Faces& f, double lower, double target, bool with_drag, double tolerance) {
     return bisect(lower, f.ctx.low_chord_min, bisection_evaluations, [&](double mid) {
-        double r = f.force_up(mid);
-        if (with_drag) r = r - f.pier_drag(mid);
+        // One look at the upstream opening serves the force and the drag.
+        const NetOpening opening = face_opening(f.up, mid, f.ctx, Face::Upstream);
+        double r = specific_force_of(f.q, opening);
+        if (with_drag) r = r - f.pier_drag(mid, opening);
         r = r - target;
         if (std::fabs(r) < tolerance) return Step::Done;
         return r < 0 ? Step::Above : Step::Below;
@@ -73,7 +79,7 @@ std::optional<double> yarnell(const Faces& f, double ws_down) {
     const BridgeContext& ctx = f.ctx;
     const double y = max_ignoring_nan(ws_down - ctx.invert_down, 0.0);
     const double a_gross =
-        max_ignoring_nan(face_opening(f.down, ws_down, ctx, Face::Downstream).area + pier_blockage_width(ctx) * y,
+        max_ignoring_nan(face_opening(f.down, ws_down, ctx, Face::Downstream).area + ctx.pier_blockage * y,
                          1e-5);
     if (f.q <= 1e-5 || a_gross <= 1e-5) return std::nullopt;
     if (y <= 1e-5) return ws_down;
@@ -112,19 +118,15 @@ double class_a(const Faces& f, double ws_down) {
 
 // Class B by critical momentum: the upstream force, less drag, equals the larger
 // critical force of the two faces, searched from critical depth at that face.
-double class_b(const Faces& f, double ws_down) {
+double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const BridgeContext& ctx = f.ctx;
     if (ctx.low_flow_method == LowFlowMethod::Energy) return f.energy(ws_down, false);
     if (ctx.low_flow_method == LowFlowMethod::Wspro) return f.energy(ws_down, true);
-    const double mc_up = f.critical_force_up();
-    const double mc_down = f.critical_force_down();
-    const bool up_controls = mc_up >= mc_down;
-    const double mc = up_controls ? mc_up : mc_down;
-    const Face face = up_controls ? Face::Upstream : Face::Downstream;
-    const PropertyTable& table = up_controls ? f.up : f.down;
-    const double invert = face_invert(ctx, face);
-    const double d_c = opening_critical_depth(table, invert, f.q, ctx, face);
-    const Bisection found = momentum_search(f, invert + d_c, mc, true, class_bc_momentum_tolerance);
+    const bool up_controls = critical.up.force >= critical.down.force;
+    const CriticalDepth& controlling = up_controls ? critical.up : critical.down;
+    const double invert = face_invert(ctx, up_controls ? Face::Upstream : Face::Downstream);
+    const Bisection found =
+        momentum_search(f, invert + controlling.depth, controlling.force, true, class_bc_momentum_tolerance);
     if (found.stopped || found.mid > ws_down) return found.mid;
     return f.energy(ws_down, ctx.low_flow_method == LowFlowMethod::Automatic && has_abutments(ctx));
 }
@@ -147,28 +149,53 @@ double hand_over(const Faces& f, double ws_down, double w) {
 
 }  // namespace
 
-LowFlowClass bridge_flow_class(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,
-                               const PropertyTable& downstream_table) {
-    const Faces f{ctx, upstream_table, downstream_table, q};
-    const double mc_up = f.critical_force_up();
-    const double mc_down = f.critical_force_down();
-    const double mc = mc_up >= mc_down ? mc_up : mc_down;
-    const NetOpening down = face_opening(downstream_table, ws_down, ctx, Face::Downstream);
+namespace {
+
+LowFlowClass flow_class(const Faces& f, double ws_down, const CriticalFaces& critical) {
+    const BridgeContext& ctx = f.ctx;
+    const double mc = critical.up.force >= critical.down.force ? critical.up.force : critical.down.force;
+    const NetOpening down = face_opening(f.down, ws_down, ctx, Face::Downstream);
     const double m_down = f.force_down(ws_down);
     if (down.area > 1e-5) {
-        const double froude = (q / down.area) / std::sqrt(gravity * down.area / max_ignoring_nan(down.top_width, 0.001));
+        const double froude =
+            (f.q / down.area) / std::sqrt(gravity * down.area / max_ignoring_nan(down.top_width, 0.001));
         if (froude >= 1 && ws_down < ctx.low_chord_min) return LowFlowClass::C;
     }
     return mc > m_down ? LowFlowClass::B : LowFlowClass::A;
 }
 
+}  // namespace
+
+CriticalFaces critical_faces(double q, const BridgeContext& ctx, const PropertyTable& upstream_table,
+                             const PropertyTable& downstream_table) {
+    const Faces f{ctx, upstream_table, downstream_table, q};
+    return {f.critical_at(Face::Upstream), f.critical_at(Face::Downstream)};
+}
+
+LowFlowClass bridge_flow_class(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,
+                               const PropertyTable& downstream_table) {
+    return bridge_flow_class(q, ws_down, ctx, upstream_table, downstream_table,
+                             critical_faces(q, ctx, upstream_table, downstream_table));
+}
+
+LowFlowClass bridge_flow_class(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,
+                               const PropertyTable& downstream_table, const CriticalFaces& critical) {
+    return flow_class(Faces{ctx, upstream_table, downstream_table, q}, ws_down, critical);
+}
+
 double bridge_low_flow(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,
                        const PropertyTable& downstream_table) {
+    return bridge_low_flow(q, ws_down, ctx, upstream_table, downstream_table,
+                           critical_faces(q, ctx, upstream_table, downstream_table));
+}
+
+double bridge_low_flow(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,
+                       const PropertyTable& downstream_table, const CriticalFaces& critical) {
     const Faces f{ctx, upstream_table, downstream_table, q};
     double w = 0.0;
-    switch (bridge_flow_class(q, ws_down, ctx, upstream_table, downstream_table)) {
+    switch (flow_class(f, ws_down, critical)) {
         case LowFlowClass::A: w = class_a(f, ws_down); break;
-        case LowFlowClass::B: w = class_b(f, ws_down); break;
+        case LowFlowClass::B: w = class_b(f, ws_down, critical); break;
         case LowFlowClass::C: w = class_c(f, ws_down); break;
     }
     return hand_over(f, ws_down, w);

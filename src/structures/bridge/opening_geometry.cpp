@@ -1,9 +1,13 @@
 // Net opening at a bridge face: face properties less piers and abutments.
 #include "structures/bridge/opening_geometry.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "geometry/processor/blending.hpp"
 #include "structures/bridge/bisection.hpp"
@@ -61,19 +65,18 @@ FaceRow face_properties(const PropertyTable& table, double z, const BridgeContex
     return f;
 }
 
-// What the abutments take at `level`, the face invert standing in for a missing top.
-double abutment_area(const BridgeContext& ctx, double level, double invert) {
-    double area = 0.0;
-    if (ctx.left_abutment) area += abutment_overtopped_area(*ctx.left_abutment, level, invert, true);
-    if (ctx.right_abutment) area += abutment_overtopped_area(*ctx.right_abutment, level, invert, false);
-    return area;
-}
-
-double abutment_width(const BridgeContext& ctx, double level, double invert) {
-    double width = 0.0;
-    if (ctx.left_abutment) width += abutment_overtopped_width(*ctx.left_abutment, level, invert, true);
-    if (ctx.right_abutment) width += abutment_overtopped_width(*ctx.right_abutment, level, invert, false);
-    return width;
+// What the abutments take at `level`, the face invert standing in for a missing top:
+// left then right, each sum started from zero.
+Overtopping abutment_overtopping(const BridgeContext& ctx, double level, double invert) {
+    Overtopping sum;
+    for (const bool is_left : {true, false}) {
+        const std::optional<Abutment>& a = is_left ? ctx.left_abutment : ctx.right_abutment;
+        if (!a) continue;
+        const Overtopping side = abutment_overtopping(*a, level, invert, is_left);
+        sum.area += side.area;
+        sum.width += side.width;
+    }
+    return sum;
 }
 
 struct Span {
@@ -87,28 +90,31 @@ Span deck_span(const BridgeContext& ctx) {
     return {deck->stations.front(), deck->stations.back()};
 }
 
+// The net opening at z; its first moment only `with_moment`, since the critical-depth
+// search reads the area and the top width alone.
 NetOpening net_from_face(const FaceRow& f, const PropertyTable& table, double z, double invert,
-                         const BridgeContext& ctx) {
-    const double p = pier_blockage_width(ctx);
+                         const BridgeContext& ctx, bool with_moment = true) {
+    const double p = ctx.pier_blockage;
     const double y = z - invert;
     const double y_pos = max_ignoring_nan(y, 0.0);
+    const Overtopping abutments = abutment_overtopping(ctx, z, invert);
     NetOpening n;
-    n.area = max_ignoring_nan(f.gross - p * y_pos - abutment_area(ctx, z, invert), min_net_area);
-    const double moment = geometry::first_moment_of_area(table, z);
-    // The opening's moment is the face's, scaled by the share of the face left open;
-    // without a face area the net area is taken as a rectangle of depth y.
-    n.first_moment = f.gross > min_net_area ? n.area / f.gross * moment : 0.5 * y_pos * n.area;
+    n.area = max_ignoring_nan(f.gross - p * y_pos - abutments.area, min_net_area);
+    if (with_moment) {
+        const double moment = geometry::first_moment_of_area(table, z);
+        // The opening's moment is the face's, scaled by the share of the face left open;
+        // without a face area the net area is taken as a rectangle of depth y.
+        n.first_moment = f.gross > min_net_area ? n.area / f.gross * moment : 0.5 * y_pos * n.area;
+    }
     double top = f.row.top_width;
     if (f.row.channel_area > min_channel_area) {
         // The channel's mean width caps the surface width; a top width that is not a
         // number gives way to it.
         top = min_ignoring_nan(top, f.gross / max_ignoring_nan(y, 0.001));
     }
-    n.top_width = max_ignoring_nan(top - p - abutment_width(ctx, z, invert), min_net_top_width);
+    n.top_width = max_ignoring_nan(top - p - abutments.width, min_net_top_width);
     return n;
 }
-
-double specific_force_of(double q, const NetOpening& n) { return q * q / (gravity * n.area) + n.first_moment; }
 
 // The first i in [1, n + 1) at which `holds` turns true, for a `holds` that stays true
 // once it is; n + 1 when it never does.
@@ -140,7 +146,46 @@ std::int64_t evenly_spaced_piers_inside(const Span& span, double w, std::int64_t
     return first_past_end > first_past_start ? first_past_end - first_past_start : 0;
 }
 
+bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+bool same_values(const std::vector<double>& a, const std::vector<double>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same_bits);
+}
+
+bool same_abutment(const std::optional<Abutment>& a, const std::optional<Abutment>& b) {
+    if (!a || !b) return !a && !b;
+    const bool same_top = a->top_elevation && b->top_elevation
+                              ? same_bits(*a->top_elevation, *b->top_elevation)
+                              : !a->top_elevation && !b->top_elevation;
+    // The footprint is worked out from the rest for the same side.
+    return same_top && same_values(a->top_profile_stations, b->top_profile_stations) &&
+           same_values(a->top_profile_elevations, b->top_profile_elevations) && same_bits(a->station, b->station) &&
+           same_bits(a->width, b->width);
+}
+
+// The face's rows are the table's own, as face_properties takes them without a
+// section; the effective columns then stay unread.
+bool answered_by_table(const BridgeContext& ctx, Face face) {
+    const auto& blocks = face_blocks(ctx, face);
+    if (geometry::has_blocks(blocks ? &*blocks : nullptr)) return false;
+    const auto& section = face_section(ctx, face);
+    if (!section || !section->blocked_obstructions) return true;
+    return std::none_of(section->blocked_obstructions->begin(), section->blocked_obstructions->end(),
+                        geometry::is_valid_obstruction);
+}
+
 }  // namespace
+
+bool same_net_opening(const BridgeContext& a, const BridgeContext& b) {
+    for (const Face face : {Face::Upstream, Face::Downstream}) {
+        if (!answered_by_table(a, face) || !answered_by_table(b, face)) return false;
+    }
+    return same_bits(a.invert_up, b.invert_up) && same_bits(a.invert_down, b.invert_down) &&
+           same_bits(a.pier_blockage, b.pier_blockage) && same_abutment(a.left_abutment, b.left_abutment) &&
+           same_abutment(a.right_abutment, b.right_abutment);
+}
+
+double specific_force_of(double q, const NetOpening& n) { return q * q / (gravity * n.area) + n.first_moment; }
 
 double face_invert(const BridgeContext& ctx, Face face) {
     return face == Face::Upstream ? ctx.invert_up : ctx.invert_down;
@@ -172,10 +217,16 @@ NetOpening face_opening(const PropertyTable& table, double z, const BridgeContex
 
 double net_opening_conveyance(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
                               Face face) {
+    return net_opening_flow(table, z, invert, ctx, face).conveyance;
+}
+
+NetOpeningFlow net_opening_flow(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
+                                Face face) {
     const FaceRow f = face_properties(table, z, ctx, face);
-    if (f.gross <= 1e-6) return 0.0;
-    const NetOpening n = net_from_face(f, table, z, invert, ctx);
-    return f.row.conveyance * (n.area / f.gross);
+    NetOpeningFlow out;
+    out.opening = net_from_face(f, table, z, invert, ctx);
+    if (!(f.gross <= 1e-6)) out.conveyance = f.row.conveyance * (out.opening.area / f.gross);
+    return out;
 }
 
 double opening_critical_depth(const PropertyTable& table, double invert, double q, const BridgeContext& ctx,
@@ -185,7 +236,8 @@ double opening_critical_depth(const PropertyTable& table, double invert, double 
     // At least 10 m of depth is searched, however shallow the table.
     const double upper = max_ignoring_nan(table.back().wsel - z0, 10.0);
     return bisect(0.0, upper, bisection_evaluations, [&](double mid) {
-               const NetOpening n = net_opening_properties(table, z0 + mid, invert, ctx, face);
+               const double z = z0 + mid;
+               const NetOpening n = net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx, false);
                // 1 - Fr²: negative while the flow at this depth is supercritical.
                const double r = 1 - q * q * n.top_width / (gravity * (n.area * n.area * n.area));
                if (std::fabs(r) < 1e-6) return Step::Done;
@@ -207,12 +259,12 @@ double opening_specific_force(const PropertyTable& table, double z, double inver
 
 double net_opening_area(const BridgeContext& ctx, const PropertyTable& table, double invert, Face face) {
     const double lc = ctx.low_chord_min;
-    const double p = pier_blockage_width(ctx);
+    const double p = ctx.pier_blockage;
     const double h = max_ignoring_nan(lc - invert, 0.0);
     const Span span = deck_span(ctx);
     const double w = max_ignoring_nan(span.end - span.start, 0.0) * ctx.skew_factor;
     const double gross = w > 1e-6 ? w * h : face_properties(table, lc, ctx, face).gross;
-    return max_ignoring_nan(gross - p * h - abutment_area(ctx, lc, invert), min_opening_area);
+    return max_ignoring_nan(gross - p * h - abutment_overtopping(ctx, lc, invert).area, min_opening_area);
 }
 
 double pressure_flow_area(const BridgeContext& ctx, const PropertyTable& upstream_table,

@@ -20,6 +20,12 @@ struct NetOpening {
 // The invert of a face: `invert_up` or `invert_down` of the context.
 double face_invert(const BridgeContext& ctx, Face face);
 
+// Whether two contexts open the same net area, top width and first moment at every
+// level of the same tables: the same inverts, piers across the flow and abutments
+// (bit for bit), and faces answered by the tables alone (no ineffective areas, no
+// obstructions). A value that is not a number makes them differ.
+bool same_net_opening(const BridgeContext& a, const BridgeContext& b);
+
 // Total width of the piers across the flow within the deck span (m).
 double pier_blockage_width(const BridgeContext& ctx);
 
@@ -33,6 +39,14 @@ NetOpening face_opening(const geometry::PropertyTable& table, double z, const Br
 double net_opening_conveyance(const geometry::PropertyTable& table, double z, double invert,
                               const BridgeContext& ctx, Face face);
 
+// Both of the above at one level from one lookup of the face.
+struct NetOpeningFlow {
+    NetOpening opening;
+    double conveyance = 0.0;
+};
+NetOpeningFlow net_opening_flow(const geometry::PropertyTable& table, double z, double invert,
+                                const BridgeContext& ctx, Face face);
+
 // Depth of critical flow of discharge q (m³/s) above the table's first level, by
 // bisection on the net opening measured from `invert`; 0 for q of 1e-5 or less or an
 // empty table.
@@ -42,6 +56,9 @@ double opening_critical_depth(const geometry::PropertyTable& table, double inver
 // Specific force (m³) of the net opening at critical depth above `invert`.
 double critical_specific_force(const geometry::PropertyTable& table, double invert, double q,
                                const BridgeContext& ctx, Face face);
+
+// Specific force (m³) of discharge q through net opening n.
+double specific_force_of(double q, const NetOpening& n);
 
 // Specific force (m³) of discharge q through the net opening at elevation z.
 double opening_specific_force(const geometry::PropertyTable& table, double z, double invert, double q,

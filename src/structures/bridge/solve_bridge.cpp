@@ -1,10 +1,13 @@
 // One bridge at one discharge.
 #include "structures/bridge/solve_bridge.hpp"
 
+#include <optional>
+
 #include "geometry/processor/si.hpp"
 #include "structures/bridge/constants.hpp"
 #include "structures/bridge/high_flow.hpp"
 #include "structures/bridge/low_flow.hpp"
+#include "structures/bridge/opening_geometry.hpp"
 #include "utils/nan_math.hpp"
 
 namespace velmora::bridge {
@@ -37,13 +40,34 @@ std::string_view bridge_flow_regime_text(BridgeFlowRegime regime) {
     return regime_texts[0].text;
 }
 
+namespace {
+
+struct UpstreamSolution {
+    double wsel = 0.0;                      // m
+    std::optional<CriticalFaces> critical;  // worked out when the flow stays below the deck
+};
+
+UpstreamSolution upstream_solution(double q, double tw, const BridgeContext& ctx,
+                                   const geometry::PropertyTable& upstream_table,
+                                   const geometry::PropertyTable& downstream_table) {
+    // A tailwater below the opening is computed just above its invert.
+    const double ws = max_ignoring_nan(ctx.invert_down + 1e-4, tw);
+    UpstreamSolution s;
+    if (ctx.low_chord_min > ws) {
+        s.critical = critical_faces(q, ctx, upstream_table, downstream_table);
+        s.wsel = bridge_low_flow(q, ws, ctx, upstream_table, downstream_table, *s.critical);
+    } else {
+        s.wsel = bridge_high_flow(q, ctx, ws, upstream_table, downstream_table);
+    }
+    return s;
+}
+
+}  // namespace
+
 double bridge_upstream_wsel(double q, double tw, const BridgeContext& ctx,
                             const geometry::PropertyTable& upstream_table,
                             const geometry::PropertyTable& downstream_table) {
-    // A tailwater below the opening is computed just above its invert.
-    const double ws = max_ignoring_nan(ctx.invert_down + 1e-4, tw);
-    return ctx.low_chord_min > ws ? bridge_low_flow(q, ws, ctx, upstream_table, downstream_table)
-                                  : bridge_high_flow(q, ctx, ws, upstream_table, downstream_table);
+    return upstream_solution(q, tw, ctx, upstream_table, downstream_table).wsel;
 }
 
 BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options, const BridgeParams& params,
@@ -53,14 +77,11 @@ BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options
     const double tw_si = length_to_si(tw, units);
     const double q_si = discharge_to_si(q, units);
 
-    double w = 0.0;
-    {
-        const BridgeContext ctx = build_bridge_context(options, params);
-        w = bridge_upstream_wsel(q_si, tw_si, ctx, upstream_table, downstream_table);
-    }
+    const BridgeContext ctx = build_bridge_context(options, params);
+    const UpstreamSolution solution = upstream_solution(q_si, tw_si, ctx, upstream_table, downstream_table);
 
     BridgeSolveResult result;
-    result.wsel = length_from_si(w, units);
+    result.wsel = length_from_si(solution.wsel, units);
 
     // The label follows the tailwater against the chords as given, not the deck.
     BridgeFlowRegime regime = BridgeFlowRegime::LowA;
@@ -76,7 +97,12 @@ BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options
         unplaced.deck = nullptr;
         unplaced.interior = nullptr;
         const BridgeContext plain = build_bridge_context(unplaced, params);
-        regime = low_flow_regime(bridge_flow_class(q_si, tw_si, plain, upstream_table, downstream_table));
+        // Where the plain opening is the placed one, its faces at critical depth are
+        // those the low flow just worked out.
+        const CriticalFaces critical = solution.critical && same_net_opening(ctx, plain)
+                                           ? *solution.critical
+                                           : critical_faces(q_si, plain, upstream_table, downstream_table);
+        regime = low_flow_regime(bridge_flow_class(q_si, tw_si, plain, upstream_table, downstream_table, critical));
     }
     result.flow_regime = std::string(bridge_flow_regime_text(regime));
     result.wsel_down = tw;

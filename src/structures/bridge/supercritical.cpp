@@ -41,9 +41,11 @@ struct Search {
             .mid;
     }
 
+    // The faces at critical depth do not move with the trial tailwater.
     double low_flow() const {
+        const CriticalFaces critical = critical_faces(q, ctx, up, down);
         return matching(min_ignoring_nan(t, ctx.low_chord_min),
-                        [&](double mid) { return bridge_low_flow(q, mid, ctx, up, down); });
+                        [&](double mid) { return bridge_low_flow(q, mid, ctx, up, down, critical); });
     }
 
     double energy() const {
