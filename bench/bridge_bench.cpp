@@ -1,5 +1,6 @@
-// Bridge rating-curve points per second: a bridge with piers, abutments and a
-// cambered deck, for every low-flow method and both high-flow methods.
+// Bridge rating-curve points per second: a bridge with piers, abutments (with and
+// without top profiles) and a cambered deck, for every low-flow method and both
+// high-flow methods.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,8 +15,9 @@ using velmora::bridge::BridgeRatingCurveInputs;
 // A 30 m wide rectangular channel (default sections), three round-nosed piers, an
 // abutment on each side, a deck whose underside rises from 5 m at the ends to 5.5 m
 // at midspan; the discharges run from low flow through pressure flow to weir flow
-// over the deck.
-BridgeRatingCurveInputs piered_bridge(int low_flow_method, int high_flow_method) {
+// over the deck. With `top_profiles` each abutment's top falls from 6 m at the bank
+// to 3.5 m at its toe, so that high flows run over it.
+BridgeRatingCurveInputs piered_bridge(int low_flow_method, int high_flow_method, bool top_profiles = false) {
     BridgeRatingCurveInputs in;
     for (int i = 1; i <= 20; ++i) in.q_values.push_back(25.0 * i);
     auto& p = in.params;
@@ -40,20 +42,26 @@ BridgeRatingCurveInputs piered_bridge(int low_flow_method, int high_flow_method)
     p.length = 12.0;
     p.low_flow_method = low_flow_method;
     p.high_flow_method = high_flow_method;
+    if (top_profiles) {
+        p.abutment_left_top_profile_stations = {{0.0, 1.5, 3.0}};
+        p.abutment_left_top_profile_elevations = {{6.0, 4.5, 3.5}};
+        p.abutment_right_top_profile_stations = {{27.0, 28.5, 30.0}};
+        p.abutment_right_top_profile_elevations = {{3.5, 4.5, 6.0}};
+    }
     return in;
 }
 
 void BM_BridgeRatingCurve(benchmark::State& state) {
     const BridgeRatingCurveInputs in =
-        piered_bridge(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        piered_bridge(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
     for (auto _ : state) {
         benchmark::DoNotOptimize(velmora::bridge::compute_bridge_rating_curve(in));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long>(in.q_values.size()));
 }
 BENCHMARK(BM_BridgeRatingCurve)
-    ->ArgNames({"low_flow_method", "high_flow_method"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->ArgNames({"low_flow_method", "high_flow_method", "top_profiles"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // The same curve from JSON text to JSON text, as the module runs it.

@@ -21,9 +21,9 @@ struct NetOpening {
 double face_invert(const BridgeContext& ctx, Face face);
 
 // Whether two contexts open the same net area, top width and first moment at every
-// level of the same tables: the same inverts, piers across the flow and abutments
-// (bit for bit), and faces answered by the tables alone (no ineffective areas, no
-// obstructions). A value that is not a number makes them differ.
+// level of the same tables: the same inverts, piers across the flow and abutments,
+// bit for bit (so 0 and -0 differ), and faces answered by the tables alone (no
+// ineffective areas, no obstructions).
 bool same_net_opening(const BridgeContext& a, const BridgeContext& b);
 
 // Total width of the piers across the flow within the deck span (m).

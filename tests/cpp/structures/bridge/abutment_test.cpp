@@ -182,5 +182,55 @@ TEST(AbutmentTop, ProfileHeldBeyondItsEnds) {
     EXPECT_EQ(abutment_top_at(a, 9.0, -1.0), 4.0);
 }
 
+// A profiled abutment built for a bridge carries its footprint; it must sum exactly
+// as the same abutment assembled field by field, which works the footprint out at
+// every level.
+TEST(ProfiledFootprint, SumsAsTheFieldsDoOnBothSides) {
+    AbutmentInputs in;
+    in.left_width = 5.0;
+    in.left_station = 0.0;
+    in.left_top_profile_stations = std::vector<double>{-1.0, 2.0, 3.0, 7.0};
+    in.left_top_profile_elevations = std::vector<double>{2.0, 1.0, 3.0, 0.5};
+    in.right_width = 4.0;
+    in.right_station = 10.0;
+    in.right_top_profile_stations = std::vector<double>{6.0, 8.0, 10.0};
+    in.right_top_profile_elevations = std::vector<double>{1.0, 2.0, 3.0};
+    const Abutments built = build_abutments(in, 0.0, 10.0, 1.0, UnitSystem::Metric);
+    ASSERT_TRUE(built.left && built.left->footprint && built.right && built.right->footprint);
+    // Left 0..5: breakpoints 0, 2, 3, 5; right 6..10: 6, 8, 10.
+    EXPECT_EQ(built.left->footprint->stations, (std::vector<double>{0.0, 2.0, 3.0, 5.0}));
+    EXPECT_EQ(built.right->footprint->stations, (std::vector<double>{6.0, 8.0, 10.0}));
+    for (const bool is_left : {true, false}) {
+        Abutment by_hand = is_left ? *built.left : *built.right;
+        by_hand.footprint.reset();
+        const Abutment& a = is_left ? *built.left : *built.right;
+        for (const double level : {-1.0, 0.5, 1.0, 1.7, 2.0, 2.5, 3.0, 4.0}) {
+            EXPECT_EQ(abutment_overtopped_area(a, level, 0.0, is_left),
+                      abutment_overtopped_area(by_hand, level, 0.0, is_left)) << level;
+            EXPECT_EQ(abutment_overtopped_width(a, level, 0.0, is_left),
+                      abutment_overtopped_width(by_hand, level, 0.0, is_left)) << level;
+        }
+    }
+    // The hand-worked right case above: water at 2 over the top rising from 1 to 3.
+    EXPECT_DOUBLE_EQ(abutment_overtopped_area(*built.right, 2.0, 0.0, false), 1.0);
+    EXPECT_DOUBLE_EQ(abutment_overtopped_width(*built.right, 2.0, 0.0, false), 2.0);
+}
+
+// A footprint is worked out only where the sums would take the profile: never for
+// a plain top, a one-point profile or an end that is not a number (which ends the
+// call when the area is asked for, as before).
+TEST(ProfiledFootprint, OnlyForAUsableProfileWithOrderableEnds) {
+    Abutment a = plain(0.0, 5.0);
+    EXPECT_FALSE(profiled_footprint(a, true));
+    a.top_profile_stations = {1.0, 2.0};
+    a.top_profile_elevations = {1.0};
+    EXPECT_FALSE(profiled_footprint(a, true));
+    a.top_profile_elevations = {1.0, 1.0};
+    ASSERT_TRUE(profiled_footprint(a, true));
+    EXPECT_EQ(profiled_footprint(a, true)->tops, (std::vector<double>{1.0, 1.0, 1.0, 1.0}));
+    a.station = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(profiled_footprint(a, true));
+}
+
 }  // namespace
 }  // namespace velmora::bridge

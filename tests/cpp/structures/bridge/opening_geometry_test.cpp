@@ -157,3 +157,53 @@ TEST(NetOpeningArea, RectangleUnderTheLowChordLessPiers) {
 
 }  // namespace
 }  // namespace velmora::bridge
+
+namespace velmora::bridge {
+namespace {
+
+// Two contexts open alike only where every value the net opening reads is the same
+// bit for bit and both faces are answered by their tables alone.
+TEST(SameNetOpening, EveryValueTheOpeningReads) {
+    PlainBridge b;
+    b.pier_width = 1.0;
+    b.num_piers = 2;
+    b.params.abutments.left_width = 2.0;
+    b.params.abutments.right_width = 2.0;
+    b.params.abutments.right_top_profile_stations = std::vector<double>{6.0, 10.0};
+    b.params.abutments.right_top_profile_elevations = std::vector<double>{1.0, 3.0};
+    const BridgeContext ctx = b.context();
+    EXPECT_TRUE(same_net_opening(ctx, ctx));
+
+    struct Change {
+        const char* name;
+        void (*apply)(BridgeContext&);
+    };
+    const Change changes[] = {
+        {"upstream invert", [](BridgeContext& c) { c.invert_up = 0.1; }},
+        {"downstream invert, zero of the other sign", [](BridgeContext& c) { c.invert_down = -0.0; }},
+        {"pier blockage", [](BridgeContext& c) { c.pier_blockage = 1.0; }},
+        {"left abutment station", [](BridgeContext& c) { c.left_abutment->station = 0.5; }},
+        {"left abutment top", [](BridgeContext& c) { c.left_abutment->top_elevation = 4.0; }},
+        {"right profile", [](BridgeContext& c) { c.right_abutment->top_profile_elevations[1] = 3.5; }},
+        {"no right abutment", [](BridgeContext& c) { c.right_abutment.reset(); }},
+        {"ineffective area upstream",
+         [](BridgeContext& c) {
+             c.upstream_ineffective = geometry::IneffectiveFlowAreas{{{1.0, 4.0}}, {}};
+         }},
+        {"not a number", [](BridgeContext& c) { c.invert_up = std::numeric_limits<double>::quiet_NaN(); }},
+    };
+    for (const Change& change : changes) {
+        BridgeContext other = ctx;
+        change.apply(other);
+        EXPECT_FALSE(same_net_opening(ctx, other)) << change.name;
+        EXPECT_FALSE(same_net_opening(other, ctx)) << change.name;
+    }
+    // What the opening does not read may differ.
+    BridgeContext other = ctx;
+    other.low_chord_min = 9.0;
+    other.weir_coeff = 3.0;
+    EXPECT_TRUE(same_net_opening(ctx, other));
+}
+
+}  // namespace
+}  // namespace velmora::bridge

@@ -1,0 +1,83 @@
+// The opening's searches allocate nothing per trial level: counted by replacing the
+// global allocation functions of this test program (forwarded to malloc and free).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "bridge_test_support.hpp"
+#include "structures/bridge/bisection.hpp"
+#include "structures/bridge/energy_method.hpp"
+#include "structures/bridge/low_flow.hpp"
+#include "structures/bridge/opening_geometry.hpp"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace velmora::bridge {
+namespace {
+
+using testing::PlainBridge;
+using testing::ten_metres;
+
+// Allocations made while `run` works.
+template <class Run>
+long allocations_during(Run&& run) {
+    const long before = allocations.load();
+    run();
+    return allocations.load() - before;
+}
+
+// Three piers and an abutment on each side with a top profile: the case whose
+// footprints once built a breakpoint list at every trial level.
+PlainBridge profiled_bridge() {
+    PlainBridge b;
+    b.pier_width = 0.5;
+    b.num_piers = 3;
+    AbutmentInputs& a = b.params.abutments;
+    a.left_width = 2.0;
+    a.right_width = 2.0;
+    a.left_top_profile_stations = std::vector<double>{-1.0, 1.0, 2.5};
+    a.left_top_profile_elevations = std::vector<double>{3.0, 1.5, 2.5};
+    a.right_top_profile_stations = std::vector<double>{7.5, 9.0, 11.0};
+    a.right_top_profile_elevations = std::vector<double>{2.0, 1.0, 3.0};
+    return b;
+}
+
+TEST(BisectionAllocations, NoneOnceTheBridgeIsBuilt) {
+    const PlainBridge b = profiled_bridge();
+    const BridgeContext ctx = b.context();
+    ASSERT_TRUE(ctx.left_abutment->footprint && ctx.right_abutment->footprint);
+    const geometry::PropertyTable& table = ten_metres();
+    EXPECT_EQ(allocations_during([&] { opening_critical_depth(table, 0.0, 30.0, ctx, Face::Upstream); }), 0);
+    EXPECT_EQ(allocations_during([&] { critical_faces(30.0, ctx, table, table); }), 0);
+    for (const bool wspro : {false, true}) {
+        EXPECT_EQ(allocations_during([&] { bridge_energy_wsel(30.0, 2.0, ctx, table, table, wspro); }), 0) << wspro;
+    }
+    for (const double ws_down : {0.5, 2.0, 4.0}) {
+        EXPECT_EQ(allocations_during([&] { bridge_low_flow(30.0, ws_down, ctx, table, table); }), 0) << ws_down;
+    }
+    // The counter counts: without their footprints the abutments build a breakpoint
+    // list at every trial level.
+    BridgeContext unprepared = ctx;
+    unprepared.left_abutment->footprint.reset();
+    unprepared.right_abutment->footprint.reset();
+    EXPECT_GE(allocations_during([&] { opening_critical_depth(table, 0.0, 30.0, unprepared, Face::Upstream); }),
+              bisection_evaluations);
+}
+
+}  // namespace
+}  // namespace velmora::bridge
