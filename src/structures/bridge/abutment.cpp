@@ -64,42 +64,6 @@ double depth_over_top(const Abutment& a, double level, double fallback_top, doub
     return max_ignoring_nan(level - abutment_top_at(a, s, fallback_top), 0.0);
 }
 
-// Calls piece(b - a, d(a), d(b)) for neighbouring breakpoints a, b of the footprint
-// in order, d the depth over the top; nothing for an abutment without width.
-template <class Piece>
-void for_each_piece(const Abutment& a, double level, double fallback_top, bool is_left, Piece piece) {
-    if (a.width <= min_abutment_width) return;
-    const Footprint f = footprint(a, is_left);
-    if (!has_usable_profile(a)) {
-        // The two ends alone, ordered and merged as abutment_breakpoints does, without
-        // building a list on every call of the opening's bisections.
-        double s0 = f.start;
-        double s1 = f.end;
-        if (std::isnan(s0) || std::isnan(s1)) broken_invariant("abutment breakpoint is not a number");
-        if (s1 < s0) std::swap(s0, s1);
-        if (std::fabs(s1 - s0) < breakpoint_merge) return;
-        piece(s1 - s0, depth_over_top(a, level, fallback_top, s0), depth_over_top(a, level, fallback_top, s1));
-        return;
-    }
-    if (a.footprint && a.footprint->is_left == is_left) {
-        // The same breakpoints and tops as below, worked out once for the bridge, so
-        // that the opening's bisections allocate nothing here.
-        const ProfiledFootprint& p = *a.footprint;
-        for (std::size_t k = 1; k < p.stations.size(); ++k) {
-            const double d0 = max_ignoring_nan(level - p.tops[k - 1], 0.0);
-            const double d1 = max_ignoring_nan(level - p.tops[k], 0.0);
-            piece(p.stations[k] - p.stations[k - 1], d0, d1);
-        }
-        return;
-    }
-    const std::vector<double> points = abutment_breakpoints(a, f.start, f.end);
-    for (std::size_t k = 1; k < points.size(); ++k) {
-        const double s0 = points[k - 1];
-        const double s1 = points[k];
-        piece(s1 - s0, depth_over_top(a, level, fallback_top, s0), depth_over_top(a, level, fallback_top, s1));
-    }
-}
-
 double trapezoid(double width, double d0, double d1) { return 0.5 * (d0 + d1) * width; }
 
 double wet_width(double width, double d0, double d1) {
@@ -221,13 +185,65 @@ double abutment_overtopped_width(const Abutment& a, double level, double fallbac
     return abutment_overtopping(a, level, fallback_top, is_left).width;
 }
 
+namespace {
+
+// `total` plus the abutment's sums over neighbouring breakpoints s0, s1 of its
+// footprint, d the depth over the top (nothing for an abutment without width). The
+// sums start from zero in locals and the totals pass in and out in registers: this
+// runs at every trial level of the opening's bisections.
+Overtopping add_overtopping(double total_area, double total_width, const Abutment& a, double level,
+                            double fallback_top, bool is_left) {
+    double area = 0.0;
+    double width = 0.0;
+    auto add = [&](double w, double d0, double d1) {
+        area += trapezoid(w, d0, d1);
+        width += wet_width(w, d0, d1);
+    };
+    if (a.width <= min_abutment_width) return {total_area + area, total_width + width};
+    const Footprint f = footprint(a, is_left);
+    if (!has_usable_profile(a)) {
+        // The two ends alone, ordered and merged as abutment_breakpoints does, without
+        // building a list on every call; one top holds at both.
+        double s0 = f.start;
+        double s1 = f.end;
+        if (std::isnan(s0) || std::isnan(s1)) broken_invariant("abutment breakpoint is not a number");
+        if (s1 < s0) std::swap(s0, s1);
+        if (std::fabs(s1 - s0) < breakpoint_merge) return {total_area + area, total_width + width};
+        const double d = max_ignoring_nan(level - a.top_elevation.value_or(fallback_top), 0.0);
+        add(s1 - s0, d, d);
+        return {total_area + area, total_width + width};
+    }
+    if (a.footprint && a.footprint->is_left == is_left) {
+        // The same breakpoints and tops as below, worked out once for the bridge, so
+        // that the opening's bisections allocate nothing here.
+        const ProfiledFootprint& p = *a.footprint;
+        for (std::size_t k = 1; k < p.stations.size(); ++k) {
+            add(p.stations[k] - p.stations[k - 1], max_ignoring_nan(level - p.tops[k - 1], 0.0),
+                max_ignoring_nan(level - p.tops[k], 0.0));
+        }
+        return {total_area + area, total_width + width};
+    }
+    const std::vector<double> points = abutment_breakpoints(a, f.start, f.end);
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        const double s0 = points[k - 1];
+        const double s1 = points[k];
+        add(s1 - s0, depth_over_top(a, level, fallback_top, s0), depth_over_top(a, level, fallback_top, s1));
+    }
+    return {total_area + area, total_width + width};
+}
+
+}  // namespace
+
 Overtopping abutment_overtopping(const Abutment& a, double level, double fallback_top, bool is_left) {
-    Overtopping sum;
-    for_each_piece(a, level, fallback_top, is_left, [&](double width, double d0, double d1) {
-        sum.area += trapezoid(width, d0, d1);
-        sum.width += wet_width(width, d0, d1);
-    });
-    return sum;
+    return add_overtopping(0.0, 0.0, a, level, fallback_top, is_left);
+}
+
+Overtopping abutments_overtopping(const std::optional<Abutment>& left, const std::optional<Abutment>& right,
+                                  double level, double fallback_top) {
+    Overtopping total;
+    if (left) total = add_overtopping(total.area, total.width, *left, level, fallback_top, true);
+    if (right) total = add_overtopping(total.area, total.width, *right, level, fallback_top, false);
+    return total;
 }
 
 }  // namespace velmora::bridge

@@ -100,4 +100,9 @@ struct Overtopping {
 };
 Overtopping abutment_overtopping(const Abutment& abutment, double level, double fallback_top, bool is_left);
 
+// Left then right, each sum started from zero: what a bridge's abutments take
+// together.
+Overtopping abutments_overtopping(const std::optional<Abutment>& left, const std::optional<Abutment>& right,
+                                  double level, double fallback_top);
+
 }  // namespace velmora::bridge

@@ -32,8 +32,8 @@ double narrowest_area(double z_b, const BridgeContext& ctx, const geometry::Prop
                       const geometry::PropertyTable& down, NarrowestOpening& kept) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(z_b);
     if (kept.known && kept.z_bits == bits) return kept.area;
-    kept.area = min_ignoring_nan(face_opening(up, z_b, ctx, Face::Upstream).area,
-                                 face_opening(down, z_b, ctx, Face::Downstream).area);
+    kept.area = min_ignoring_nan(face_net_area(up, z_b, ctx, Face::Upstream),
+                                 face_net_area(down, z_b, ctx, Face::Downstream));
     kept.z_bits = bits;
     kept.known = true;
     return kept.area;
@@ -57,7 +57,7 @@ double residual_at(const EnergyBalance& b, double x, const BridgeContext& ctx,
                    const geometry::PropertyTable& upstream_table, const geometry::PropertyTable& downstream_table,
                    NarrowestOpening& kept) {
     const NetOpeningFlow up = net_opening_flow(upstream_table, x, ctx.invert_up, ctx, Face::Upstream);
-    const double area_up = up.opening.area;
+    const double area_up = up.area;
     const double conveyance_up = up.conveyance;
     // Friction slope from the mean of the two conveyances.
     const double k_mean = 0.5 * max_ignoring_nan(conveyance_up + b.conveyance_down, 1e-6);
@@ -85,7 +85,7 @@ EnergyBalance energy_balance_at(double q, double ws_down, const BridgeContext& c
     b.wspro = wspro;
     b.length = ctx.length > min_length ? ctx.length : default_length;
     const NetOpeningFlow down = net_opening_flow(downstream_table, ws_down, ctx.invert_down, ctx, Face::Downstream);
-    b.area_down = down.opening.area;
+    b.area_down = down.area;
     b.conveyance_down = down.conveyance;
     b.velocity_head_down = velocity_head(q, b.area_down);
     b.energy_down = ws_down + b.velocity_head_down;

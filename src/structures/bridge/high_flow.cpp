@@ -49,7 +49,7 @@ double weir_submergence_factor(double percent) {
 
 double upstream_energy_elevation(double q, double z, const BridgeContext& ctx,
                                  const geometry::PropertyTable& upstream_table) {
-    return z + velocity_head(q, face_opening(upstream_table, z, ctx, Face::Upstream).area);
+    return z + velocity_head(q, face_net_area(upstream_table, z, ctx, Face::Upstream));
 }
 
 double submergence_ratio(double ws_down, double energy, double deck_top) {
@@ -61,7 +61,7 @@ double pressure_flow(double z, double ws_down, double q, const BridgeContext& ct
                      const geometry::PropertyTable& upstream_table, double a_o) {
     const double lc = ctx.low_chord_min;
     if (!(z > lc + 1e-6)) return 0.0;
-    const double h_v = velocity_head(q, face_opening(upstream_table, z, ctx, Face::Upstream).area);
+    const double h_v = velocity_head(q, face_net_area(upstream_table, z, ctx, Face::Upstream));
     if (ws_down >= lc) {
         // Drowned outlet: orifice flow under the head across the bridge.
         return a_o * ctx.orifice_coeff * std::sqrt(two_g * max_ignoring_nan(z + h_v - ws_down, 0.0));

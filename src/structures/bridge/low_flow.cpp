@@ -40,15 +40,18 @@ struct Faces {
     }
 
     // Drag of the piers on the flow at upstream elevation z, plus the hydrostatic
-    // force on their submerged faces (m³); `opening` is the upstream net opening at z.
-    double pier_drag(double z, const NetOpening& opening) const {
+    // force on their submerged faces (m³); `area` gives the upstream net area at z.
+    template <class Area>
+    double pier_drag(double z, Area&& area) const {
         const double y = max_ignoring_nan(z - ctx.invert_up, 0.0);
         const double pier_area = ctx.pier_blockage * y;
         if (pier_area <= 1e-6) return 0.0;
-        const double v = q / max_ignoring_nan(opening.area, 1e-5);
+        const double v = q / max_ignoring_nan(area(), 1e-5);
         return v * v * pier_area * pier_coefficients(ctx.pier_shape).drag_coeff / gravity + 0.5 * y * pier_area;
     }
-    double pier_drag(double z) const { return pier_drag(z, face_opening(up, z, ctx, Face::Upstream)); }
+    double pier_drag(double z) const {
+        return pier_drag(z, [&] { return face_net_area(up, z, ctx, Face::Upstream); });
+    }
 
     double energy(double ws_down, bool wspro) const { return bridge_energy_wsel(q, ws_down, ctx, up, down, wspro); }
 };
@@ -60,7 +63,7 @@ Bisection momentum_search(const Faces& f, double lower, double target, bool with
         // One look at the upstream opening serves the force and the drag.
         const NetOpening opening = face_opening(f.up, mid, f.ctx, Face::Upstream);
         double r = specific_force_of(f.q, opening);
-        if (with_drag) r = r - f.pier_drag(mid, opening);
+        if (with_drag) r = r - f.pier_drag(mid, [&] { return opening.area; });
         r = r - target;
         if (std::fabs(r) < tolerance) return Step::Done;
         return r < 0 ? Step::Above : Step::Below;
@@ -79,7 +82,7 @@ std::optional<double> yarnell(const Faces& f, double ws_down) {
     const BridgeContext& ctx = f.ctx;
     const double y = max_ignoring_nan(ws_down - ctx.invert_down, 0.0);
     const double a_gross =
-        max_ignoring_nan(face_opening(f.down, ws_down, ctx, Face::Downstream).area + ctx.pier_blockage * y,
+        max_ignoring_nan(face_net_area(f.down, ws_down, ctx, Face::Downstream) + ctx.pier_blockage * y,
                          1e-5);
     if (f.q <= 1e-5 || a_gross <= 1e-5) return std::nullopt;
     if (y <= 1e-5) return ws_down;

@@ -65,18 +65,9 @@ FaceRow face_properties(const PropertyTable& table, double z, const BridgeContex
     return f;
 }
 
-// What the abutments take at `level`, the face invert standing in for a missing top:
-// left then right, each sum started from zero.
+// What the abutments take at `level`, the face invert standing in for a missing top.
 Overtopping abutment_overtopping(const BridgeContext& ctx, double level, double invert) {
-    Overtopping sum;
-    for (const bool is_left : {true, false}) {
-        const std::optional<Abutment>& a = is_left ? ctx.left_abutment : ctx.right_abutment;
-        if (!a) continue;
-        const Overtopping side = abutment_overtopping(*a, level, invert, is_left);
-        sum.area += side.area;
-        sum.width += side.width;
-    }
-    return sum;
+    return abutments_overtopping(ctx.left_abutment, ctx.right_abutment, level, invert);
 }
 
 struct Span {
@@ -220,12 +211,17 @@ double net_opening_conveyance(const PropertyTable& table, double z, double inver
     return net_opening_flow(table, z, invert, ctx, face).conveyance;
 }
 
+double face_net_area(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
+    const double invert = face_invert(ctx, face);
+    return net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx, false).area;
+}
+
 NetOpeningFlow net_opening_flow(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
                                 Face face) {
     const FaceRow f = face_properties(table, z, ctx, face);
     NetOpeningFlow out;
-    out.opening = net_from_face(f, table, z, invert, ctx);
-    if (!(f.gross <= 1e-6)) out.conveyance = f.row.conveyance * (out.opening.area / f.gross);
+    out.area = net_from_face(f, table, z, invert, ctx, false).area;
+    if (!(f.gross <= 1e-6)) out.conveyance = f.row.conveyance * (out.area / f.gross);
     return out;
 }
 

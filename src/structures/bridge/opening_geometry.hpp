@@ -39,9 +39,13 @@ NetOpening face_opening(const geometry::PropertyTable& table, double z, const Br
 double net_opening_conveyance(const geometry::PropertyTable& table, double z, double invert,
                               const BridgeContext& ctx, Face face);
 
-// Both of the above at one level from one lookup of the face.
+// The net area (m²) at z measured from the face's invert: face_opening's area, without
+// the first moment that only the specific force reads.
+double face_net_area(const geometry::PropertyTable& table, double z, const BridgeContext& ctx, Face face);
+
+// The net area and the net conveyance at one level from one lookup of the face.
 struct NetOpeningFlow {
-    NetOpening opening;
+    double area = 0.0;
     double conveyance = 0.0;
 };
 NetOpeningFlow net_opening_flow(const geometry::PropertyTable& table, double z, double invert,
