@@ -34,6 +34,24 @@ TEST(Writer, NestedRecordInFieldOrder) {
               R"("rows":[{"a":1e+16},{}],"flag":true,"count":3})");
 }
 
+// Rows of numbers, as the unsteady result writes them: one list value per row, the
+// room for all of them reserved up front.
+TEST(Writer, RowsOfNumberListsAndEmptyLists) {
+    Writer w;
+    w.expect_numbers(4);
+    w.begin_object();
+    w.field("empty", std::vector<double>{});
+    w.key("rows");
+    w.begin_array();
+    w.numbers(std::vector<double>{1.0, 2.5});
+    w.numbers(std::vector<double>{});
+    w.numbers(std::vector<double>{-0.0, 1e-7});
+    w.end_array();
+    w.field("after", 3.0);
+    w.end_object();
+    EXPECT_EQ(w.take(), R"({"empty":[],"rows":[[1.0,2.5],[],[-0.0,1e-7]],"after":3.0})");
+}
+
 TEST(Writer, EscapesQuotesBackslashesAndControlCharacters) {
     Writer w;
     w.string("a\"b\\c\n\t\x01\x7f\xc3\xa9");
