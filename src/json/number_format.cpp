@@ -1,9 +1,10 @@
 // Shortest round-trip digits of a double, laid out in the system's three notations.
 //
-// std::to_chars in scientific form is the digit source of all three. The JSON and
-// debug notations lay its text out where it was written, with copies of a constant
-// size (which compile to a few register moves) instead of loops or searches: these
-// two write every number of a result and every diagnostic line.
+// std::to_chars is the digit source of all three: in scientific form, or on the
+// integer of a whole number below 1e16. The JSON and debug notations lay its text out
+// where it was written, with copies of a constant size (which compile to a few
+// register moves) instead of loops or searches: these two write every number of a
+// result and every diagnostic line.
 #include "json/number_format.hpp"
 
 #include <charconv>

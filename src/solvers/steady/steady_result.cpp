@@ -8,9 +8,20 @@ void optional_field(json::Writer& out, std::string_view key, const std::optional
     if (list) out.field(key, *list);
 }
 
+// The entries of every list, so that the output is allocated once: the seven section
+// lists have one length, as have the lists of the tributary and of the culverts (the
+// control texts take about the room of a number).
+std::size_t entry_count(const SteadyResult& r) {
+    std::size_t count = 7 * r.wsel.size();
+    if (r.tributary_wsel) count += 3 * r.tributary_wsel->size();
+    if (r.culvert_wsel_inlet) count += 8 * r.culvert_wsel_inlet->size();
+    return count;
+}
+
 }  // namespace
 
 void serialize_steady_result(const SteadyResult& r, json::Writer& out) {
+    out.expect_numbers(entry_count(r));
     out.begin_object();
     out.field("wsel", r.wsel);
     out.field("critical_wsel", r.critical_wsel);
