@@ -1,7 +1,11 @@
 // Conversion of one bridge's values to SI, with their fallbacks.
 #include "structures/bridge/bridge_context.hpp"
 
+#include <algorithm>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "geometry/processor/si.hpp"
 #include "structures/bridge/opening_geometry.hpp"
@@ -75,7 +79,24 @@ void copy_face_data(BridgeContext& ctx, const BridgeInterior& interior, UnitSyst
     ctx.downstream_section = section(interior.downstream_section);
 }
 
+// The face as properties_with_ineffective_areas answers it exactly; none where the
+// table answers it (no blocks and no valid obstruction).
+std::shared_ptr<const ExactFace> exact_face(const std::optional<geometry::CrossSection>& section,
+                                            const std::optional<geometry::IneffectiveFlowAreas>& blocks) {
+    if (!section) return nullptr;
+    const bool obstructed = section->blocked_obstructions &&
+                            std::any_of(section->blocked_obstructions->begin(), section->blocked_obstructions->end(),
+                                        geometry::is_valid_obstruction);
+    if (!geometry::has_blocks(blocks ? &*blocks : nullptr) && !obstructed) return nullptr;
+    return std::make_shared<const ExactFace>(geometry::section_to_si(*section), blocks);
+}
+
 }  // namespace
+
+ExactFace::ExactFace(geometry::CrossSection si_section, std::optional<geometry::IneffectiveFlowAreas> face_blocks)
+    : section(std::move(si_section)),
+      blocks(std::move(face_blocks)),
+      levels(section, section.blocked_obstructions ? &*section.blocked_obstructions : nullptr) {}
 
 BridgeContext build_bridge_context(const BridgeOptions& options, const BridgeParams& params) {
     const UnitSystem units = options.units;
@@ -107,6 +128,8 @@ BridgeContext build_bridge_context(const BridgeOptions& options, const BridgePar
 
     if (deck != nullptr) ctx.deck = *deck;
     if (interior != nullptr) copy_face_data(ctx, *interior, units);
+    ctx.upstream_exact = exact_face(ctx.upstream_section, ctx.upstream_ineffective);
+    ctx.downstream_exact = exact_face(ctx.downstream_section, ctx.downstream_ineffective);
 
     const double left_default = good_deck != nullptr ? good_deck->stations.front() : default_left_station;
     const double right_default = good_deck != nullptr ? good_deck->stations.back() : default_right_station;

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "geometry/cross_section.hpp"
+#include "geometry/processor/section_properties.hpp"
 #include "geometry/unit_system.hpp"
 #include "structures/bridge/abutment.hpp"
 #include "structures/bridge/bridge_interior.hpp"
@@ -13,6 +15,22 @@
 #include "structures/bridge/deck.hpp"
 
 namespace velmora::bridge {
+
+// A face section that its table cannot answer (it has ineffective areas or valid
+// obstructions), held with the pieces its levels share: the opening's searches ask
+// for it at every trial level, and the pieces are worked out once, at the first.
+struct ExactFace {
+    ExactFace(geometry::CrossSection si_section, std::optional<geometry::IneffectiveFlowAreas> face_blocks);
+    ExactFace(const ExactFace&) = delete;
+    ExactFace& operator=(const ExactFace&) = delete;
+
+    // properties_with_ineffective_areas of the face at z, bit for bit.
+    geometry::PropertyRow at(double z) const { return levels.at(z, blocks ? &*blocks : nullptr); }
+
+    geometry::CrossSection section;                        // SI
+    std::optional<geometry::IneffectiveFlowAreas> blocks;  // the face's
+    mutable geometry::SectionLevels levels;                // bound to `section`
+};
 
 // Built for one bridge at one discharge; owns copies of everything it holds. All
 // lengths and elevations in metres.
@@ -25,6 +43,10 @@ struct BridgeContext {
     std::optional<geometry::IneffectiveFlowAreas> downstream_ineffective;
     std::optional<geometry::CrossSection> upstream_section;    // SI
     std::optional<geometry::CrossSection> downstream_section;  // SI
+    // Set by the builder where a face is answered exactly, from the section and the
+    // ineffective areas above; copies of the context share them.
+    std::shared_ptr<const ExactFace> upstream_exact;
+    std::shared_ptr<const ExactFace> downstream_exact;
     double low_chord_min = 0.0;   // lowest deck underside
     double low_chord_max = 0.0;   // highest deck underside
     double high_chord_min = 0.0;  // lowest deck top: the crest of weir flow

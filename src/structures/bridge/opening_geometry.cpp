@@ -47,8 +47,11 @@ const std::optional<geometry::IneffectiveFlowAreas>& face_blocks(const BridgeCon
 FaceRow face_properties(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
     const auto& section = face_section(ctx, face);
     const auto& blocks = face_blocks(ctx, face);
+    const std::shared_ptr<const ExactFace>& exact = face == Face::Upstream ? ctx.upstream_exact : ctx.downstream_exact;
     FaceRow f;
-    if (section) {
+    if (exact) {
+        f.row = exact->at(z);
+    } else if (section) {
         f.row = geometry::properties_with_ineffective_areas(table, *section, z, blocks ? &*blocks : nullptr);
     } else {
         f.row = geometry::lookup_properties(table, z);

@@ -94,5 +94,42 @@ TEST(BisectionAllocations, NoneOnceTheBridgeIsBuilt) {
               bisection_evaluations);
 }
 
+// Faces with ineffective areas or an obstruction are answered by their sections, not
+// their tables: the pieces of each are worked out at the first level asked and kept.
+TEST(BisectionAllocations, NoneForFacesAnsweredBySection) {
+    BridgeInterior interior;
+    interior.upstream_section = testing::rectangle(10.0, 0.0);
+    interior.downstream_section = testing::rectangle(10.0, 0.0);
+    interior.upstream_ineffective = geometry::IneffectiveFlowAreas{{{2.0, 3.0}}, {{8.0, 3.5}}};
+    interior.downstream_section->blocked_obstructions =
+        std::vector<geometry::BlockedObstruction>{{{0.0, 1.0}, {4.0, 4.0}}};
+    PlainBridge b = profiled_bridge();
+    BridgeOptions options = b.options(nullptr);
+    options.interior = &interior;
+    const BridgeContext ctx = build_bridge_context(options, b.params);
+    ASSERT_TRUE(ctx.upstream_exact && ctx.downstream_exact);
+    const geometry::PropertyTable& table = ten_metres();
+    // The first search prepares each face once (a few lists of pieces), far fewer than
+    // its trial levels; from then on nothing.
+    EXPECT_LT(allocations_during([&] { critical_faces(30.0, ctx, table, table); }), bisection_evaluations);
+    EXPECT_EQ(allocations_during([&] { critical_faces(30.0, ctx, table, table); }), 0);
+    for (const double ws_down : {0.5, 2.0, 4.0}) {
+        EXPECT_EQ(allocations_during([&] { bridge_low_flow(30.0, ws_down, ctx, table, table); }), 0) << ws_down;
+    }
+    // The kept pieces answer as the section worked out afresh at every level does.
+    BridgeContext afresh = ctx;
+    afresh.upstream_exact.reset();
+    afresh.downstream_exact.reset();
+    for (const Face face : {Face::Upstream, Face::Downstream}) {
+        for (const double z : {0.3, 1.0, 2.5, 3.2, 4.7, 12.0}) {
+            const NetOpening kept = face_opening(table, z, ctx, face);
+            const NetOpening fresh = face_opening(table, z, afresh, face);
+            EXPECT_EQ(kept.area, fresh.area) << z;
+            EXPECT_EQ(kept.first_moment, fresh.first_moment) << z;
+            EXPECT_EQ(kept.top_width, fresh.top_width) << z;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmora::bridge
