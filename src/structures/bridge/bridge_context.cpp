@@ -84,10 +84,7 @@ void copy_face_data(BridgeContext& ctx, const BridgeInterior& interior, UnitSyst
 std::shared_ptr<const ExactFace> exact_face(const std::optional<geometry::CrossSection>& section,
                                             const std::optional<geometry::IneffectiveFlowAreas>& blocks) {
     if (!section) return nullptr;
-    const bool obstructed = section->blocked_obstructions &&
-                            std::any_of(section->blocked_obstructions->begin(), section->blocked_obstructions->end(),
-                                        geometry::is_valid_obstruction);
-    if (!geometry::has_blocks(blocks ? &*blocks : nullptr) && !obstructed) return nullptr;
+    if (!geometry::has_blocks(blocks ? &*blocks : nullptr) && !has_valid_obstruction(section)) return nullptr;
     return std::make_shared<const ExactFace>(geometry::section_to_si(*section), blocks);
 }
 
@@ -156,6 +153,12 @@ BridgeContext build_bridge_context(const BridgeOptions& options, const BridgePar
     // asked about.
     ctx.pier_blockage = pier_blockage_width(ctx);
     return ctx;
+}
+
+bool has_valid_obstruction(const std::optional<geometry::CrossSection>& section) {
+    if (!section || !section->blocked_obstructions) return false;
+    return std::any_of(section->blocked_obstructions->begin(), section->blocked_obstructions->end(),
+                       geometry::is_valid_obstruction);
 }
 
 bool has_abutments(const BridgeContext& ctx) {

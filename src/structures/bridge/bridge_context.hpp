@@ -91,6 +91,10 @@ struct BridgeOptions {
 // A US weir coefficient is turned into its SI form.
 BridgeContext build_bridge_context(const BridgeOptions& options, const BridgeParams& params);
 
+// A face section with an obstruction that counts: its table, which leaves
+// obstructions out, cannot answer for it.
+bool has_valid_obstruction(const std::optional<geometry::CrossSection>& section);
+
 // The abutment widths add up to more than 1e-6: the bridge has at least one abutment.
 bool has_abutments(const BridgeContext& ctx);
 

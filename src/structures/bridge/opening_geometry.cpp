@@ -161,11 +161,7 @@ bool same_abutment(const std::optional<Abutment>& a, const std::optional<Abutmen
 // section; the effective columns then stay unread.
 bool answered_by_table(const BridgeContext& ctx, Face face) {
     const auto& blocks = face_blocks(ctx, face);
-    if (geometry::has_blocks(blocks ? &*blocks : nullptr)) return false;
-    const auto& section = face_section(ctx, face);
-    if (!section || !section->blocked_obstructions) return true;
-    return std::none_of(section->blocked_obstructions->begin(), section->blocked_obstructions->end(),
-                        geometry::is_valid_obstruction);
+    return !geometry::has_blocks(blocks ? &*blocks : nullptr) && !has_valid_obstruction(face_section(ctx, face));
 }
 
 }  // namespace
