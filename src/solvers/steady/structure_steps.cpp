@@ -119,9 +119,10 @@ double subcritical_culvert_step(const StructureStepContext& c, std::size_t i, st
     p.ds_velocity = velocity(down, tw);
     double h = p.tw_wsel;
     culvert::CulvertSolveResult r;
+    culvert::BarrelWork barrels;  // the passes differ in the approach velocity alone
     for (int pass = 0; pass < culvert_passes; ++pass) {
         p.us_velocity = velocity(up, length_to_si(h, run.units));
-        r = culvert::solve_culvert(p);
+        r = culvert::solve_culvert(p, barrels);
         h = r.wsel;
     }
     if (results) store_culvert_result(*results, i, r);
@@ -140,10 +141,11 @@ double supercritical_culvert_step(const StructureStepContext& c, std::size_t i, 
     const double target = length_from_si(hw, run.units);
     p.us_velocity = velocity(up, hw);
     double t = target;
+    culvert::BarrelWork barrels;  // the passes differ in the tailwater and its velocity alone
     for (int pass = 0; pass < culvert_passes; ++pass) {
         p.ds_velocity = velocity(down, length_to_si(t, run.units));
         p.tw_wsel = t;
-        t = culvert::culvert_tailwater_for_headwater(p, target).tw_wsel;
+        t = culvert::culvert_tailwater_for_headwater(p, target, barrels).tw_wsel;
     }
     return length_to_si(t, run.units);
 }

@@ -55,9 +55,10 @@ culvert::CulvertSolveResult visit_culvert(const PreparedCulvert& c, const reach:
     p.ds_velocity = channel_velocity(down, down.wsel, p.q, units);
     double estimate = hw0;
     culvert::CulvertSolveResult r;
+    culvert::BarrelWork barrels;  // the calls differ in the approach velocity alone
     for (int call = 0; call < max_culvert_calls; ++call) {
         p.us_velocity = channel_velocity(up, length_to_si(estimate, units), p.q, units);
-        r = culvert::solve_culvert(p);
+        r = culvert::solve_culvert(p, barrels);
         if (std::abs(r.wsel - estimate) <= tolerance) break;  // a NaN difference has not converged
         estimate = r.wsel;
     }

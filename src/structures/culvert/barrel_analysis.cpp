@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "structures/culvert/barrel_geometry.hpp"
@@ -146,6 +147,15 @@ bool same_but_discharge(const CulvertSolveParams& a, const CulvertSolveParams& b
            same_bits(a.barrel_rises, b.barrel_rises);
 }
 
+// The same barrels in the same order, of the same shapes and sizes: the geometry of
+// barrel i at any depth is the same in both.
+bool same_geometry(const CulvertSolveParams& a, const CulvertSolveParams& b) {
+    return a.shape_type == b.shape_type && same_bits(a.span, b.span) && same_bits(a.rise, b.rise) &&
+           a.units == b.units && same_bits(a.depth_blocked, b.depth_blocked) && same_bits(a.skew_deg, b.skew_deg) &&
+           a.num_barrels == b.num_barrels && a.active_barrels == b.active_barrels &&
+           same_bits(a.barrel_spans, b.barrel_spans) && same_bits(a.barrel_rises, b.barrel_rises);
+}
+
 // Two barrels whose every parameter has the same bits carry the same flow at any
 // headwater: the second need not be solved again.
 bool same_barrel(const CulvertSolveParams& a, const CulvertSolveParams& b) {
@@ -175,10 +185,12 @@ double headwater_of(CulvertBarrels& set, std::size_t i, double m) {
 
 }  // namespace
 
-CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember) {
+CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember,
+                               BarrelMemo<DepthGeometry> depths) {
     const std::vector<BarrelSize> sizes = barrel_list(params);
     CulvertBarrels set;
     set.culvert = params;
+    set.depths = std::move(depths);
     reserve_planned(set.barrels, sizes.size(), planned_bytes_per_barrel);
     for (const BarrelSize& size : sizes) {
         CulvertSolveParams record = single_barrel_params(params, size.span, size.rise);
@@ -190,7 +202,9 @@ CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember) 
         const std::size_t n = memo_barrel_count(set.barrels);
         set.headwaters.slots.resize(headwater_slots_per_barrel * n);
         // The box's area is one product, cheaper than a look-up.
-        if (culvert_shape(params.shape_type) != CulvertShape::Box) set.depths.slots.resize(depth_slots_per_barrel * n);
+        if (culvert_shape(params.shape_type) != CulvertShape::Box && set.depths.slots.empty()) {
+            set.depths.slots.resize(depth_slots_per_barrel * n);
+        }
     }
     return set;
 }
@@ -241,7 +255,12 @@ double total_barrel_flow_at_headwater(const std::vector<CulvertSolveParams>& bar
 }
 
 CulvertBarrels& barrels_of(const CulvertSolveParams& params, BarrelWork& work) {
-    if (!work || !same_but_discharge(work->culvert, params)) work = culvert_barrels(params, true);
+    if (work && same_but_discharge(work->culvert, params)) return *work;
+    // A culvert of the same barrels at another tailwater or approach velocity keeps the
+    // geometry its critical-depth searches met.
+    BarrelMemo<DepthGeometry> depths;
+    if (work && same_geometry(work->culvert, params)) depths = std::move(work->depths);
+    work = culvert_barrels(params, true, std::move(depths));
     return *work;
 }
 

@@ -34,13 +34,16 @@ struct CulvertBarrels {
     BarrelMemo<DepthGeometry> depths;
 };
 
-// The active barrels of a working copy, in barrel order, with memos when `remember`.
-CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember);
+// The active barrels of a working copy, in barrel order, with memos when `remember`;
+// `depths` is a depth memo kept from barrels of the same shapes and sizes, if any.
+CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember,
+                               BarrelMemo<DepthGeometry> depths = {});
 
 // The barrels one culvert solution prepares, on first need (one plain barrel never
 // needs them), for all its barrel analyses and its road split. Solutions of the same
 // culvert at other discharges keep using them: no barrel depends on the discharge.
-// barrels_of prepares them again for a culvert that differs in anything else.
+// barrels_of prepares them again for a culvert that differs in anything else, keeping
+// the depth memo where only the tailwater, velocities, losses or road differ.
 using BarrelWork = std::optional<CulvertBarrels>;
 CulvertBarrels& barrels_of(const CulvertSolveParams& params, BarrelWork& work);
 

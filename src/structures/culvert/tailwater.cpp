@@ -19,15 +19,27 @@ constexpr int tailwater_halvings = 50;
 }  // namespace
 
 CulvertSolveResult solve_culvert_at_tailwater(const CulvertSolveParams& params, double tw_wsel) {
+    BarrelWork work;
+    return solve_culvert_at_tailwater(params, tw_wsel, work);
+}
+
+CulvertSolveResult solve_culvert_at_tailwater(const CulvertSolveParams& params, double tw_wsel, BarrelWork& work) {
     CulvertSolveParams copy = params;
     copy.tw_wsel = tw_wsel;
-    return solve_culvert(copy);
+    return solve_culvert(copy, work);
 }
 
 CulvertTailwater culvert_tailwater_for_headwater(const CulvertSolveParams& params, double headwater) {
+    BarrelWork work;
+    return culvert_tailwater_for_headwater(params, headwater, work);
+}
+
+CulvertTailwater culvert_tailwater_for_headwater(const CulvertSolveParams& params, double headwater,
+                                                 BarrelWork& work) {
     const CulvertSolveParams copy = working_copy(params);
     const double zd = copy.z_down;
-    const CulvertSolveResult r = solve_culvert_at_tailwater(copy, zd);
+    const auto at = [&](double tw) { return solve_culvert_at_tailwater(copy, tw, work); };
+    const CulvertSolveResult r = at(zd);
     if (r.wsel > headwater + headwater_tolerance) return {zd, r};
 
     // A rise that is not a number counts as the least rise; a top that is not a
@@ -36,10 +48,9 @@ CulvertTailwater culvert_tailwater_for_headwater(const CulvertSolveParams& param
     // The answer is the top of the final bracket: a tailwater that reached the
     // headwater. A headwater that is not a number raises the bottom.
     const Bisection found = bisect(zd, hi, tailwater_halvings, [&](double m) {
-        return solve_culvert_at_tailwater(copy, m).wsel >= headwater - headwater_tolerance ? Step::Below
-                                                                                          : Step::Above;
+        return at(m).wsel >= headwater - headwater_tolerance ? Step::Below : Step::Above;
     });
-    return {found.upper, solve_culvert_at_tailwater(copy, found.upper)};
+    return {found.upper, at(found.upper)};
 }
 
 }  // namespace velmora::culvert

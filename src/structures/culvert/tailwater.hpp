@@ -14,10 +14,15 @@ struct CulvertTailwater {
 
 // solve_culvert of a copy of `params` whose tailwater is `tw_wsel`.
 CulvertSolveResult solve_culvert_at_tailwater(const CulvertSolveParams& params, double tw_wsel);
+CulvertSolveResult solve_culvert_at_tailwater(const CulvertSolveParams& params, double tw_wsel, BarrelWork& work);
 
 // The lowest tailwater (within the bisection's resolution) at which the headwater
 // reaches `headwater` - 1e-4; the outlet invert when even that tailwater gives a
 // headwater more than 1e-4 above the target.
 CulvertTailwater culvert_tailwater_for_headwater(const CulvertSolveParams& params, double headwater);
+// The same bits, with the barrels of `work` kept across the search's solutions (see
+// BarrelWork).
+CulvertTailwater culvert_tailwater_for_headwater(const CulvertSolveParams& params, double headwater,
+                                                 BarrelWork& work);
 
 }  // namespace velmora::culvert

@@ -241,7 +241,8 @@ TEST(WorkingCopy, BottomRoughnessOfZeroIsTheBarrels) {
 
 TEST(SolveCulvert, PreparedBarrelsServeOtherDischargesOfTheSameCulvertOnly) {
     // Two pipes of 3 and 2 ft under a road: the barrels prepared at one discharge
-    // serve the next; a culvert that differs in one parameter prepares its own. Every
+    // serve the next; a culvert at another tailwater prepares its own but keeps the
+    // pipes' geometry at the depths met, one with another pipe keeps nothing. Every
     // result has the bits of a solution from scratch.
     CulvertSolveParams p = pipe_3ft();
     p.num_barrels = 2;
@@ -252,8 +253,10 @@ TEST(SolveCulvert, PreparedBarrelsServeOtherDischargesOfTheSameCulvertOnly) {
     p.weir_length = 30.0;
     CulvertSolveParams lower = p;
     lower.tw_wsel = 100.5;
+    CulvertSolveParams taller = p;
+    taller.barrel_rises = std::vector<double>{3.0, 2.5};
     BarrelWork work;
-    for (const auto& [params, q] : {std::pair{p, 20.0}, {p, 90.0}, {lower, 90.0}, {p, 20.0}}) {
+    for (const auto& [params, q] : {std::pair{p, 20.0}, {p, 90.0}, {lower, 90.0}, {p, 20.0}, {taller, 20.0}}) {
         CulvertSolveParams at_q = params;
         at_q.q = q;
         const CulvertSolveResult kept = solve_culvert(at_q, work);
