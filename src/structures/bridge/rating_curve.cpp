@@ -222,8 +222,10 @@ BridgeRatingCurveResult compute_bridge_rating_curve(const BridgeRatingCurveInput
                                 .weir_coeff = b.weir_coeff, .orifice_coeff = b.orifice_coeff, .z_down = p.z_down,
                                 .z_up = p.z_up, .units = p.units, .bridge_length = b.bridge_length,
                                 .deck = b.deck ? &*b.deck : nullptr, .interior = &b.interior};
+    const BridgeContexts contexts = build_bridge_contexts(options, b.params);
     for (const double q : inputs.q_values) {
-        BridgeSolveResult row = solve_bridge(q, p.tw_wsel, options, b.params, b.upstream_table, b.downstream_table);
+        BridgeSolveResult row =
+            solve_bridge(q, p.tw_wsel, options, b.params, contexts, b.upstream_table, b.downstream_table);
         result.q.push_back(q);
         result.wsel.push_back(row.wsel);
         result.wsel_down.push_back(row.wsel_down);

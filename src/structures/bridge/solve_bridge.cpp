@@ -70,15 +70,31 @@ double bridge_upstream_wsel(double q, double tw, const BridgeContext& ctx,
     return upstream_solution(q, tw, ctx, upstream_table, downstream_table).wsel;
 }
 
+BridgeContexts build_bridge_contexts(const BridgeOptions& options, const BridgeParams& params) {
+    // The plain opening: without the deck profile and the interior.
+    BridgeOptions unplaced = options;
+    unplaced.deck = nullptr;
+    unplaced.interior = nullptr;
+    BridgeContexts c{build_bridge_context(options, params), build_bridge_context(unplaced, params), false};
+    c.plain_opens_alike = same_net_opening(c.placed, c.plain);
+    return c;
+}
+
 BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options, const BridgeParams& params,
                                const geometry::PropertyTable& upstream_table,
+                               const geometry::PropertyTable& downstream_table) {
+    return solve_bridge(q, tw, options, params, build_bridge_contexts(options, params), upstream_table,
+                        downstream_table);
+}
+
+BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options, const BridgeParams& params,
+                               const BridgeContexts& contexts, const geometry::PropertyTable& upstream_table,
                                const geometry::PropertyTable& downstream_table) {
     const geometry::UnitSystem units = options.units;
     const double tw_si = length_to_si(tw, units);
     const double q_si = discharge_to_si(q, units);
 
-    const BridgeContext ctx = build_bridge_context(options, params);
-    const UpstreamSolution solution = upstream_solution(q_si, tw_si, ctx, upstream_table, downstream_table);
+    const UpstreamSolution solution = upstream_solution(q_si, tw_si, contexts.placed, upstream_table, downstream_table);
 
     BridgeSolveResult result;
     result.wsel = length_from_si(solution.wsel, units);
@@ -92,14 +108,10 @@ BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options
             regime = result.wsel >= options.high_chord ? BridgeFlowRegime::Weir : BridgeFlowRegime::Pressure;
         }
     } else {
-        // The class of the plain opening: without the deck profile and the interior.
-        BridgeOptions unplaced = options;
-        unplaced.deck = nullptr;
-        unplaced.interior = nullptr;
-        const BridgeContext plain = build_bridge_context(unplaced, params);
-        // Where the plain opening is the placed one, its faces at critical depth are
-        // those the low flow just worked out.
-        const CriticalFaces critical = solution.critical && same_net_opening(ctx, plain)
+        // The class of the plain opening; where it opens as the placed one does, its
+        // faces at critical depth are those the low flow just worked out.
+        const BridgeContext& plain = contexts.plain;
+        const CriticalFaces critical = solution.critical && contexts.plain_opens_alike
                                            ? *solution.critical
                                            : critical_faces(q_si, plain, upstream_table, downstream_table);
         regime = low_flow_regime(bridge_flow_class(q_si, tw_si, plain, upstream_table, downstream_table, critical));

@@ -39,4 +39,19 @@ BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options
                                const geometry::PropertyTable& upstream_table,
                                const geometry::PropertyTable& downstream_table);
 
+// The contexts solve_bridge works with: the bridge as placed, and the plain opening
+// (no deck profile, no interior) whose flow class labels low flow. Neither depends on
+// the discharge or the tailwater, so a rating curve builds them once.
+struct BridgeContexts {
+    BridgeContext placed;
+    BridgeContext plain;
+    bool plain_opens_alike = false;  // same_net_opening(placed, plain)
+};
+BridgeContexts build_bridge_contexts(const BridgeOptions& options, const BridgeParams& params);
+
+// The same with the contexts built from `options` and `params` beforehand.
+BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options, const BridgeParams& params,
+                               const BridgeContexts& contexts, const geometry::PropertyTable& upstream_table,
+                               const geometry::PropertyTable& downstream_table);
+
 }  // namespace velmora::bridge
