@@ -2,6 +2,7 @@
 // depths, and the momentum function (specific force) of a section.
 #include "geometry/processor/blending.hpp"
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -48,30 +49,66 @@ BlendedTable blend_property_tables(const PropertyTable& a, double thalweg_a, con
     return blended;
 }
 
-double first_moment_of_area(const PropertyTable& table, double z) {
-    if (table.empty() || z <= table.front().wsel) return 0.0;
-    const PropertyRow& top = table.back();
-    // A z that is not a number is ignored here and the integral runs to the top row.
-    const double zz = min_ignoring_nan(z, top.wsel);
-    double moment = 0.0;
-    for (std::size_t k = 1; k < table.size(); ++k) {
-        const PropertyRow& r0 = table[k - 1];
-        const PropertyRow& r1 = table[k];
-        if (r1.wsel <= zz) {
-            moment += (r0.area + r1.area) * 0.5 * (r1.wsel - r0.wsel);
-            continue;
-        }
+namespace {
+
+double whole_trapezoid(const PropertyRow& r0, const PropertyRow& r1) {
+    return (r0.area + r1.area) * 0.5 * (r1.wsel - r0.wsel);
+}
+
+// The integral up to z given `moment`, the sum of the whole trapezoids below row j,
+// the first row above zz (the row count when there is none): the partial trapezoid
+// of row j, and the prism above the top row.
+double moment_past_whole_rows(const PropertyTable& table, double z, double zz, std::size_t j, double moment) {
+    if (j < table.size()) {
+        const PropertyRow& r0 = table[j - 1];
+        const PropertyRow& r1 = table[j];
         const double f = (zz - r0.wsel) / (r1.wsel - r0.wsel);
         const double az = r0.area + (r1.area - r0.area) * f;
         moment += (r0.area + az) * 0.5 * (zz - r0.wsel);
-        break;
     }
     // Above the top row the section widens no more: a prism of the top width.
+    const PropertyRow& top = table.back();
     if (z > top.wsel) {
         const double dz = z - top.wsel;
         moment += top.area * dz + top.top_width * 0.5 * (dz * dz);
     }
     return moment;
+}
+
+}  // namespace
+
+double first_moment_of_area(const PropertyTable& table, double z) {
+    if (table.empty() || z <= table.front().wsel) return 0.0;
+    // A z that is not a number is ignored here and the integral runs to the top row.
+    const double zz = min_ignoring_nan(z, table.back().wsel);
+    double moment = 0.0;
+    std::size_t j = 1;
+    for (; j < table.size() && table[j].wsel <= zz; ++j) moment += whole_trapezoid(table[j - 1], table[j]);
+    return moment_past_whole_rows(table, z, zz, j, moment);
+}
+
+bool first_moment_sums(const PropertyTable& table, std::span<double> sums) {
+    if (table.empty() || table.size() > sums.size() || std::isnan(table.front().wsel)) return false;
+    sums[0] = 0.0;
+    for (std::size_t k = 1; k < table.size(); ++k) {
+        if (!(table[k].wsel > table[k - 1].wsel)) return false;
+        sums[k] = sums[k - 1] + whole_trapezoid(table[k - 1], table[k]);
+    }
+    return true;
+}
+
+double first_moment_of_area(const PropertyTable& table, std::span<const double> sums, double z) {
+    if (table.empty() || z <= table.front().wsel) return 0.0;
+    const double zz = min_ignoring_nan(z, table.back().wsel);
+    // The levels ascend strictly, so the rows at or below zz come first: the scan's
+    // stopping row is the first row above zz, found by halving.
+    std::size_t lo = 1;
+    std::size_t hi = table.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (table[mid].wsel <= zz) lo = mid + 1; else hi = mid;
+    }
+    return moment_past_whole_rows(table, z, zz, lo, sums[lo - 1]);
 }
 
 double specific_force(const PropertyTable& table, double z, double q) {

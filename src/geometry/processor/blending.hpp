@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "geometry/processor/property_table.hpp"
@@ -23,6 +24,15 @@ BlendedTable blend_property_tables(const PropertyTable& a, double thalweg_a, con
 // 0 for an empty table or z at or below the first row. Shared by specific force and
 // the bridge opening's first moment.
 double first_moment_of_area(const PropertyTable& table, double z);
+
+// The whole trapezoids of that integral summed row by row in its order, for many
+// levels of one table: sums[k] runs from the first row to row k. False, with `sums`
+// unusable, when the table is empty, longer than `sums` or its levels are not
+// strictly ascending numbers.
+bool first_moment_sums(const PropertyTable& table, std::span<double> sums);
+// first_moment_of_area from those sums, bit for bit, in time that grows with the
+// logarithm of the rows.
+double first_moment_of_area(const PropertyTable& table, std::span<const double> sums, double z);
 
 // Specific force in m³ of discharge q (m³/s) at elevation z.
 double specific_force(const PropertyTable& table, double z, double q);

@@ -1,9 +1,13 @@
 // Low-flow classes and methods at a bridge.
 #include "structures/bridge/low_flow.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <optional>
+#include <span>
 
+#include "geometry/processor/blending.hpp"
 #include "structures/bridge/bisection.hpp"
 #include "structures/bridge/constants.hpp"
 #include "structures/bridge/energy_method.hpp"
@@ -20,6 +24,9 @@ using geometry::PropertyTable;
 // plus drag more tightly than the critical and supercritical balances of B and C.
 constexpr double class_a_momentum_tolerance = 1e-6;
 constexpr double class_bc_momentum_tolerance = 1e-5;
+// Rows of a table whose first-moment sums a momentum search keeps (4 KB of stack);
+// tables of the usual 50 to a few hundred levels fit.
+constexpr std::size_t moment_sum_rows = 512;
 
 struct Faces {
     const BridgeContext& ctx;
@@ -59,9 +66,15 @@ struct Faces {
 // Upstream elevation in [lower, low chord] whose force, less the pier drag there
 // when `with_drag`, equals `target`.
 Bisection momentum_search(const Faces& f, double lower, double target, bool with_drag, double tolerance) {
+    // The upstream table's rows summed once for every trial level, on the stack; a
+    // longer table is scanned at each.
+    std::array<double, moment_sum_rows> sums;
+    const std::span<const double> kept =
+        geometry::first_moment_sums(f.up, sums) ? std::span<const double>(sums.data(), f.up.size())
+                                                : std::span<const double>();
     return bisect(lower, f.ctx.low_chord_min, bisection_evaluations, [&](double mid) {
         // One look at the upstream opening serves the force and the drag.
-        const NetOpening opening = face_opening(f.up, mid, f.ctx, Face::Upstream);
+        const NetOpening opening = face_opening(f.up, mid, f.ctx, Face::Upstream, kept);
         double r = specific_force_of(f.q, opening);
         if (with_drag) r = r - f.pier_drag(mid, [&] { return opening.area; });
         r = r - target;

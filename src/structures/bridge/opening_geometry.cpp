@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "geometry/processor/blending.hpp"
@@ -84,18 +85,30 @@ Span deck_span(const BridgeContext& ctx) {
     return {deck->stations.front(), deck->stations.back()};
 }
 
-// The net opening at z; its first moment only `with_moment`, since the critical-depth
-// search reads the area and the top width alone.
+// How net_from_face finds the face's first moment: not at all (the critical-depth
+// search reads the area and the top width alone), by a scan of the table, or from
+// the sums of its rows (first_moment_sums) where a search has them.
+struct MomentSource {
+    bool wanted = true;
+    std::span<const double> sums;
+
+    double at(const PropertyTable& table, double z) const {
+        return sums.empty() ? geometry::first_moment_of_area(table, z) : geometry::first_moment_of_area(table, sums, z);
+    }
+};
+constexpr MomentSource no_moment{false, {}};
+
+// The net opening at z.
 NetOpening net_from_face(const FaceRow& f, const PropertyTable& table, double z, double invert,
-                         const BridgeContext& ctx, bool with_moment = true) {
+                         const BridgeContext& ctx, MomentSource moment_source = {}) {
     const double p = ctx.pier_blockage;
     const double y = z - invert;
     const double y_pos = max_ignoring_nan(y, 0.0);
     const Overtopping abutments = abutment_overtopping(ctx, z, invert);
     NetOpening n;
     n.area = max_ignoring_nan(f.gross - p * y_pos - abutments.area, min_net_area);
-    if (with_moment) {
-        const double moment = geometry::first_moment_of_area(table, z);
+    if (moment_source.wanted) {
+        const double moment = moment_source.at(table, z);
         // The opening's moment is the face's, scaled by the share of the face left open;
         // without a face area the net area is taken as a rectangle of depth y.
         n.first_moment = f.gross > min_net_area ? n.area / f.gross * moment : 0.5 * y_pos * n.area;
@@ -205,6 +218,12 @@ NetOpening face_opening(const PropertyTable& table, double z, const BridgeContex
     return net_opening_properties(table, z, face_invert(ctx, face), ctx, face);
 }
 
+NetOpening face_opening(const PropertyTable& table, double z, const BridgeContext& ctx, Face face,
+                        std::span<const double> moment_sums) {
+    return net_from_face(face_properties(table, z, ctx, face), table, z, face_invert(ctx, face), ctx,
+                         {true, moment_sums});
+}
+
 double net_opening_conveyance(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
                               Face face) {
     return net_opening_flow(table, z, invert, ctx, face).conveyance;
@@ -212,14 +231,14 @@ double net_opening_conveyance(const PropertyTable& table, double z, double inver
 
 double face_net_area(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
     const double invert = face_invert(ctx, face);
-    return net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx, false).area;
+    return net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx, no_moment).area;
 }
 
 NetOpeningFlow net_opening_flow(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
                                 Face face) {
     const FaceRow f = face_properties(table, z, ctx, face);
     NetOpeningFlow out;
-    out.area = net_from_face(f, table, z, invert, ctx, false).area;
+    out.area = net_from_face(f, table, z, invert, ctx, no_moment).area;
     if (!(f.gross <= 1e-6)) out.conveyance = f.row.conveyance * (out.area / f.gross);
     return out;
 }
@@ -232,7 +251,7 @@ double opening_critical_depth(const PropertyTable& table, double invert, double 
     const double upper = max_ignoring_nan(table.back().wsel - z0, 10.0);
     return bisect(0.0, upper, bisection_evaluations, [&](double mid) {
                const double z = z0 + mid;
-               const NetOpening n = net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx, false);
+               const NetOpening n = net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx, no_moment);
                // 1 - Fr²: negative while the flow at this depth is supercritical.
                const double r = 1 - q * q * n.top_width / (gravity * (n.area * n.area * n.area));
                if (std::fabs(r) < 1e-6) return Step::Done;

@@ -2,6 +2,8 @@
 // properties less what piers and abutments occupy. All SI.
 #pragma once
 
+#include <span>
+
 #include "geometry/processor/property_table.hpp"
 #include "structures/bridge/bridge_context.hpp"
 
@@ -34,6 +36,10 @@ NetOpening net_opening_properties(const geometry::PropertyTable& table, double z
 
 // The same measured from the face's own invert.
 NetOpening face_opening(const geometry::PropertyTable& table, double z, const BridgeContext& ctx, Face face);
+// The same with the first moment from the sums of the table's rows
+// (geometry::first_moment_sums); empty sums scan the table.
+NetOpening face_opening(const geometry::PropertyTable& table, double z, const BridgeContext& ctx, Face face,
+                        std::span<const double> moment_sums);
 
 // Net conveyance (SI, Manning constant 1): the face conveyance scaled by A_n / gross.
 double net_opening_conveyance(const geometry::PropertyTable& table, double z, double invert,

@@ -149,5 +149,37 @@ TEST(FirstMomentOfArea, ZeroAtOrBelowTheFirstRowAndForNoRows) {
     EXPECT_EQ(first_moment_of_area(narrow(), 2), 20);
 }
 
+// The sums of whole trapezoids answer as the scan does, bit for bit, at every kind of
+// level: below and at the first row, on rows, between them, above the top and NaN.
+TEST(FirstMomentOfArea, FromRowSumsAsTheScan) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // An irregular section: rows at its points and at 37 slices.
+    const PropertyTable table = build_property_table(metric_section({0, 3, 7, 12, 20, 26}, {6, 2, 0.5, 1, 3, 7}), 37);
+    std::vector<double> sums(table.size());
+    ASSERT_TRUE(first_moment_sums(table, sums));
+    // Trapezoids over rows 0..1..2 of the narrow rectangle, areas 0, 10, 20: 5 + 15.
+    std::vector<double> narrow_sums(6);
+    ASSERT_TRUE(first_moment_sums(narrow(), narrow_sums));
+    EXPECT_EQ(narrow_sums[2], 20);
+    std::vector<double> levels = {-1.0, 0.5, 0.50001, 1.0, 2.2, 6.9, 7.0, 7.5, 40.0, nan};
+    for (const PropertyRow& r : table) levels.push_back(r.wsel);
+    for (const double z : levels) {
+        EXPECT_EQ(first_moment_of_area(table, sums, z), first_moment_of_area(table, z)) << z;
+    }
+}
+
+TEST(FirstMomentOfArea, NoSumsForTablesTheyCannotServe) {
+    std::vector<double> room(6);
+    EXPECT_FALSE(first_moment_sums({}, room));
+    std::vector<double> short_room(5);
+    EXPECT_FALSE(first_moment_sums(narrow(), short_room));
+    PropertyTable flat = narrow();
+    flat[3].wsel = flat[2].wsel;
+    EXPECT_FALSE(first_moment_sums(flat, room));
+    PropertyTable not_a_number = narrow();
+    not_a_number[0].wsel = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(first_moment_sums(not_a_number, room));
+}
+
 }  // namespace
 }  // namespace velmora::geometry
