@@ -200,8 +200,10 @@ PreparedBarrel prepare_barrel(const CulvertSolveParams& p) {
             const Geometry<S> g{out};
             out.floor_area = g.area(out.floor);
             out.full_area = out.floor < rise ? g.area(rise) - out.floor_area : 0.0;
-            out.zone_perimeter = g.wetted_perimeter(out.zone_top, out.floor);
-            out.zone_top_perimeter = g.perimeter(out.zone_top);
+            if (out.zone_counts) {
+                out.zone_perimeter = g.wetted_perimeter(out.zone_top, out.floor);
+                out.zone_top_perimeter = g.perimeter(out.zone_top);
+            }
             out.surface_depth = limited_depth(rise, b);
             out.surface_perimeter = g.perimeter(out.surface_depth);
             out.surface_width = g.top_width(out.surface_depth);

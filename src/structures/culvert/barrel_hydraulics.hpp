@@ -49,8 +49,8 @@ struct PreparedBarrel {
     bool areas_known;
     double floor_area;            // A(yb)
     double full_area;             // Af: the open area of the full barrel
-    double zone_perimeter;        // Pb: wetted perimeter of the bottom roughness zone
-    double zone_top_perimeter;    // P(zb)
+    double zone_perimeter;        // Pb: wetted perimeter of the bottom zone, where it counts
+    double zone_top_perimeter;    // P(zb), where the zone counts
     double surface_depth;         // the blocked depth held to the rise
     double surface_perimeter;     // P of that depth
     double surface_width;         // T of that depth: the sediment surface, a wetted boundary
