@@ -23,6 +23,12 @@ CULVERT_SHAPES = range(7)  # circular, box, pipe arch, ellipse, arch, semicircle
 CULVERT_INLETS = (0, 1, 2, 3, 4, 10, 11, 12, 20, 21)
 
 
+def _scales(units):
+    """Factors from the US quantities the generators think in to the document's units:
+    (length, discharge)."""
+    return (1.0, 1.0) if units == "USCustomary" else (FT, CFS)
+
+
 def _round(x, digits=4):
     return round(x, digits)
 
@@ -313,8 +319,7 @@ def steady_documents():
     docs = []
     slope = 0.002
     for units in ("USCustomary", "Metric"):
-        scale = 1.0 if units == "USCustomary" else FT
-        qscale = 1.0 if units == "USCustomary" else CFS
+        scale, qscale = _scales(units)
         for regime in (0, 1, 2):
             for flow in (800.0, 6000.0):
                 # Structures make a profile slow: a few of them cover the kinds.
@@ -379,8 +384,7 @@ def unsteady_documents():
     docs = []
     slope = 0.002
     for units in ("USCustomary", "Metric"):
-        scale = 1.0 if units == "USCustomary" else FT
-        qscale = 1.0 if units == "USCustomary" else CFS
+        scale, qscale = _scales(units)
         for kind in ("open", "culvert", "bridge", "both"):
             # Every time step of an overtopped culvert costs many culvert solutions.
             steps = 8 if kind == "both" else 24
