@@ -460,15 +460,19 @@ def documents():
     return out
 
 
-def result_digest(module, function, text):
-    """sha256 of the result text, or of the exception the call raised."""
+def result_text(module, function, text):
+    """The result text, or "ExceptionType: message" when the call raised."""
     try:
-        result = getattr(module, function)(text)
+        return getattr(module, function)(text)
     except BaseException as e:  # the panic exception derives from BaseException only
         if isinstance(e, (KeyboardInterrupt, SystemExit)):
             raise
-        result = f"{type(e).__name__}: {e}"
-    return hashlib.sha256(result.encode("utf-8")).hexdigest()
+        return f"{type(e).__name__}: {e}"
+
+
+def result_digest(module, function, text):
+    """sha256 of the result text, or of the exception the call raised."""
+    return hashlib.sha256(result_text(module, function, text).encode("utf-8")).hexdigest()
 
 
 def compute_hashes(module):
