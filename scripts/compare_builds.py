@@ -34,6 +34,7 @@ import os
 import pathlib
 import re
 import select
+import signal
 import subprocess
 import sys
 import tempfile
@@ -503,4 +504,5 @@ def show(name, seed):
 
 
 if __name__ == "__main__":
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # a report piped into head ends quietly
     sys.exit(main(sys.argv[1:]))
