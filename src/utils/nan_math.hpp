@@ -1,7 +1,9 @@
 // Larger, smaller and clamp with the handling of NaN stated, never inherited.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace velmora {
 
@@ -25,5 +27,14 @@ inline double clamp_keeping_nan(double v, double lo, double hi) {
     if (v > hi) return hi;
     return v;
 }
+
+// The same value, a NaN taken as equal to any NaN: a station copied from one list to
+// another is found again whatever it holds.
+inline bool equal_or_both_nan(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// The same 64 bits: what a memo compares its keys by, so that 0.0 and -0.0, or two
+// NaNs of different payload, are different keys and a kept result is reused only for
+// the very inputs it was computed from.
+inline bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 }  // namespace velmora

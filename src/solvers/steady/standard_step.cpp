@@ -7,7 +7,7 @@
 #include "geometry/processor/section_properties.hpp"
 #include "utils/bisection.hpp"
 #include "utils/nan_math.hpp"
-#include "structures/bridge/constants.hpp"
+#include "utils/velocity_head.hpp"
 
 namespace velmora::steady {
 
@@ -40,7 +40,7 @@ std::optional<KnownEnergy> known_energy(const StepSection& known, double wsel, d
     const geometry::PropertyRow row = step_properties(known, wsel);
     const double a = velocity_area(row, known);
     if (a < min_flow_area) return std::nullopt;
-    return KnownEnergy{wsel, bridge::velocity_head(q, a), row.conveyance};
+    return KnownEnergy{wsel, velocity_head(q, a), row.conveyance};
 }
 
 // The energy balance of the target at a trial elevation z: positive when z holds
@@ -52,7 +52,7 @@ std::optional<double> energy_residual(const StepSection& target, const KnownEner
     if (a < min_flow_area) return std::nullopt;
     const double k_avg = (row.conveyance + known.conveyance) * 0.5;
     if (k_avg < min_conveyance) return std::nullopt;
-    const double hv = bridge::velocity_head(s.q, a);
+    const double hv = velocity_head(s.q, a);
     const double hf = s.length * ((s.q / k_avg) * (s.q / k_avg));
     // The coefficient follows only which section has the larger velocity head, in
     // both sweep directions: contraction when it is the target's.

@@ -1,18 +1,15 @@
 // The unsteady reach grid.
 #include "solvers/unsteady/reach_grid.hpp"
 
-#include <cmath>
-
-#include "solvers/reach/densify.hpp"
 #include "solvers/bridge_interior/reach_setup.hpp"
+#include "solvers/reach/densify.hpp"
 #include "utils/broken_invariant.hpp"
+#include "utils/nan_math.hpp"
 #include "utils/stations.hpp"
 #include "utils/units.hpp"
 
 namespace velmora::unsteady {
 namespace {
-
-bool same_bits(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 // Inserted nodes never share a station with a node that was there before them (an
 // opening within the tolerance of a node goes into that node), and the earlier nodes
@@ -22,7 +19,7 @@ std::vector<std::size_t> relocate_nodes(const std::vector<double>& before, const
     moved.reserve(before.size());
     std::size_t j = 0;
     for (const double station : before) {
-        while (j < after.size() && !same_bits(after[j].station, station)) ++j;
+        while (j < after.size() && !equal_or_both_nan(after[j].station, station)) ++j;
         if (j == after.size()) broken_invariant("a grid node was lost while placing bridge sections");
         moved.push_back(j++);
     }

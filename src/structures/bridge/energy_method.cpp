@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "structures/bridge/bisection.hpp"
-#include "structures/bridge/constants.hpp"
 #include "structures/bridge/opening_geometry.hpp"
 #include "utils/nan_math.hpp"
+#include "utils/velocity_head.hpp"
 
 namespace velmora::bridge {
 namespace {

@@ -6,10 +6,10 @@
 #include <iterator>
 
 #include "structures/bridge/bisection.hpp"
-#include "structures/bridge/constants.hpp"
 #include "structures/bridge/energy_method.hpp"
 #include "structures/bridge/opening_geometry.hpp"
 #include "utils/nan_math.hpp"
+#include "utils/velocity_head.hpp"
 
 namespace velmora::bridge {
 namespace {

@@ -9,11 +9,11 @@
 
 #include "geometry/processor/blending.hpp"
 #include "structures/bridge/bisection.hpp"
-#include "structures/bridge/constants.hpp"
 #include "structures/bridge/energy_method.hpp"
 #include "structures/bridge/high_flow.hpp"
 #include "structures/bridge/opening_geometry.hpp"
 #include "utils/nan_math.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::bridge {
 namespace {

@@ -2,7 +2,6 @@
 #include "structures/bridge/opening_geometry.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +11,9 @@
 
 #include "geometry/processor/blending.hpp"
 #include "structures/bridge/bisection.hpp"
-#include "structures/bridge/constants.hpp"
 #include "structures/bridge/polyline.hpp"
 #include "utils/nan_math.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::bridge {
 namespace {
@@ -152,8 +151,6 @@ std::int64_t evenly_spaced_piers_inside(const Span& span, double w, std::int64_t
     const std::int64_t first_past_end = first_holding(n, [&](std::int64_t i) { return !(station(i) - w / 2 < span.end); });
     return first_past_end > first_past_start ? first_past_end - first_past_start : 0;
 }
-
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 bool same_values(const std::vector<double>& a, const std::vector<double>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), same_bits);

@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "geometry/processor/si.hpp"
-#include "structures/bridge/constants.hpp"
 #include "structures/bridge/high_flow.hpp"
 #include "structures/bridge/low_flow.hpp"
 #include "structures/bridge/opening_geometry.hpp"
 #include "utils/nan_math.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::bridge {
 namespace {

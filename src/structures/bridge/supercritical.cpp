@@ -5,12 +5,12 @@
 
 #include "geometry/processor/si.hpp"
 #include "structures/bridge/bisection.hpp"
-#include "structures/bridge/constants.hpp"
 #include "structures/bridge/energy_method.hpp"
 #include "structures/bridge/high_flow.hpp"
 #include "structures/bridge/low_flow.hpp"
 #include "structures/bridge/opening_geometry.hpp"
 #include "utils/nan_math.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::bridge {
 namespace {

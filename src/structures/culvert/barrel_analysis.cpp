@@ -3,7 +3,6 @@
 #include "structures/culvert/barrel_analysis.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -114,7 +113,8 @@ std::vector<BarrelSize> barrel_list(const CulvertSolveParams& params) {
 
 namespace {
 
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+// The lists and optional values of a barrel compared as its numbers are.
+using velmora::same_bits;
 
 bool same_bits(const std::optional<double>& a, const std::optional<double>& b) {
     return a.has_value() == b.has_value() && (!a || same_bits(*a, *b));

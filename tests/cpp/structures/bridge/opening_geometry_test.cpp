@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bridge_test_support.hpp"
-#include "structures/bridge/constants.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::bridge {
 namespace {

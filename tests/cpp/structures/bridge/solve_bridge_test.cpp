@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bridge_test_support.hpp"
-#include "structures/bridge/constants.hpp"
 #include "structures/bridge/high_flow.hpp"
 #include "structures/bridge/low_flow.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::bridge {
 namespace {

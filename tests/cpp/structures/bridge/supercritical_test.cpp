@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "bridge_test_support.hpp"
-#include "structures/bridge/constants.hpp"
 #include "structures/bridge/energy_method.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::bridge {
 namespace {
