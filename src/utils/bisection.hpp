@@ -1,5 +1,6 @@
-// The bracketing search of the culvert and bridge computations: halve an interval
-// of elevations, depths or discharges a fixed number of times.
+// The one bracketing search of the engine: halve an interval of elevations, depths or
+// discharges a fixed number of times. The culvert and bridge hydraulics, the critical
+// and normal depths and the standard step all search with it.
 #pragma once
 
 namespace velmora {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "utils/bisection.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/units.hpp"
 
@@ -82,17 +83,13 @@ double normal_depth_wsel(const geometry::PropertyTable& table, double q, std::op
     const double s = slope.value_or(default_slope);
     const double target = s > 0.0 ? q / std::sqrt(s) : q / sqrt_default_slope;
     if (table.empty()) return 0.0;
-    double lo = table.front().wsel;
-    double hi = table.back().wsel;
-    double mid = lo;
     // No tolerance and no check that the target lies in the table: 50 halvings, the
-    // last midpoint. A conveyance that is not a number lowers hi.
-    for (int i = 0; i < normal_depth_halvings; ++i) {
-        mid = (lo + hi) * 0.5;
+    // last midpoint. A conveyance that is not a number lowers the upper bound.
+    const Bisection search = bisect(table.front().wsel, table.back().wsel, normal_depth_halvings, [&](double mid) {
         const double k = geometry::lookup_properties(table, mid).conveyance;
-        if (k < target) lo = mid; else hi = mid;
-    }
-    return mid;
+        return k < target ? Step::Above : Step::Below;
+    });
+    return search.mid;
 }
 
 double boundary_value(const BoundaryEnd& end, const geometry::PropertyTable& table, double critical_wsel,
