@@ -7,9 +7,6 @@
 namespace velmora::unsteady {
 namespace {
 
-// The shallowest water the scheme keeps at a node: its tables and conveyance need
-// some wetted area.
-constexpr double min_depth = 0.05;         // m
 constexpr double dry_area = 1e-6;          // m², floor of the area in the cap
 constexpr double max_velocity = 15.0;      // m/s; faster mean flow is a numerical artefact
 constexpr double full_cap_depth = 0.1;     // m; shallower water gets a reduced cap
@@ -27,7 +24,7 @@ double discharge_cap(const reach::ReachNode& node, std::size_t& hint) {
 
 void apply_start_guards(reach::NodeList& nodes) {
     for (reach::ReachNode& node : nodes) {
-        const double floor = node.bed + min_depth;
+        const double floor = node.bed + wetting_floor;
         if (node.wsel < floor) node.wsel = floor;  // a NaN water surface stays NaN
         std::size_t hint = 0;
         const double cap = discharge_cap(node, hint);
@@ -38,7 +35,7 @@ void apply_start_guards(reach::NodeList& nodes) {
 void apply_step_guards(reach::NodeList& nodes, double upstream_q, double downstream_wsel, TableHints& hints) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         reach::ReachNode& node = nodes[i];
-        node.wsel = max_ignoring_nan(node.wsel, node.bed + min_depth);  // NaN becomes the floor
+        node.wsel = max_ignoring_nan(node.wsel, node.bed + wetting_floor);  // NaN becomes the floor
         if (i == 0) {
             node.q = upstream_q;
         } else {

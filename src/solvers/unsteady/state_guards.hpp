@@ -7,6 +7,10 @@
 
 namespace velmora::unsteady {
 
+// The shallowest water the scheme keeps at a node, m above its bed: its tables and
+// conveyance need some wetted area. The downstream stage is held above it as well.
+inline constexpr double wetting_floor = 0.05;
+
 // Start form: a water surface below bed + 0.05 m is raised to it (NaN stays NaN);
 // every discharge, node 0's included, is clamped to the node's cap.
 void apply_start_guards(reach::NodeList& nodes);

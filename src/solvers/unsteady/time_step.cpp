@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "solvers/unsteady/state_guards.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/units.hpp"
@@ -21,7 +22,6 @@ constexpr double conveyance_offset = 0.01;  // m
 // In shallower water the friction slope's water-surface derivative is left out: the
 // conveyance slope of a nearly dry table is too erratic to linearise.
 constexpr double friction_derivative_depth = 0.1;  // m
-constexpr double min_depth = 0.05;          // m, floor of the downstream target
 // Largest change of one step: the linearisation holds only for small increments.
 constexpr double max_dh = 1.0;              // m
 constexpr double max_dq = 25.0;             // m³/s
@@ -125,7 +125,7 @@ void assemble_cell(StepSystem& sys, std::size_t j, const NodeTerms& nj, const No
 
 double downstream_target(const reach::NodeList& nodes, double downstream_wsel) {
     if (nodes.empty()) broken_invariant("the unsteady reach grid has no nodes to step");
-    return max_ignoring_nan(nodes.back().bed + min_depth, downstream_wsel);
+    return max_ignoring_nan(nodes.back().bed + wetting_floor, downstream_wsel);
 }
 
 std::optional<StepSystem> assemble_step_system(const reach::NodeList& nodes, const StepInputs& step,
