@@ -38,6 +38,25 @@ TEST(NanMath, ClampKeepsNan) {
     EXPECT_EQ(clamp_keeping_nan(3.0, 0.0, 1.0), 1.0);
 }
 
+// The two equalities differ exactly on signed zeros and on NaNs of other payloads.
+TEST(NanMath, EqualOrBothNanAgainstSameBits) {
+    const struct {
+        double a, b;
+        bool equal_or_both_nan, same_bits;
+    } cases[] = {
+        {1.5, 1.5, true, true},
+        {1.5, 2.5, false, false},
+        {0.0, -0.0, true, false},
+        {nan, nan, true, true},
+        {nan, -nan, true, false},
+        {nan, 1.0, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(equal_or_both_nan(c.a, c.b), c.equal_or_both_nan) << c.a << " " << c.b;
+        EXPECT_EQ(same_bits(c.a, c.b), c.same_bits) << c.a << " " << c.b;
+    }
+}
+
 TEST(Skew, FactorAndItsLimits) {
     EXPECT_EQ(skew_factor(0.0), 1.0);
     EXPECT_EQ(skew_factor(-10.0), 1.0);  // a negative skew counts as none
