@@ -2,8 +2,10 @@
 
 Every document is built from a seeded generator, so the corpus is the same on every
 machine and every run. `python3 corpus.py --write` records the sha256 of each result
-text in hashes.json next to this file; the golden test recomputes and compares them.
-A call that raises is recorded by its exception type and message instead.
+text in hashes.json next to this file, and the sha256 of each top-level value of the
+text, key by key, in key_hashes.json; the golden test recomputes and compares the
+first and names the first key that differs from the second. A call that raises is
+recorded by its exception type and message instead (and has no keys).
 
 Keep the corpus small: the whole of it runs in a few seconds.
 """
@@ -15,6 +17,7 @@ import random
 import sys
 
 HASHES = pathlib.Path(__file__).with_name("hashes.json")
+KEY_HASHES = pathlib.Path(__file__).with_name("key_hashes.json")
 
 FT = 0.3048
 CFS = 0.028316846592
@@ -461,7 +464,7 @@ def documents():
 
 
 def result_text(module, function, text):
-    """The result text, or "ExceptionType: message" when the call raised."""
+    """The result text, or the exception the call raised as its type and message."""
     try:
         return getattr(module, function)(text)
     except BaseException as e:  # the panic exception derives from BaseException only
@@ -470,17 +473,81 @@ def result_text(module, function, text):
         return f"{type(e).__name__}: {e}"
 
 
+def digest(text):
+    return hashlib.sha256(text.encode("utf-8")).hexdigest()
+
+
 def result_digest(module, function, text):
     """sha256 of the result text, or of the exception the call raised."""
-    return hashlib.sha256(result_text(module, function, text).encode("utf-8")).hexdigest()
+    return digest(result_text(module, function, text))
+
+
+def top_level_values(result):
+    """(key, value text) of each key of a compact JSON object, in the order written,
+    the value exactly as written; none for a text that is not an object (an exception)."""
+    if not result.startswith("{"):
+        return []
+    out = []
+    depth, in_string, escaped = 0, False, False
+    key_start, value_start, key = 1, None, None
+    for i, ch in enumerate(result):
+        if in_string:
+            if escaped:
+                escaped = False
+            elif ch == "\\":
+                escaped = True
+            elif ch == '"':
+                in_string = False
+        elif ch == '"':
+            in_string = True
+        elif ch in "[{":
+            depth += 1
+        elif ch in "]}":
+            depth -= 1
+            if depth == 0 and value_start is not None:
+                out.append((key, result[value_start:i]))
+        elif depth == 1 and ch == ":":
+            key, value_start = json.loads(result[key_start:i]), i + 1
+        elif depth == 1 and ch == ",":
+            out.append((key, result[value_start:i]))
+            key_start, value_start = i + 1, None
+    return out
+
+
+def key_digests(result):
+    """{key: the first 16 digits of the sha256 of its value text} of every top-level
+    key, in the order written: enough to tell which key changed."""
+    return {key: digest(value)[:16] for key, value in top_level_values(result)}
+
+
+def first_difference(result, recorded_keys):
+    """A sentence naming the first key whose value differs from the recorded one."""
+    if not result.startswith("{"):
+        return f"the call now ends with {result!r}"
+    now = list(key_digests(result).items())
+    recorded = list(recorded_keys.items())
+    for i, (key, value_digest) in enumerate(now):
+        if i >= len(recorded):
+            return f"key `{key}` is written after the last recorded key"
+        if recorded[i][0] != key:
+            return f"key `{key}` is written where `{recorded[i][0]}` was"
+        if recorded[i][1] != value_digest:
+            return f"first key that differs: `{key}`"
+    if len(recorded) > len(now):
+        return f"key `{recorded[len(now)][0]}` is no longer written"
+    return "every key's value is as recorded, yet the text differs (its separators or layout)"
 
 
 def compute_hashes(module):
-    return {
-        name: result_digest(module, function, text)
-        for name, function, text in documents()
-        if hasattr(module, function)
-    }
+    """(whole-text hashes, key hashes) of every document, from one call each."""
+    hashes, keys = {}, {}
+    for name, function, text in documents():
+        if not hasattr(module, function):
+            continue
+        result = result_text(module, function, text)
+        hashes[name] = digest(result)
+        keys[name] = key_digests(result)
+    return hashes, keys
 
 
 if __name__ == "__main__":
@@ -488,6 +555,8 @@ if __name__ == "__main__":
 
     if sys.argv[1:] != ["--write"]:
         sys.exit("usage: corpus.py --write   (records the result hashes of the module on the path)")
-    hashes = compute_hashes(_velmora)
+    hashes, keys = compute_hashes(_velmora)
     HASHES.write_text(json.dumps(hashes, indent=1, sort_keys=True) + "\n")
-    print(f"{len(hashes)} hashes written to {HASHES}")
+    # Documents sorted by name, each one's keys in the order written.
+    KEY_HASHES.write_text(json.dumps({name: keys[name] for name in sorted(keys)}, indent=1) + "\n")
+    print(f"{len(hashes)} hashes written to {HASHES} and {KEY_HASHES}")
