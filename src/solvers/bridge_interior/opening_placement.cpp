@@ -1,14 +1,11 @@
 // Opening sections into the node list, and the face node of a bridge.
 #include "solvers/bridge_interior/opening_placement.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "geometry/processor/blending.hpp"
-#include "geometry/processor/section_properties.hpp"
 #include "geometry/processor/si.hpp"
-#include "utils/broken_invariant.hpp"
+#include "solvers/reach/sections.hpp"
 #include "utils/stations.hpp"
 
 namespace velmora::bridge_interior {
@@ -17,15 +14,6 @@ namespace {
 using geometry::CrossSection;
 using reach::NodeList;
 using reach::ReachNode;
-
-void order_from_upstream(std::vector<OpeningSection>& openings) {
-    if (openings.size() < 2) return;
-    for (const OpeningSection& o : openings) {
-        if (std::isnan(o.station)) broken_invariant("bridge opening station is not a number and cannot be ordered");
-    }
-    std::stable_sort(openings.begin(), openings.end(),
-                     [](const OpeningSection& a, const OpeningSection& b) { return a.station > b.station; });
-}
 
 std::optional<std::size_t> matching_node(const NodeList& nodes, double u) {
     for (std::size_t j = 0; j < nodes.size(); ++j) {
@@ -60,12 +48,7 @@ ReachNode blended_node(const ReachNode& up, const ReachNode& down, double u, dou
 ReachNode sectioned_node(const CrossSection& section, double u, std::uint64_t num_slices) {
     CrossSection si = geometry::section_to_si(section);
     si.station = u;
-    ReachNode node;
-    node.station = u;
-    node.table = geometry::build_property_table(si, num_slices);
-    node.bed = geometry::lowest_elevation(si.y);
-    node.section = std::move(si);
-    return node;
+    return reach::node_of_section(std::move(si), num_slices);
 }
 
 void place_opening(NodeList& nodes, const OpeningSection& opening, std::uint64_t num_slices) {
@@ -74,10 +57,10 @@ void place_opening(NodeList& nodes, const OpeningSection& opening, std::uint64_t
         if (!opening.section) return;
         // The node keeps its station and state; the section keeps its own station.
         ReachNode& node = nodes[*j];
-        CrossSection si = geometry::section_to_si(*opening.section);
-        node.table = geometry::build_property_table(si, num_slices);
-        node.bed = geometry::lowest_elevation(si.y);
-        node.section = std::move(si);
+        ReachNode sectioned = reach::node_of_section(geometry::section_to_si(*opening.section), num_slices);
+        node.table = std::move(sectioned.table);
+        node.bed = sectioned.bed;
+        node.section = std::move(sectioned.section);
         return;
     }
     if (nodes.size() < 2) return;
@@ -100,7 +83,8 @@ void place_opening(NodeList& nodes, const OpeningSection& opening, std::uint64_t
 }  // namespace
 
 void insert_opening_sections(NodeList& nodes, std::vector<OpeningSection> openings, std::uint64_t num_slices) {
-    order_from_upstream(openings);
+    reach::sort_upstream_first(openings, [](const OpeningSection& o) { return o.station; },
+                               "bridge opening station is not a number and cannot be ordered");
     // Each opening sees the nodes the ones before it inserted.
     for (const OpeningSection& opening : openings) place_opening(nodes, opening, num_slices);
 }
@@ -112,11 +96,7 @@ std::optional<std::size_t> find_face_node(double upstream, double downstream, co
     }
     // An opening without length lies in the interval just below the node at or
     // above it; it never starts at the last node.
-    if (same_place(upstream, downstream)) {
-        for (std::size_t l = 0; l + 1 < nodes.size(); ++l) {
-            if (in_interval_below(upstream, nodes[l].station, nodes[l + 1].station)) return l;
-        }
-    }
+    if (same_place(upstream, downstream)) return reach::interval_below(nodes, upstream);
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "json/number_format.hpp"
+#include "solvers/reach/sections.hpp"
 #include "solvers/steady/boundary_conditions.hpp"
 #include "solvers/steady/reach_preparation.hpp"
 #include "solvers/steady/solve_steady.hpp"
@@ -28,11 +29,11 @@ constexpr std::uint8_t subcritical_regime = 0;
 // A merged culvert value of smaller magnitude is taken as "this run never set it".
 constexpr double culvert_value_floor = 1e-12;
 
-// Highest station first; equal stations keep their input order. The sub-reach
-// filters leave out every station that is not a number, so the order is strict weak.
+// Highest station first, by the stations as given; equal stations keep their input
+// order. The sub-reach filters leave out every station that is not a number.
 std::vector<CrossSection> sorted_upstream_first(std::vector<CrossSection> sections) {
-    std::stable_sort(sections.begin(), sections.end(),
-                     [](const CrossSection& a, const CrossSection& b) { return a.station > b.station; });
+    reach::sort_upstream_first(sections, [](const CrossSection& s) { return s.station; },
+                               "cross-section station is not a number and cannot be ordered");
     return sections;
 }
 

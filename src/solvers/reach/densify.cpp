@@ -22,12 +22,6 @@ std::uint64_t interpolated_count(double gap, double spacing) {
     return static_cast<std::uint64_t>(intervals) - 1;
 }
 
-std::uint64_t saturating_sum(std::uint64_t a, std::uint64_t b) {
-    std::uint64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) return std::numeric_limits<std::uint64_t>::max();
-    return sum;
-}
-
 // Heap bytes of a section's lists: what a copied section owns besides itself.
 std::uint64_t section_bytes(const std::optional<geometry::CrossSection>& s) {
     if (!s) return 0;

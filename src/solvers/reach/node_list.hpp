@@ -2,6 +2,8 @@
 // the bridge placement all walk.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -24,5 +26,18 @@ struct ReachNode {
 };
 
 using NodeList = std::vector<ReachNode>;
+
+// The node of an SI section: its station, its table of `num_slices` levels, its
+// lowest point as the bed, and the section itself.
+ReachNode node_of_section(geometry::CrossSection si, std::uint64_t num_slices);
+
+// One node per SI section, in the sections' order.
+NodeList nodes_of_sections(const std::vector<geometry::CrossSection>& si, std::uint64_t num_slices);
+
+// The first interval l from upstream (between nodes l and l + 1) that holds station
+// `s` (m), a station on a node belonging to the interval below it: where a culvert,
+// or a bridge opening without length, lies. None outside every interval and with
+// fewer than two nodes.
+std::optional<std::size_t> interval_below(const NodeList& nodes, double s);
 
 }  // namespace velmora::reach

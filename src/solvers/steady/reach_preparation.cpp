@@ -1,13 +1,8 @@
 // Run settings and reach preparation of a steady run.
 #include "solvers/steady/reach_preparation.hpp"
 
-#include <algorithm>
-#include <cmath>
-#include <numeric>
 #include <utility>
 
-#include "geometry/processor/section_properties.hpp"
-#include "geometry/processor/si.hpp"
 #include "solvers/bridge_interior/reach_setup.hpp"
 #include "solvers/reach/densify.hpp"
 #include "solvers/steady/critical_depth.hpp"
@@ -21,20 +16,6 @@ namespace {
 constexpr std::uint64_t default_num_slices = 100;
 constexpr double default_coeff_contraction = 0.1;
 constexpr double default_coeff_expansion = 0.3;
-
-reach::NodeList nodes_of(const std::vector<geometry::CrossSection>& sorted, std::uint64_t num_slices) {
-    reach::NodeList nodes;
-    nodes.reserve(sorted.size());
-    for (const geometry::CrossSection& s : sorted) {
-        reach::ReachNode node;
-        node.station = s.station;
-        node.table = geometry::build_property_table(s, num_slices);
-        node.bed = geometry::lowest_elevation(s.y);
-        node.section = s;
-        nodes.push_back(std::move(node));
-    }
-    return nodes;
-}
 
 // The first node from `start` on within 1e-4 of `station`, bound included. Nodes
 // and the stations asked for both descend, so each search may start where the
@@ -84,30 +65,9 @@ RunSettings run_settings(const inputs::SteadyInputs& inputs) {
     return run;
 }
 
-SortedSections sort_sections(const std::vector<geometry::CrossSection>& cross_sections) {
-    std::vector<geometry::CrossSection> si = geometry::sections_to_si(cross_sections);
-    std::vector<std::size_t> order(si.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    if (si.size() >= 2) {
-        for (const geometry::CrossSection& s : si) {
-            if (std::isnan(s.station)) broken_invariant("cross-section station is not a number and cannot be ordered");
-        }
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return si[a].station > si[b].station; });
-    }
-    SortedSections out;
-    out.sections.reserve(si.size());
-    out.position.resize(si.size());
-    for (std::size_t p = 0; p < order.size(); ++p) {
-        out.position[order[p]] = p;
-        out.sections.push_back(std::move(si[order[p]]));
-    }
-    return out;
-}
-
 SteadyReach prepare_reach(const inputs::SteadyInputs& inputs, const RunSettings& run,
                           const std::vector<geometry::CrossSection>& sorted) {
-    reach::DensifiedReach densified = reach::densify_reach(nodes_of(sorted, run.num_slices), run.max_spacing,
+    reach::DensifiedReach densified = reach::densify_reach(reach::nodes_of_sections(sorted, run.num_slices), run.max_spacing,
                                                            run.num_slices, reach::InterpolatedSection::None);
     SteadyReach r;
     r.nodes = std::move(densified.nodes);

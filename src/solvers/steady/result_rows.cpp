@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "utils/broken_invariant.hpp"
-#include "utils/stations.hpp"
 #include "utils/units.hpp"
 
 namespace velmora::steady {
@@ -47,24 +46,10 @@ void take_culvert_lists(SteadyResult& out, CulvertResultLists&& c) {
 
 }  // namespace
 
-std::vector<std::size_t> section_order(const SortedSections& sorted) {
-    std::vector<std::size_t> order;
-    order.reserve(sorted.position.size());
-    for (const std::size_t own : sorted.position) {
-        // The sections within 1e-4 of this one's station are its neighbours in the
-        // sorted list: the first of them lies at or above its own place.
-        const double station = checked_at(sorted.sections, own).station;
-        std::size_t p = own;
-        while (p > 0 && same_row_station(sorted.sections[p - 1].station, station)) --p;
-        order.push_back(same_row_station(sorted.sections[p].station, station) ? p : 0);
-    }
-    return order;
-}
-
-SteadyResult result_rows(const SortedSections& sorted, const SteadyReach& reach, const std::vector<double>& profile,
+SteadyResult result_rows(const reach::SortedSections& sorted, const SteadyReach& reach, const std::vector<double>& profile,
                          SweepProfiles&& sweeps, const RunSettings& run) {
     SteadyResult out;
-    const std::vector<std::size_t> order = section_order(sorted);
+    const std::vector<std::size_t> order = reach::section_order(sorted);
     for (std::vector<double>* list : {&out.wsel, &out.critical_wsel, &out.velocity, &out.area, &out.froude,
                                       &out.top_width, &out.eg_slope}) {
         list->reserve(order.size());

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "solvers/reach/sections.hpp"
 #include "solvers/steady/boundary_conditions.hpp"
 #include "solvers/steady/profile_choice.hpp"
 #include "solvers/steady/reach_preparation.hpp"
@@ -14,7 +15,7 @@ namespace velmora::steady {
 SteadyResult solve_steady_profile(const inputs::SteadyInputs& inputs) {
     SteadyWorkingState state;
     state.run = run_settings(inputs);
-    const SortedSections sorted = sort_sections(inputs.cross_sections);
+    const reach::SortedSections sorted = reach::sort_sections(inputs.cross_sections);
     state.reach = prepare_reach(inputs, state.run, sorted.sections);
     state.boundaries = boundary_values(inputs, state.reach, state.run);
     SweepProfiles sweeps = run_sweeps(inputs, state);

@@ -3,8 +3,8 @@
 #include "solvers/steady/structure_setup.hpp"
 
 #include "geometry/processor/si.hpp"
+#include "solvers/reach/culvert_placement.hpp"
 #include "solvers/steady/structure_builders.hpp"
-#include "utils/stations.hpp"
 
 namespace velmora::steady {
 namespace {
@@ -14,20 +14,11 @@ void mark(std::vector<StructureNode>& nodes, std::size_t j) {
     if (j < nodes.size()) nodes[j].next_to_structure = true;
 }
 
-// The interval j (between nodes j and j + 1) that holds station `cs` (m), if any.
-std::optional<std::size_t> interval_of(const reach::NodeList& nodes, double cs) {
-    for (std::size_t j = 1; j < nodes.size(); ++j) {
-        if (in_interval_below(cs, nodes[j - 1].station, nodes[j].station)) return j - 1;
-    }
-    return std::nullopt;
-}
-
 void place_culverts(const inputs::SteadyInputs& inputs, const SteadyWorkingState& state, StructureSetup& setup) {
-    if (!inputs.culverts.culvert_stations) return;
-    const std::vector<double>& stations = *inputs.culverts.culvert_stations;
-    for (std::size_t i = 0; i < stations.size(); ++i) {
-        const double cs = length_to_si(stations[i], state.run.units);
-        const std::optional<std::size_t> a = interval_of(state.reach.nodes, cs);
+    const std::vector<std::optional<std::size_t>> intervals =
+        reach::culvert_intervals(inputs.culverts, state.run.units, state.reach.nodes);
+    for (std::size_t i = 0; i < intervals.size(); ++i) {
+        const std::optional<std::size_t>& a = intervals[i];
         if (!a) continue;
         mark(setup.nodes, *a);
         mark(setup.nodes, *a + 1);

@@ -2,10 +2,10 @@
 #include "solvers/unsteady/reach_grid.hpp"
 
 #include "solvers/bridge_interior/reach_setup.hpp"
+#include "solvers/reach/culvert_placement.hpp"
 #include "solvers/reach/densify.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/nan_math.hpp"
-#include "utils/stations.hpp"
 #include "utils/units.hpp"
 
 namespace velmora::unsteady {
@@ -31,27 +31,18 @@ std::vector<std::size_t> relocate_nodes(const std::vector<double>& before, const
 std::vector<StructureLink> link_culverts(const inputs::UnsteadyCulvertInputs& culverts, geometry::UnitSystem units,
                                          const reach::NodeList& nodes) {
     std::vector<StructureLink> links;
-    if (!culverts.culvert_stations) return links;
-    const std::vector<double>& stations = *culverts.culvert_stations;
-    for (std::size_t c = 0; c < stations.size(); ++c) {
-        const double s = length_to_si(stations[c], units);
-        for (std::size_t l = 1; l < nodes.size(); ++l) {
-            if (in_interval_below(s, nodes[l - 1].station, nodes[l].station)) {
-                links.push_back({l - 1, c});
-                break;
-            }
-        }
+    const std::vector<std::optional<std::size_t>> intervals = reach::culvert_intervals(culverts, units, nodes);
+    for (std::size_t c = 0; c < intervals.size(); ++c) {
+        if (intervals[c]) links.push_back({*intervals[c], c});
     }
     return links;
 }
 
-ReachGrid build_reach_grid(const inputs::UnsteadyInputs& inputs, const RunSettings& run, const SortedSections& sorted,
+ReachGrid build_reach_grid(const inputs::UnsteadyInputs& inputs, const RunSettings& run, reach::NodeList sections,
                            const StartState& start) {
-    reach::NodeList sections;
-    sections.reserve(sorted.sections.size());
-    for (std::size_t k = 0; k < sorted.sections.size(); ++k) {
-        sections.push_back({sorted.sections[k].station, sorted.tables[k], sorted.beds[k], sorted.sections[k],
-                            start.wsel[k], start.q[k]});
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        sections[k].wsel = checked_at(start.wsel, k);
+        sections[k].q = checked_at(start.q, k);
     }
     reach::DensifiedReach densified =
         reach::densify_reach(std::move(sections), run.max_spacing, run.num_slices, reach::InterpolatedSection::CopyUpstream);

@@ -26,9 +26,9 @@ struct ReachGrid {
     std::vector<StructureLink> bridge_links;   // in bridge order
 };
 
-// Builds the grid from the sorted sections and their start state.
-ReachGrid build_reach_grid(const inputs::UnsteadyInputs& inputs, const RunSettings& run,
-                           const SortedSections& sorted, const StartState& start);
+// Builds the grid from the nodes of the sorted sections and their start state.
+ReachGrid build_reach_grid(const inputs::UnsteadyInputs& inputs, const RunSettings& run, reach::NodeList sections,
+                           const StartState& start);
 
 // Culvert c lies in the first interval (l, l + 1) from upstream that holds its station
 // (a station on a node belongs to the interval below it); one outside every interval,

@@ -1,13 +1,10 @@
-// Set-up of an unsteady run: its settings, the SI sections in station order, where
-// each input section went, and the start state from one steady run.
+// Set-up of an unsteady run: its settings and the start state from one steady run.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "geometry/cross_section.hpp"
-#include "geometry/processor/property_table.hpp"
 #include "geometry/unit_system.hpp"
 #include "inputs/steady_inputs.hpp"
 #include "inputs/unsteady_inputs.hpp"
@@ -28,20 +25,6 @@ struct RunSettings {
 
 RunSettings run_settings(const inputs::UnsteadyInputs& inputs);
 
-// The SI copies of the input sections, highest station (upstream) first.
-struct SortedSections {
-    std::vector<geometry::CrossSection> sections;
-    // Per input section, in input order: the first sorted position at its station.
-    std::vector<std::size_t> section_order;
-    std::vector<geometry::PropertyTable> tables;  // per sorted section
-    std::vector<double> beds;                     // per sorted section, m
-};
-
-// Sorting is stable and exact; a station that is not a number ends the call with a
-// broken invariant. Each input section is matched by the station of its own SI copy.
-SortedSections sort_sections(const std::vector<geometry::CrossSection>& cross_sections,
-                             std::uint64_t num_slices);
-
 // The steady run whose profile is the start state: the reach, the structures and the
 // scheme settings of the unsteady run, the first input discharge, subcritical, and the
 // first downstream stage as known downstream elevation.
@@ -54,10 +37,11 @@ struct StartState {
     std::vector<double> q;
 };
 
-// Runs the steady start run unless `initial_wsel` is empty. Every input section needs
-// an entry of the steady profile and of `initial_q`; a missing one ends the call with
-// a broken invariant.
-StartState start_state(const inputs::UnsteadyInputs& inputs, const SortedSections& sorted,
+// Runs the steady start run unless `initial_wsel` is empty; input section i lands at
+// sorted position `section_order`[i]. Every input section needs an entry of the
+// steady profile and of `initial_q`; a missing one ends the call with a broken
+// invariant.
+StartState start_state(const inputs::UnsteadyInputs& inputs, const std::vector<std::size_t>& section_order,
                        geometry::UnitSystem units);
 
 }  // namespace velmora::unsteady

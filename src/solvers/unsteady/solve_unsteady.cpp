@@ -1,6 +1,7 @@
 // The stages of an unsteady run, in order.
 #include "solvers/unsteady/solve_unsteady.hpp"
 
+#include "solvers/reach/sections.hpp"
 #include "solvers/unsteady/state_guards.hpp"
 #include "solvers/unsteady/time_step.hpp"
 #include "utils/broken_invariant.hpp"
@@ -23,16 +24,20 @@ void append_structure_rows(UnsteadyResult& result, const CouplingResults& couple
 
 PreparedRun prepare_run(const inputs::UnsteadyInputs& inputs) {
     const RunSettings run = run_settings(inputs);
-    SortedSections sorted = sort_sections(inputs.cross_sections, run.num_slices);
-    const StartState start = start_state(inputs, sorted, run.units);
-    ReachGrid grid = build_reach_grid(inputs, run, sorted, start);
+    const reach::SortedSections sorted = reach::sort_sections(inputs.cross_sections);
+    std::vector<std::size_t> section_order = reach::section_order(sorted);
+    // The tables are built before the start run, so that a table no memory could hold
+    // ends the call before anything else is computed.
+    reach::NodeList sections = reach::nodes_of_sections(sorted.sections, run.num_slices);
+    const StartState start = start_state(inputs, section_order, run.units);
+    ReachGrid grid = build_reach_grid(inputs, run, std::move(sections), start);
     CouplingPlan coupling = plan_coupling(inputs, run, grid);
     couple_structures(coupling, grid.nodes);  // the start state's structure results are not reported
     const CourantEstimate courant = estimate_courant(grid.nodes, run.dt);
     BoundarySeries boundaries = boundary_series(inputs, run.units);
     apply_start_guards(grid.nodes);
-    SectionLookup sections{std::move(sorted.section_order), grid.section_nodes};
-    return {run, std::move(sections), std::move(grid), std::move(coupling), courant, std::move(boundaries)};
+    SectionLookup lookup{std::move(section_order), grid.section_nodes};
+    return {run, std::move(lookup), std::move(grid), std::move(coupling), courant, std::move(boundaries)};
 }
 
 UnsteadyResult run_time_steps(PreparedRun& p, const LineSink& diagnostics) {

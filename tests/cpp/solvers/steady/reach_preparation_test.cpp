@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
-#include <string>
 #include <vector>
 
 #include "geometry/processor/si.hpp"
+#include "solvers/reach/sections.hpp"
 #include "solvers/steady/critical_depth.hpp"
 #include "utils/broken_invariant.hpp"
 
@@ -32,15 +31,6 @@ CrossSection rectangle_at(double station, double bed, UnitSystem units = UnitSys
     s.n_values = {0.03};
     s.unit_system = units;
     return s;
-}
-
-std::string broken_message(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const BrokenInvariant& e) {
-        return e.message;
-    }
-    return "";
 }
 
 std::vector<double> stations_of(const reach::NodeList& nodes) {
@@ -81,28 +71,8 @@ TEST(RunSettings, DefaultsAndUnitsOfTheFirstSection) {
     }
 }
 
-TEST(SortSections, HighestFirstStableInSI) {
-    const std::vector<CrossSection> given{rectangle_at(0, 0), rectangle_at(500, 1, UnitSystem::USCustomary),
-                                          rectangle_at(100, 2), rectangle_at(100, 3)};
-    const SortedSections sorted = sort_sections(given);
-    ASSERT_EQ(sorted.sections.size(), 4u);
-    // 500 ft is 152.4 m: above 100 m.
-    EXPECT_EQ(sorted.sections[0], geometry::section_to_si(given[1]));
-    EXPECT_EQ(sorted.sections[1], given[2]);
-    EXPECT_EQ(sorted.sections[2], given[3]);
-    EXPECT_EQ(sorted.sections[3], given[0]);
-    EXPECT_EQ(sorted.position, (std::vector<std::size_t>{3, 0, 1, 2}));
-}
-
-TEST(SortSections, NaNStationCannotBeOrdered) {
-    EXPECT_EQ(broken_message([] { sort_sections({rectangle_at(0, 0), rectangle_at(nan, 0)}); }),
-              "cross-section station is not a number and cannot be ordered");
-    // A single section is never compared.
-    EXPECT_EQ(sort_sections({rectangle_at(nan, 0)}).position, std::vector<std::size_t>{0});
-}
-
 SteadyReach prepared(const inputs::SteadyInputs& in) {
-    return prepare_reach(in, run_settings(in), sort_sections(in.cross_sections).sections);
+    return prepare_reach(in, run_settings(in), reach::sort_sections(in.cross_sections).sections);
 }
 
 // 100 m with max_spacing 40: ceil(2.5) = 3 intervals, nodes at 100/3 m spacing.

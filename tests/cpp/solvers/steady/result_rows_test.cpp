@@ -20,14 +20,6 @@ CrossSection at(double station, UnitSystem units = UnitSystem::Metric) {
     return s;
 }
 
-// 100 ft is 30.48 m: in a metric run it is found by its own SI station, not as a
-// station of 100 m; sections within 1e-4 share the first one's place.
-TEST(SectionOrder, OwnSIStationWhateverTheUnits) {
-    const SortedSections sorted = sort_sections({at(10), at(100, UnitSystem::USCustomary), at(50), at(50 + 5e-5), at(0)});
-    ASSERT_EQ(sorted.position, (std::vector<std::size_t>{3, 2, 1, 0, 4}));
-    EXPECT_EQ(section_order(sorted), (std::vector<std::size_t>{3, 2, 0, 0, 4}));
-}
-
 // A rectangle 10 m wide, bed 0, rows every metre, conveyance 100 m³/s per metre of depth.
 SteadyReach one_node() {
     SteadyReach r;
@@ -51,7 +43,7 @@ RunSettings run_in(UnitSystem units, double q_si) {
 // At 2 m with Q = 10: A = 20, V = 0.5, Fr = 0.5 / sqrt(g × 20 / 10), K = 200,
 // S = (10 / 200)² = 0.0025.
 TEST(ResultRows, QuantitiesOfTheRow) {
-    const SortedSections sorted = sort_sections({at(0)});
+    const reach::SortedSections sorted = reach::sort_sections({at(0)});
     const SteadyResult r = result_rows(sorted, one_node(), {2.0}, SweepProfiles{}, run_in(UnitSystem::Metric, 10));
     EXPECT_EQ(r.wsel, std::vector<double>{2.0});
     EXPECT_EQ(r.critical_wsel, std::vector<double>{0.5});
@@ -64,7 +56,7 @@ TEST(ResultRows, QuantitiesOfTheRow) {
 }
 
 TEST(ResultRows, FeetBackByDivision) {
-    const SortedSections sorted = sort_sections({at(0, UnitSystem::USCustomary)});
+    const reach::SortedSections sorted = reach::sort_sections({at(0, UnitSystem::USCustomary)});
     const SteadyResult r = result_rows(sorted, one_node(), {2.0}, SweepProfiles{}, run_in(UnitSystem::USCustomary, 10));
     EXPECT_EQ(r.wsel, std::vector<double>{2.0 / 0.3048});
     EXPECT_EQ(r.critical_wsel, std::vector<double>{0.5 / 0.3048});
@@ -78,7 +70,7 @@ TEST(ResultRows, FeetBackByDivision) {
 TEST(ResultRows, NoDivisionByVanishingColumns) {
     SteadyReach reach = one_node();
     for (geometry::PropertyRow& row : reach.nodes[0].table) row.conveyance = 0;
-    const SortedSections sorted = sort_sections({at(0)});
+    const reach::SortedSections sorted = reach::sort_sections({at(0)});
     const SteadyResult r = result_rows(sorted, reach, {2.0}, SweepProfiles{}, run_in(UnitSystem::Metric, 10));
     EXPECT_EQ(r.eg_slope, std::vector<double>{0.0});
 
@@ -91,7 +83,7 @@ TEST(ResultRows, NoDivisionByVanishingColumns) {
 TEST(ResultRows, CulvertListsOfTheSweepsGoThrough) {
     SweepProfiles sweeps;
     sweeps.culverts = CulvertResultLists{{"inlet", ""}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}};
-    const SortedSections sorted = sort_sections({at(0)});
+    const reach::SortedSections sorted = reach::sort_sections({at(0)});
     const SteadyResult r = result_rows(sorted, one_node(), {2.0}, std::move(sweeps), run_in(UnitSystem::Metric, 10));
     EXPECT_EQ(r.culvert_control_types, (std::vector<std::string>{"inlet", ""}));
     EXPECT_EQ(r.culvert_wsel_inlet, (std::vector<double>{1, 0}));

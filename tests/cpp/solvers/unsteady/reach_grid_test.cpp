@@ -5,6 +5,7 @@
 #include <string>
 
 #include "grid_fixtures.hpp"
+#include "solvers/reach/sections.hpp"
 
 namespace velmora::unsteady {
 namespace {
@@ -12,6 +13,11 @@ namespace {
 using geometry::UnitSystem;
 using testing_grid::rectangle;
 using testing_grid::rectangular_node;
+
+// The nodes of the input sections, upstream first.
+reach::NodeList sections_of(const inputs::UnsteadyInputs& in) {
+    return reach::nodes_of_sections(reach::sort_sections(in.cross_sections).sections, 20);
+}
 
 // Nodes at 300, 200, 100 and 0 m.
 reach::NodeList four_nodes() {
@@ -78,9 +84,8 @@ TEST(ReachGrid, DensifiedGridWithABridgeKeepsSectionNodes) {
     in.bridges.bridge_lengths = std::vector<double>{20.0};
     in.max_spacing = 100.0;
     const RunSettings run = run_settings(in);
-    const SortedSections sorted = sort_sections(in.cross_sections, 20);
     const StartState start{{2.2, 2.0}, {5.0, 5.0}};
-    const ReachGrid grid = build_reach_grid(in, run, sorted, start);
+    const ReachGrid grid = build_reach_grid(in, run, sections_of(in), start);
     ASSERT_EQ(grid.nodes.size(), 5u);
     EXPECT_EQ(grid.section_nodes, (std::vector<std::size_t>{0, 4}));
     EXPECT_EQ(grid.nodes[3].station, 100.0);
@@ -108,7 +113,7 @@ TEST(ReachGrid, BridgeWithInternalSectionsIsLinkedByItsFaces) {
         std::vector<std::vector<geometry::CrossSection>>{{rectangle(50.0, 10.0, 0.05)}};
     const RunSettings run = run_settings(in);
     const ReachGrid grid =
-        build_reach_grid(in, run, sort_sections(in.cross_sections, 20), StartState{{1.0, 1.0}, {1.0, 1.0}});
+        build_reach_grid(in, run, sections_of(in), StartState{{1.0, 1.0}, {1.0, 1.0}});
     ASSERT_EQ(grid.nodes.size(), 4u);
     EXPECT_EQ(grid.bridge_links, (std::vector<StructureLink>{{1, 0}}));
     EXPECT_EQ(grid.section_nodes, (std::vector<std::size_t>{0, 3}));

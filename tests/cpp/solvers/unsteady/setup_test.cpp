@@ -6,6 +6,7 @@
 #include <string>
 
 #include "grid_fixtures.hpp"
+#include "solvers/reach/sections.hpp"
 #include "utils/broken_invariant.hpp"
 
 namespace velmora::unsteady {
@@ -61,37 +62,6 @@ TEST(RunSettings, SpacingDefaultsAndUnits) {
     EXPECT_EQ(run_settings(none).coeff_expansion, 0.3);
 }
 
-// Given downstream first, the sections are sorted upstream first and every input
-// section points at its sorted place; equal stations share the first of them.
-TEST(SortSections, OrderAndSectionOrder) {
-    const SortedSections s = sort_sections(
-        {rectangle(0.0, 10.0, 0.0), rectangle(200.0, 10.0, 0.2), rectangle(100.0, 10.0, 0.1),
-         rectangle(100.0, 10.0, 0.15)},
-        steady::testing_reach::slices);
-    ASSERT_EQ(s.sections.size(), 4u);
-    EXPECT_EQ(s.sections[0].station, 200.0);
-    EXPECT_EQ(s.sections[1].y[1], 0.1);  // stable: the first of the equal stations first
-    EXPECT_EQ(s.sections[2].y[1], 0.15);
-    EXPECT_EQ(s.section_order, (std::vector<std::size_t>{3, 0, 1, 1}));
-    EXPECT_EQ(s.beds, (std::vector<double>{0.2, 0.1, 0.15, 0.0}));
-    EXPECT_EQ(s.tables.size(), 4u);
-}
-
-// A metric section in a US run is found by its own station in metres: 250 m, not
-// 250 ft. Read in the run's units it would match no section and take position 0.
-TEST(SortSections, MixedUnitsMatchEachSectionByItsOwnStation) {
-    const SortedSections s =
-        sort_sections({us_rectangle(1000.0), rectangle(250.0, 10.0, 0.0), us_rectangle(500.0)}, steady::testing_reach::slices);
-    EXPECT_EQ(s.sections[0].station, 304.8);
-    EXPECT_EQ(s.sections[1].station, 250.0);
-    EXPECT_EQ(s.sections[2].station, 500.0 * 0.3048);
-    EXPECT_EQ(s.section_order, (std::vector<std::size_t>{0, 1, 2}));
-}
-
-TEST(SortSections, NanStationIsABrokenInvariant) {
-    EXPECT_THROW(sort_sections({rectangle(std::nan(""), 10, 0), rectangle(1, 10, 0)}, 6), BrokenInvariant);
-}
-
 TEST(StartRun, BuiltFromTheUnsteadyRecord) {
     inputs::UnsteadyInputs in;
     in.cross_sections = {rectangle(0.0, 10.0, 0.0), rectangle(100.0, 10.0, 0.1)};
@@ -119,9 +89,9 @@ TEST(StartRun, EmptyListsGiveNoDischargeAndNoStage) {
 }
 
 std::string start_failure(const inputs::UnsteadyInputs& in) {
-    const SortedSections sorted = sort_sections(in.cross_sections, steady::testing_reach::slices);
+    const std::vector<std::size_t> order = reach::section_order(reach::sort_sections(in.cross_sections));
     try {
-        start_state(in, sorted, UnitSystem::Metric);
+        start_state(in, order, UnitSystem::Metric);
     } catch (const BrokenInvariant& b) {
         return b.message;
     }
@@ -136,7 +106,7 @@ TEST(StartState, MissingStartValuesAreBrokenInvariants) {
 }
 
 TEST(StartState, NoSectionsNoValues) {
-    const StartState s = start_state(inputs::UnsteadyInputs{}, sort_sections({}, 6), UnitSystem::Metric);
+    const StartState s = start_state(inputs::UnsteadyInputs{}, {}, UnitSystem::Metric);
     EXPECT_TRUE(s.wsel.empty());
     EXPECT_TRUE(s.q.empty());
 }
