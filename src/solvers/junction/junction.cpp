@@ -11,6 +11,7 @@
 #include "solvers/steady/boundary_conditions.hpp"
 #include "solvers/steady/reach_preparation.hpp"
 #include "solvers/steady/solve_steady.hpp"
+#include "solvers/steady/working_state.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/stations.hpp"
 #include "utils/units.hpp"
@@ -25,7 +26,7 @@ using steady::SteadyResult;
 // The two upper runs start from a known water surface at their downstream end.
 constexpr auto known_wsel_boundary = static_cast<std::int32_t>(steady::BoundaryConditionType::KnownWsel);
 // All three runs are subcritical, whatever the input's regime asks.
-constexpr std::uint8_t subcritical_regime = 0;
+constexpr std::uint8_t subcritical_regime = steady::regime_code(steady::ProfileRegime::Subcritical);
 // A merged culvert value of smaller magnitude is taken as "this run never set it".
 constexpr double culvert_value_floor = 1e-12;
 

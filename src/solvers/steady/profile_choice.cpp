@@ -36,10 +36,10 @@ MixedPick mixed_pick(const MixedNode& n, bool& latched) {
     return {n.z_sub, MixedRule::Default};
 }
 
-std::vector<double> choose_profile(std::uint8_t regime, const SteadyReach& reach, const SweepProfiles& sweeps,
+std::vector<double> choose_profile(ProfileRegime regime, const SteadyReach& reach, const SweepProfiles& sweeps,
                                    double q_si) {
-    if (regime == static_cast<std::uint8_t>(ProfileRegime::Subcritical)) return sweeps.subcritical_wsel;
-    if (regime == static_cast<std::uint8_t>(ProfileRegime::Supercritical)) return sweeps.supercritical_wsel;
+    if (regime == ProfileRegime::Subcritical) return sweeps.subcritical_wsel;
+    if (regime == ProfileRegime::Supercritical) return sweeps.supercritical_wsel;
     std::vector<double> profile;
     profile.reserve(reach.nodes.size());
     bool latched = false;

@@ -43,7 +43,7 @@ MixedPick mixed_pick(const MixedNode& node, bool& latched);
 // One elevation per node: the subcritical or the supercritical profile for regimes 0
 // and 1; the mixed choice from node 0 downwards for 2 and for the codes 3 to 255
 // (whose profiles are all 0).
-std::vector<double> choose_profile(std::uint8_t regime, const SteadyReach& reach, const SweepProfiles& sweeps,
+std::vector<double> choose_profile(ProfileRegime regime, const SteadyReach& reach, const SweepProfiles& sweeps,
                                    double q_si);
 
 }  // namespace velmora::steady

@@ -13,10 +13,6 @@
 namespace velmora::steady {
 namespace {
 
-constexpr std::uint64_t default_num_slices = 100;
-constexpr double default_coeff_contraction = 0.1;
-constexpr double default_coeff_expansion = 0.3;
-
 // The first node from `start` on within 1e-4 of `station`, bound included. Nodes
 // and the stations asked for both descend, so each search may start where the
 // previous one ended: the nodes that match one station are consecutive.
@@ -57,22 +53,21 @@ RunSettings run_settings(const inputs::SteadyInputs& inputs) {
     run.units = inputs.cross_sections.empty() ? UnitSystem::Metric : inputs.cross_sections.front().unit_system;
     run.q_run = inputs.flow_rate;
     run.q_si = discharge_to_si(inputs.flow_rate, run.units);
-    run.num_slices = inputs.num_slices.value_or(default_num_slices);
-    run.coeff_contraction = inputs.coeff_contraction.value_or(default_coeff_contraction);
-    run.coeff_expansion = inputs.coeff_expansion.value_or(default_coeff_expansion);
+    run.scheme = reach::scheme_settings(inputs.num_slices, inputs.coeff_contraction, inputs.coeff_expansion);
     if (inputs.max_spacing && *inputs.max_spacing > 0.0) run.max_spacing = length_to_si(*inputs.max_spacing, run.units);
-    run.regime = inputs.regime;
+    run.regime = profile_regime(inputs.regime);
     return run;
 }
 
 SteadyReach prepare_reach(const inputs::SteadyInputs& inputs, const RunSettings& run,
                           const std::vector<geometry::CrossSection>& sorted) {
-    reach::DensifiedReach densified = reach::densify_reach(reach::nodes_of_sections(sorted, run.num_slices), run.max_spacing,
-                                                           run.num_slices, reach::InterpolatedSection::None);
+    reach::DensifiedReach densified = reach::densify_reach(reach::nodes_of_sections(sorted, run.scheme.num_slices),
+                                                           run.max_spacing, run.scheme.num_slices,
+                                                           reach::InterpolatedSection::None);
     SteadyReach r;
     r.nodes = std::move(densified.nodes);
     r.section_nodes = std::move(densified.section_nodes);
-    r.bridge_face_nodes = bridge_interior::setup_bridge_interiors(inputs, run.units, run.num_slices, r.nodes);
+    r.bridge_face_nodes = bridge_interior::setup_bridge_interiors(inputs, run.units, run.scheme.num_slices, r.nodes);
     relocate_sections(r.nodes, sorted, r.section_nodes);
     r.bridge_at_node = bridges_by_node(r.bridge_face_nodes, r.nodes.size());
     r.critical_depths = critical_depths(r.nodes, run.q_si);

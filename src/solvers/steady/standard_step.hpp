@@ -29,11 +29,12 @@ struct StepTarget {
 // downstream: it lies downstream (supercritical sweep).
 enum class StepDirection : unsigned char { Upstream, Downstream };
 
+// The run's discharge and loss coefficients with what differs between steps.
 struct StepSettings {
     double q = 0.0;       // m³/s
     double length = 0.0;  // m between the two sections
-    double coeff_contraction = 0.1;
-    double coeff_expansion = 0.3;
+    double coeff_contraction = 0.0;
+    double coeff_expansion = 0.0;
     StepDirection direction = StepDirection::Upstream;
 };
 

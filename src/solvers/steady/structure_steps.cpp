@@ -34,7 +34,7 @@ double channel_area(const reach::ReachNode& node, double z, UnitSystem units) {
 }
 
 BridgeRun bridge_run(const RunSettings& run) {
-    return {run.units, run.num_slices, run.coeff_contraction, run.coeff_expansion};
+    return {run.units, run.scheme.num_slices, run.scheme.coeff_contraction, run.scheme.coeff_expansion};
 }
 
 // Bridge b between its upstream face at node a and node a + 1, as both sweeps

@@ -35,7 +35,8 @@ double standard_step_between(const Sweep& s, std::size_t known, double known_wse
     const std::size_t down = up + 1;
     const StepSettings settings{s.state.run.q_si,
                                 checked_at(reach.nodes, up).station - checked_at(reach.nodes, down).station,
-                                s.state.run.coeff_contraction, s.state.run.coeff_expansion, direction};
+                                s.state.run.scheme.coeff_contraction, s.state.run.scheme.coeff_expansion,
+                                direction};
     const StepTarget t{step_section(s, target), checked_at(reach.nodes, target).bed, checked_at(reach.critical_depths, target)};
     const std::optional<double> z = standard_step(step_section(s, known), known_wsel, t, settings);
     return z ? *z : checked_at(reach.critical_wsels, target);

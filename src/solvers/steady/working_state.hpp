@@ -10,26 +10,33 @@
 
 #include "geometry/unit_system.hpp"
 #include "solvers/reach/node_list.hpp"
+#include "solvers/reach/scheme_settings.hpp"
 
 namespace velmora::steady {
 
 // The meaning of `SteadyInputs::regime`. Codes 3 to 255 are no member: they run no
 // sweep and end in the mixed choice over two all-zero profiles, without an error.
+// A ProfileRegime holds any code of the input, the ones without a member included.
 enum class ProfileRegime : std::uint8_t { Subcritical = 0, Supercritical = 1, Mixed = 2 };
 
-inline bool runs_subcritical_sweep(std::uint8_t regime) { return regime == 0 || regime == 2; }
-inline bool runs_supercritical_sweep(std::uint8_t regime) { return regime == 1 || regime == 2; }
+constexpr ProfileRegime profile_regime(std::uint8_t code) { return static_cast<ProfileRegime>(code); }
+constexpr std::uint8_t regime_code(ProfileRegime regime) { return static_cast<std::uint8_t>(regime); }
+
+constexpr bool runs_subcritical_sweep(ProfileRegime regime) {
+    return regime == ProfileRegime::Subcritical || regime == ProfileRegime::Mixed;
+}
+constexpr bool runs_supercritical_sweep(ProfileRegime regime) {
+    return regime == ProfileRegime::Supercritical || regime == ProfileRegime::Mixed;
+}
 
 // Settings of one run, fixed for the whole call.
 struct RunSettings {
     geometry::UnitSystem units = geometry::UnitSystem::Metric;  // of the first input section
     double q_si = 0.0;    // m³/s
     double q_run = 0.0;   // `flow_rate` unconverted: rating boundaries and culverts use it
-    std::uint64_t num_slices = 100;
-    double coeff_contraction = 0.1;
-    double coeff_expansion = 0.3;
+    reach::SchemeSettings scheme;
     std::optional<double> max_spacing;  // m; none (also for a value not above 0) inserts nothing
-    std::uint8_t regime = 0;            // ProfileRegime code
+    ProfileRegime regime = ProfileRegime::Subcritical;
 };
 
 // The reach as the sweeps see it; nothing here changes once the sweeps start.

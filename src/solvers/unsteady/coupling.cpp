@@ -28,7 +28,8 @@ constexpr double min_channel_area = 1e-9;
 // A bridge's record, once per run: nothing in it depends on the grid state.
 PreparedBridge prepare_bridge(const inputs::UnsteadyBridgeInputs& b, std::size_t i, const RunSettings& run,
                               const reach::NodeList& nodes, std::size_t face) {
-    const steady::BridgeRun bridge_run{run.units, run.num_slices, run.coeff_contraction, run.coeff_expansion};
+    const steady::BridgeRun bridge_run{run.units, run.scheme.num_slices, run.scheme.coeff_contraction,
+                                       run.scheme.coeff_expansion};
     PreparedBridge p;
     p.values = steady::bridge_values_at(b, i, run.units);
     p.reach_length = checked_at(nodes, face).station - checked_at(nodes, face + 1).station;

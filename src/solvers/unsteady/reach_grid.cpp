@@ -45,7 +45,8 @@ ReachGrid build_reach_grid(const inputs::UnsteadyInputs& inputs, const RunSettin
         sections[k].q = checked_at(start.q, k);
     }
     reach::DensifiedReach densified =
-        reach::densify_reach(std::move(sections), run.max_spacing, run.num_slices, reach::InterpolatedSection::CopyUpstream);
+        reach::densify_reach(std::move(sections), run.max_spacing, run.scheme.num_slices,
+                             reach::InterpolatedSection::CopyUpstream);
     ReachGrid grid;
     grid.nodes = std::move(densified.nodes);
     grid.section_nodes = std::move(densified.section_nodes);
@@ -54,7 +55,7 @@ ReachGrid build_reach_grid(const inputs::UnsteadyInputs& inputs, const RunSettin
     before.reserve(grid.nodes.size());
     for (const reach::ReachNode& n : grid.nodes) before.push_back(n.station);
     const std::vector<std::optional<std::size_t>> faces =
-        bridge_interior::setup_unsteady_bridge_interiors(inputs, run.units, run.num_slices, grid.nodes);
+        bridge_interior::setup_unsteady_bridge_interiors(inputs, run.units, run.scheme.num_slices, grid.nodes);
     const std::vector<std::size_t> moved = relocate_nodes(before, grid.nodes);
     for (std::size_t& node : grid.section_nodes) node = checked_at(moved, node);
 

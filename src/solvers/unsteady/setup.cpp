@@ -4,6 +4,7 @@
 #include <string>
 
 #include "solvers/steady/solve_steady.hpp"
+#include "solvers/steady/working_state.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/units.hpp"
@@ -28,9 +29,7 @@ RunSettings run_settings(const inputs::UnsteadyInputs& in) {
     s.dt = in.dt;
     s.num_steps = in.num_steps;
     if (in.theta) s.theta = clamp_keeping_nan(*in.theta, theta_min, theta_max);
-    if (in.num_slices) s.num_slices = *in.num_slices;
-    if (in.coeff_contraction) s.coeff_contraction = *in.coeff_contraction;
-    if (in.coeff_expansion) s.coeff_expansion = *in.coeff_expansion;
+    s.scheme = reach::scheme_settings(in.num_slices, in.coeff_contraction, in.coeff_expansion);
     if (in.max_spacing) {
         s.max_spacing = length_to_si(*in.max_spacing, s.units);
     } else {
@@ -43,7 +42,7 @@ inputs::SteadyInputs start_run_inputs(const inputs::UnsteadyInputs& in) {
     inputs::SteadyInputs s;
     s.cross_sections = in.cross_sections;
     s.flow_rate = in.initial_q.empty() ? 0.0 : in.initial_q.front();
-    s.regime = 0;  // one subcritical sweep from the downstream end
+    s.regime = steady::regime_code(steady::ProfileRegime::Subcritical);  // one sweep from the downstream end
     s.num_slices = in.num_slices;
     s.coeff_contraction = in.coeff_contraction;
     s.coeff_expansion = in.coeff_expansion;

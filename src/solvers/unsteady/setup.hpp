@@ -8,6 +8,7 @@
 #include "geometry/unit_system.hpp"
 #include "inputs/steady_inputs.hpp"
 #include "inputs/unsteady_inputs.hpp"
+#include "solvers/reach/scheme_settings.hpp"
 
 namespace velmora::unsteady {
 
@@ -17,9 +18,7 @@ struct RunSettings {
     double dt = 0.0;               // used as given, in the caller's time unit
     std::uint64_t num_steps = 0;
     double theta = 0.85;           // time weight of the box scheme, within [0.85, 1]
-    std::uint64_t num_slices = 100;
-    double coeff_contraction = 0.1;
-    double coeff_expansion = 0.3;
+    reach::SchemeSettings scheme;
     double max_spacing = 15.0;     // m; zero or negative inserts no interpolated node
 };
 

@@ -28,7 +28,7 @@ PreparedRun prepare_run(const inputs::UnsteadyInputs& inputs) {
     std::vector<std::size_t> section_order = reach::section_order(sorted);
     // The tables are built before the start run, so that a table no memory could hold
     // ends the call before anything else is computed.
-    reach::NodeList sections = reach::nodes_of_sections(sorted.sections, run.num_slices);
+    reach::NodeList sections = reach::nodes_of_sections(sorted.sections, run.scheme.num_slices);
     const StartState start = start_state(inputs, section_order, run.units);
     ReachGrid grid = build_reach_grid(inputs, run, std::move(sections), start);
     CouplingPlan coupling = plan_coupling(inputs, run, grid);
@@ -50,8 +50,8 @@ UnsteadyResult run_time_steps(PreparedRun& p, const LineSink& diagnostics) {
                               downstream_target(nodes, checked_at(p.boundaries.downstream_wsel, s)),
                               p.run.dt,
                               p.run.theta,
-                              p.run.coeff_contraction,
-                              p.run.coeff_expansion};
+                              p.run.scheme.coeff_contraction,
+                              p.run.scheme.coeff_expansion};
         if (advance_state(nodes, step, hints)) {
             append_structure_rows(result, couple_structures(p.coupling, nodes));
             apply_step_guards(nodes, step.upstream_q, step.downstream_wsel, hints);

@@ -12,14 +12,15 @@
 
 namespace velmora::unsteady {
 
-// What one step needs besides the grid state.
+// What one step needs besides the grid state: its boundary values and the run's
+// scheme settings.
 struct StepInputs {
     double upstream_q = 0.0;        // m³/s at node 0
     double downstream_wsel = 0.0;   // m at the last node, already raised to its bed floor
     double dt = 0.0;
-    double theta = 0.85;
-    double coeff_contraction = 0.1;
-    double coeff_expansion = 0.3;
+    double theta = 0.0;
+    double coeff_contraction = 0.0;
+    double coeff_expansion = 0.0;
 };
 
 // Block row i: A_i couples to node i - 1, B_i to node i, C_i to node i + 1. Row 0 of

@@ -81,14 +81,14 @@ TEST(ChooseProfile, ByRegime) {
     SweepProfiles s;
     s.subcritical_wsel = {3, 2, 1};
     s.supercritical_wsel = {0.3, 0.2, 0.1};
-    EXPECT_EQ(choose_profile(0, r, s, 10.0), s.subcritical_wsel);
-    EXPECT_EQ(choose_profile(1, r, s, 10.0), s.supercritical_wsel);
+    EXPECT_EQ(choose_profile(ProfileRegime::Subcritical, r, s, 10.0), s.subcritical_wsel);
+    EXPECT_EQ(choose_profile(ProfileRegime::Supercritical, r, s, 10.0), s.supercritical_wsel);
     // Codes above 2 run the mixed choice over profiles the sweeps left at 0.
     SweepProfiles zeros;
     zeros.subcritical_wsel = {0, 0, 0};
     zeros.supercritical_wsel = {0, 0, 0};
-    EXPECT_EQ(choose_profile(3, r, zeros, 10.0), (std::vector<double>{0, 0, 0}));
-    EXPECT_EQ(choose_profile(255, r, zeros, 10.0), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(choose_profile(profile_regime(3), r, zeros, 10.0), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(choose_profile(profile_regime(255), r, zeros, 10.0), (std::vector<double>{0, 0, 0}));
 }
 
 // Q = 10 m³/s in the 10 m rectangle: M(z) = 100 / (9.80665 × 10 z) + 5 z².
@@ -101,10 +101,10 @@ TEST(ChooseProfile, MixedLatchCarriesDownstream) {
     SweepProfiles s;
     s.subcritical_wsel = {3, 2, 0.5};
     s.supercritical_wsel = {0.3, 0.01, 0.2};
-    EXPECT_EQ(choose_profile(2, r, s, 10.0), (std::vector<double>{3, 2, 0.5}));
+    EXPECT_EQ(choose_profile(ProfileRegime::Mixed, r, s, 10.0), (std::vector<double>{3, 2, 0.5}));
     // Without the dry node upstream the last node follows its forces.
     s.supercritical_wsel = {0.3, 0.3, 0.2};
-    EXPECT_EQ(choose_profile(2, r, s, 10.0), (std::vector<double>{3, 2, 0.2}));
+    EXPECT_EQ(choose_profile(ProfileRegime::Mixed, r, s, 10.0), (std::vector<double>{3, 2, 0.2}));
 }
 
 }  // namespace

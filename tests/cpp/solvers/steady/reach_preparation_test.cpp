@@ -46,11 +46,9 @@ TEST(RunSettings, DefaultsAndUnitsOfTheFirstSection) {
     const RunSettings empty = run_settings(in);
     EXPECT_EQ(empty.units, UnitSystem::Metric);
     EXPECT_EQ(empty.q_si, 100);
-    EXPECT_EQ(empty.num_slices, 100u);
-    EXPECT_EQ(empty.coeff_contraction, 0.1);
-    EXPECT_EQ(empty.coeff_expansion, 0.3);
+    EXPECT_EQ(empty.scheme, reach::SchemeSettings{});
     EXPECT_FALSE(empty.max_spacing);
-    EXPECT_EQ(empty.regime, 7);
+    EXPECT_EQ(empty.regime, profile_regime(7));  // a code without a member is kept
 
     // The first section in input order decides, even when it is not the upstream one.
     in.cross_sections = {rectangle_at(0, 0, UnitSystem::USCustomary), rectangle_at(100, 0)};
@@ -62,8 +60,7 @@ TEST(RunSettings, DefaultsAndUnitsOfTheFirstSection) {
     EXPECT_EQ(us.q_si, 100 * 0.028316846592);
     EXPECT_EQ(us.q_run, 100);
     EXPECT_EQ(us.max_spacing, 40 * 0.3048);
-    EXPECT_EQ(us.num_slices, 12u);
-    EXPECT_EQ(us.coeff_contraction, -1);  // used unchecked
+    EXPECT_EQ(us.scheme, (reach::SchemeSettings{12, -1, 0.3}));  // used unchecked
 
     for (double spacing : {0.0, -3.0, nan}) {
         in.max_spacing = spacing;

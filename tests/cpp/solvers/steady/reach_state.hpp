@@ -43,8 +43,8 @@ inline SteadyWorkingState reach_state(const std::vector<NodeSpec>& specs, double
     s.run.units = units;
     s.run.q_si = q_si;
     s.run.q_run = units == geometry::UnitSystem::USCustomary ? q_si / 0.028316846592 : q_si;
-    s.run.num_slices = slices;
-    s.run.regime = regime;
+    s.run.scheme.num_slices = slices;
+    s.run.regime = profile_regime(regime);
     for (const NodeSpec& spec : specs) {
         reach::ReachNode node;
         node.station = spec.station;

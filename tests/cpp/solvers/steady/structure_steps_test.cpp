@@ -111,7 +111,7 @@ struct BridgeReach {
 
 TEST(BridgeStep, SubcriticalIsTheOneBridgeOperationOverTheTailwater) {
     const BridgeReach r;
-    const BridgeRun run{UnitSystem::Metric, r.state.run.num_slices, 0.1, 0.3};
+    const BridgeRun run{UnitSystem::Metric, r.state.run.scheme.num_slices, 0.1, 0.3};
     const bridge::BridgeInterior interior = assemble_bridge_reach(r.in.bridges, 0, r.state.reach.nodes, 0, run);
     const bridge::BridgeParams params = bridge_params_at(r.in.bridges, 0, run);
     const double tw = 1.5;
@@ -153,7 +153,7 @@ TEST(BridgeStep, TailwaterBelowTheInvertIsRaisedToIt) {
 
 TEST(BridgeStep, SupercriticalIsThePassageFromTheKnownUpstreamElevation) {
     const BridgeReach r;
-    const BridgeRun run{UnitSystem::Metric, r.state.run.num_slices, 0.1, 0.3};
+    const BridgeRun run{UnitSystem::Metric, r.state.run.scheme.num_slices, 0.1, 0.3};
     const bridge::BridgeInterior interior = assemble_bridge_reach(r.in.bridges, 0, r.state.reach.nodes, 0, run);
     const double ws_up = 1.2;
     const double expected = bridge::bridge_supercritical(20.0, ws_up, {.low_chord = 4.0, .high_chord = 5.0,

@@ -57,9 +57,7 @@ TEST(RunSettings, SpacingDefaultsAndUnits) {
 
     inputs::UnsteadyInputs none;
     EXPECT_EQ(run_settings(none).units, UnitSystem::Metric);
-    EXPECT_EQ(run_settings(none).num_slices, 100u);
-    EXPECT_EQ(run_settings(none).coeff_contraction, 0.1);
-    EXPECT_EQ(run_settings(none).coeff_expansion, 0.3);
+    EXPECT_EQ(run_settings(none).scheme, reach::SchemeSettings{});
 }
 
 TEST(StartRun, BuiltFromTheUnsteadyRecord) {
