@@ -4,7 +4,9 @@
 // documents against this reference; it must not drift from the code.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstddef>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -59,6 +61,28 @@ std::map<std::string, std::vector<std::string>> documented_keys(const std::strin
         }
     }
     return keys;
+}
+
+// Key -> the cell of the "default" column of the first table row that documents the
+// key, for tables whose fourth column is the default.
+std::map<std::string, std::string> documented_defaults(const std::string& path) {
+    std::ifstream in(path);
+    const std::regex header(R"(^\| key \| type \| unit \| default \|)");
+    const std::regex row(R"(^\| `([a-z0-9_]+)` \| [^|]* \| [^|]* \| ([^|]*[^| ]) +\|)");
+    std::map<std::string, std::string> defaults;
+    bool in_table = false;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::smatch m;
+        if (std::regex_search(line, header)) {
+            in_table = true;
+        } else if (line.rfind("|", 0) != 0) {
+            in_table = false;
+        } else if (in_table && std::regex_search(line, m, row)) {
+            defaults.emplace(m[1], m[2]);
+        }
+    }
+    return defaults;
 }
 
 // A record whose readers number their keys 0 to count - 1 and give count for any
@@ -170,6 +194,37 @@ TEST_F(ReferenceKeys, StructureListsAreSharedByTheSteadyAndUnsteadyDocuments) {
     for (const char* group : {"UnsteadyCulvertInputs", "UnsteadyBridgeInputs"}) {
         for (const auto& key : of(group)) EXPECT_TRUE(steady.count(key)) << group << ": " << key;
     }
+}
+
+// The defaults the builders read are the ones the reference states: each list's
+// default text is the reference's, and a default with a value starts with it.
+TEST(ReferenceDefaults, StructureListDefaultsAreTheBuildersDefaults) {
+    const std::map<std::string, std::string> documented = documented_defaults(reference_path);
+    std::vector<inputs::DocumentedDefault> table(std::begin(inputs::culvert_documented_defaults),
+                                                 std::end(inputs::culvert_documented_defaults));
+    table.insert(table.end(), std::begin(inputs::bridge_documented_defaults),
+                 std::end(inputs::bridge_documented_defaults));
+    EXPECT_EQ(table.size(), inputs::culvert_lists_field_count + inputs::bridge_lists_field_count);
+    for (const inputs::DocumentedDefault& d : table) {
+        SCOPED_TRACE(std::string(d.key));
+        const auto it = documented.find(std::string(d.key));
+        ASSERT_NE(it, documented.end()) << "no default documented";
+        EXPECT_EQ(it->second, d.documented);
+        if (d.value) {
+            char* end = nullptr;
+            const std::string text(d.documented);
+            EXPECT_EQ(std::strtod(text.c_str(), &end), *d.value);
+            EXPECT_NE(end, text.c_str()) << "the documented default does not start with its value";
+        }
+    }
+    // The one default that depends on the run's units.
+    const auto shortest = [](double v) {
+        char buf[32];
+        return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    };
+    EXPECT_EQ(inputs::bridge_list_defaults.bridge_weir_coeffs.documented,
+              shortest(inputs::default_bridge_weir_coeff_us) + " (US), " +
+                  shortest(inputs::default_bridge_weir_coeff_metric) + " (metric)");
 }
 
 }  // namespace

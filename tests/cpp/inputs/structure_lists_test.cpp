@@ -57,11 +57,14 @@ TEST(EntryOr, OptionalDefaultAsksForEntryOrNone) {
     EXPECT_FALSE(entry_or(spans, 2, std::optional<std::vector<double>>{}).has_value());
 }
 
-TEST(StructureGroups, SteadyAndUnsteadyRecordsHoldTheSameGroups) {
-    static_assert(std::is_same_v<decltype(SteadyInputs::culverts), decltype(UnsteadyInputs::culverts)>);
-    static_assert(std::is_same_v<decltype(SteadyInputs::bridges), decltype(UnsteadyInputs::bridges)>);
-    static_assert(std::is_same_v<UnsteadyCulvertInputs, CulvertLists>);
-    static_assert(std::is_same_v<UnsteadyBridgeInputs, BridgeLists>);
+// The steady and the unsteady record hold the same two groups, so that every builder
+// of a per-structure record serves both.
+static_assert(std::is_same_v<decltype(SteadyInputs::culverts), decltype(UnsteadyInputs::culverts)>);
+static_assert(std::is_same_v<decltype(SteadyInputs::bridges), decltype(UnsteadyInputs::bridges)>);
+static_assert(std::is_same_v<UnsteadyCulvertInputs, CulvertLists>);
+static_assert(std::is_same_v<UnsteadyBridgeInputs, BridgeLists>);
+
+TEST(StructureGroups, SteadyKeyTableNamesTheGroupKeysInPlace) {
     // The steady key table names the group keys at indices 9 to 76, in the group's order.
     EXPECT_EQ(steady_inputs_field_id("culvert_stations"), 9u);
     EXPECT_EQ(steady_inputs_field_id("culvert_barrel_rises"), 30u);

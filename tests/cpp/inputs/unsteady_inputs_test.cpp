@@ -259,7 +259,7 @@ TEST(UnsteadyRead, GroupsMatchTheSteadyReadingOfTheSameLists) {
     entries = entries.substr(1, entries.size() - 2);
     const UnsteadyInputs unsteady = read_ok(doc(entries));
 
-#define EXPECT_SAME_LIST(group, name, Kind) EXPECT_EQ(steady.group.name, unsteady.group.name) << #name;
+#define EXPECT_SAME_LIST(group, name, Kind, value, documented) EXPECT_EQ(steady.group.name, unsteady.group.name) << #name;
     VELMORA_CULVERT_LISTS(EXPECT_SAME_LIST, culverts)
     VELMORA_BRIDGE_LISTS(EXPECT_SAME_LIST, bridges)
 #undef EXPECT_SAME_LIST
