@@ -33,6 +33,49 @@ BlockValues bridge_ineffective_pair(const std::optional<geometry::PerBridgeValue
     return {pick_values(primary_stations, generic_stations, i), pick_values(primary_elevations, generic_elevations, i)};
 }
 
+namespace {
+
+// The four block lists of one face: its own, each falling back on the shared one.
+struct FaceLists {
+    const std::optional<geometry::PerBridgeValues>& left_stations;
+    const std::optional<geometry::PerBridgeValues>& left_elevations;
+    const std::optional<geometry::PerBridgeValues>& right_stations;
+    const std::optional<geometry::PerBridgeValues>& right_elevations;
+};
+
+std::optional<geometry::IneffectiveFlowAreas> face_blocks(const inputs::BridgeLists& l, const FaceLists& face,
+                                                          std::size_t i) {
+    const BlockValues left = bridge_ineffective_pair(face.left_stations, face.left_elevations,
+                                                     l.bridge_ineffective_left_stations,
+                                                     l.bridge_ineffective_left_elevations, i);
+    const BlockValues right = bridge_ineffective_pair(face.right_stations, face.right_elevations,
+                                                      l.bridge_ineffective_right_stations,
+                                                      l.bridge_ineffective_right_elevations, i);
+    return geometry::ineffective_areas_from_lists(left.stations, left.elevations, right.stations,
+                                                  right.elevations);
+}
+
+}  // namespace
+
+std::optional<geometry::IneffectiveFlowAreas> bridge_ineffective_upstream(const inputs::BridgeLists& l,
+                                                                          std::size_t i) {
+    return face_blocks(l,
+                       {l.bridge_ineffective_left_stations_upstream, l.bridge_ineffective_left_elevations_upstream,
+                        l.bridge_ineffective_right_stations_upstream,
+                        l.bridge_ineffective_right_elevations_upstream},
+                       i);
+}
+
+std::optional<geometry::IneffectiveFlowAreas> bridge_ineffective_downstream(const inputs::BridgeLists& l,
+                                                                            std::size_t i) {
+    return face_blocks(l,
+                       {l.bridge_ineffective_left_stations_downstream,
+                        l.bridge_ineffective_left_elevations_downstream,
+                        l.bridge_ineffective_right_stations_downstream,
+                        l.bridge_ineffective_right_elevations_downstream},
+                       i);
+}
+
 std::optional<geometry::IneffectiveFlowAreas> offset_ineffective_blocks(
     std::optional<geometry::IneffectiveFlowAreas> blocks, std::optional<double> origin) {
     // Relative stations without an origin have no place on the section: dropped.

@@ -1,5 +1,5 @@
 // Ineffective flow areas at a bridge's faces: a face section's own areas, or the
-// per-bridge blocks measured from the opening origin.
+// per-bridge blocks of the face's lists measured from the opening origin.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include "geometry/cross_section.hpp"
 #include "geometry/ineffective_blocks.hpp"
 #include "geometry/unit_system.hpp"
+#include "inputs/structure_lists.hpp"
 
 namespace velmora::bridge_interior {
 
@@ -27,6 +28,15 @@ BlockValues bridge_ineffective_pair(const std::optional<geometry::PerBridgeValue
                                     const std::optional<geometry::PerBridgeValues>& generic_stations,
                                     const std::optional<geometry::PerBridgeValues>& generic_elevations,
                                     std::size_t i);
+
+// The blocks of bridge i's upstream (downstream) face, in the run's units, their
+// stations relative to the opening; none when neither side has a block. Each of the
+// four lists is the face's own entry when given and not empty, else the entry of the
+// list shared by both faces.
+std::optional<geometry::IneffectiveFlowAreas> bridge_ineffective_upstream(const inputs::BridgeLists& lists,
+                                                                          std::size_t i);
+std::optional<geometry::IneffectiveFlowAreas> bridge_ineffective_downstream(const inputs::BridgeLists& lists,
+                                                                            std::size_t i);
 
 // Per-bridge blocks (stations relative to the opening) with the origin added to
 // every station; none without blocks or without an origin.

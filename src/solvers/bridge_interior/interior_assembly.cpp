@@ -6,7 +6,10 @@
 #include "geometry/processor/section_properties.hpp"
 #include "geometry/processor/si.hpp"
 #include "solvers/bridge_interior/face_ineffective.hpp"
+#include "solvers/reach/structure_builders.hpp"
 #include "structures/bridge/interior_length.hpp"
+#include "utils/broken_invariant.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::bridge_interior {
 namespace {
@@ -26,12 +29,11 @@ struct Face {
     double invert = 0.0;  // run units
 };
 
-Face face_of(const std::optional<CrossSection>& own, const std::optional<CrossSection>& node_section,
-             const geometry::PropertyTable& node_table, double node_bed, UnitSystem run_units,
+Face face_of(const std::optional<CrossSection>& own, const FaceNode& node, UnitSystem run_units,
              std::uint64_t num_slices) {
-    Face face{own ? own : node_section, {}, node_bed};
+    Face face{own ? own : node.section, {}, node.bed};
     if (!face.section) {
-        face.table = node_table;
+        face.table = node.table;
         return face;
     }
     face.table = geometry::build_property_table(geometry::section_to_si(*face.section), num_slices);
@@ -50,30 +52,22 @@ std::optional<double> opening_origin(const BridgeInteriorInput& input, const std
 
 }  // namespace
 
-bridge::BridgeInterior assemble_bridge_interior(
-    const BridgeInteriorInput& input, const std::optional<CrossSection>& upstream_node_section,
-    const std::optional<CrossSection>& downstream_node_section, const geometry::PropertyTable& upstream_node_table,
-    const geometry::PropertyTable& downstream_node_table, double upstream_node_bed, double downstream_node_bed,
-    UnitSystem run_units, std::uint64_t num_slices, std::optional<geometry::IneffectiveFlowAreas> upstream_blocks,
-    std::optional<geometry::IneffectiveFlowAreas> downstream_blocks, double skew_deg,
-    std::optional<std::vector<double>> pier_stations, double first_fallback_length,
-    double second_fallback_length) {
-    Face up = face_of(input.upstream_section, upstream_node_section, upstream_node_table, upstream_node_bed,
-                      run_units, num_slices);
-    Face down = face_of(input.downstream_section, downstream_node_section, downstream_node_table,
-                        downstream_node_bed, run_units, num_slices);
+bridge::BridgeInterior assemble_bridge_interior(InteriorInputs own, const BridgeSite& site, UnitSystem run_units,
+                                                std::uint64_t num_slices) {
+    const BridgeInteriorInput& input = own.input;
+    Face up = face_of(input.upstream_section, site.upstream, run_units, num_slices);
+    Face down = face_of(input.downstream_section, site.downstream, run_units, num_slices);
 
     bridge::BridgeInterior interior;
     interior.origin = opening_origin(input, up.section, run_units);
     interior.upstream_ineffective =
-        face_ineffective_areas(up.section, std::move(upstream_blocks), interior.origin, run_units);
+        face_ineffective_areas(up.section, std::move(own.upstream_blocks), interior.origin, run_units);
     interior.downstream_ineffective =
-        face_ineffective_areas(down.section, std::move(downstream_blocks), interior.origin, run_units);
-    interior.interior_length =
-        bridge_interior_length(input, first_fallback_length, second_fallback_length, run_units);
+        face_ineffective_areas(down.section, std::move(own.downstream_blocks), interior.origin, run_units);
+    interior.interior_length = bridge_interior_length(input, site.node_distance, own.bridge_length, run_units);
     interior.internal_sections = input.internal_sections;
-    interior.pier_stations = std::move(pier_stations);
-    interior.skew_deg = skew_deg;
+    interior.pier_stations = std::move(own.pier_stations);
+    interior.skew_deg = own.skew_deg;
     interior.upstream_section = std::move(up.section);
     interior.downstream_section = std::move(down.section);
     interior.upstream_table = std::move(up.table);
@@ -81,6 +75,24 @@ bridge::BridgeInterior assemble_bridge_interior(
     interior.upstream_invert = up.invert;
     interior.downstream_invert = down.invert;
     return interior;
+}
+
+bridge::BridgeInterior assemble_bridge_reach(const inputs::BridgeLists& lists, std::size_t i,
+                                             const reach::NodeList& nodes, std::size_t face, UnitSystem run_units,
+                                             std::uint64_t num_slices) {
+    const reach::ReachNode& up = checked_at(nodes, face);
+    const reach::ReachNode& down = checked_at(nodes, face + 1);
+    const reach::BridgeValues values = reach::bridge_values_at(lists, i, run_units);
+    InteriorInputs own{bridge_interior_input(lists, i),
+                       bridge_ineffective_upstream(lists, i),
+                       bridge_ineffective_downstream(lists, i),
+                       values.skew_deg,
+                       values.pier_stations,
+                       inputs::entry_or(lists.bridge_lengths, i, inputs::bridge_list_defaults.bridge_lengths.number())};
+    const BridgeSite site{{up.section, up.table, length_from_si(up.bed, run_units)},
+                          {down.section, down.table, length_from_si(down.bed, run_units)},
+                          up.station - down.station};
+    return assemble_bridge_interior(std::move(own), site, run_units, num_slices);
 }
 
 }  // namespace velmora::bridge_interior

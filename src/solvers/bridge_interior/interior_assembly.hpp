@@ -1,7 +1,8 @@
 // The BridgeInterior of one bridge of a steady reach or an unsteady grid, from its
-// own sections and the data of the two nodes it lies between.
+// own sections and lists and the data of the two nodes it lies between.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -9,24 +10,51 @@
 #include "geometry/cross_section.hpp"
 #include "geometry/processor/property_table.hpp"
 #include "geometry/unit_system.hpp"
+#include "inputs/structure_lists.hpp"
 #include "solvers/bridge_interior/interior_input.hpp"
+#include "solvers/reach/node_list.hpp"
 #include "structures/bridge/bridge_interior.hpp"
 
 namespace velmora::bridge_interior {
 
+// One face of a bridge as the reach offers it, borrowed: the node's section (SI; none
+// for an interpolated steady node), its table, and its bed in the run's units.
+struct FaceNode {
+    const std::optional<geometry::CrossSection>& section;
+    const geometry::PropertyTable& table;
+    double bed = 0.0;
+};
+
+// Where a bridge lies: the nodes at its two faces and the distance between them (m),
+// the first fallback of its interior length.
+struct BridgeSite {
+    FaceNode upstream;
+    FaceNode downstream;
+    double node_distance = 0.0;
+};
+
+// What the bridge's own lists give its interior, taken over as it is.
+struct InteriorInputs {
+    BridgeInteriorInput input;
+    std::optional<geometry::IneffectiveFlowAreas> upstream_blocks;    // run units, relative to the origin
+    std::optional<geometry::IneffectiveFlowAreas> downstream_blocks;  // run units, relative to the origin
+    double skew_deg = 0.0;
+    std::optional<std::vector<double>> pier_stations;
+    double bridge_length = 0.0;  // run units: the second fallback of its interior length
+};
+
 // Each face takes the bridge's own section, else the node's section (SI), else none;
 // its table is built from that section, else copied from the node; its invert is
-// the section's lowest point, else the node's bed. Beds, blocks and the second
-// fallback length in the run's units; the first fallback length in metres. The
-// blocks and pier stations are taken over as they are.
-bridge::BridgeInterior assemble_bridge_interior(
-    const BridgeInteriorInput& input, const std::optional<geometry::CrossSection>& upstream_node_section,
-    const std::optional<geometry::CrossSection>& downstream_node_section,
-    const geometry::PropertyTable& upstream_node_table, const geometry::PropertyTable& downstream_node_table,
-    double upstream_node_bed, double downstream_node_bed, geometry::UnitSystem run_units, std::uint64_t num_slices,
-    std::optional<geometry::IneffectiveFlowAreas> upstream_blocks,
-    std::optional<geometry::IneffectiveFlowAreas> downstream_blocks, double skew_deg,
-    std::optional<std::vector<double>> pier_stations, double first_fallback_length,
-    double second_fallback_length);
+// the section's lowest point, else the node's bed.
+bridge::BridgeInterior assemble_bridge_interior(InteriorInputs own, const BridgeSite& site,
+                                                geometry::UnitSystem run_units, std::uint64_t num_slices);
+
+// The interior of bridge i lying between node `face` (its upstream face) and the
+// next node: its sections, blocks, skew, pier stations and length from entry i of
+// the lists, the node beds taken into the run's units. A face node without a next
+// node ends the call (broken invariant).
+bridge::BridgeInterior assemble_bridge_reach(const inputs::BridgeLists& lists, std::size_t i,
+                                             const reach::NodeList& nodes, std::size_t face,
+                                             geometry::UnitSystem run_units, std::uint64_t num_slices);
 
 }  // namespace velmora::bridge_interior

@@ -58,23 +58,12 @@ FaceStations bridge_face_stations(const BridgeInteriorInput& input, double stati
     return {station, station};
 }
 
-std::vector<std::optional<std::size_t>> setup_bridge_interiors(const inputs::SteadyInputs& inputs,
+std::vector<std::optional<std::size_t>> setup_bridge_interiors(const inputs::BridgeLists& bridges,
                                                                UnitSystem run_units, std::uint64_t num_slices,
                                                                reach::NodeList& nodes) {
-    if (!inputs.bridges.bridge_stations) return {};
-    BridgeOpenings placed = gather_openings(inputs.bridges, run_units);
+    if (!bridges.bridge_stations) return {};
+    BridgeOpenings placed = gather_openings(bridges, run_units);
     insert_opening_sections(nodes, std::move(placed.openings), num_slices);
-    return locate_bridge_faces(placed.faces, nodes);
-}
-
-std::vector<std::optional<std::size_t>> setup_unsteady_bridge_interiors(const inputs::UnsteadyInputs& inputs,
-                                                                        UnitSystem run_units,
-                                                                        std::uint64_t num_slices,
-                                                                        reach::NodeList& nodes) {
-    if (!inputs.bridges.bridge_stations) return {};
-    BridgeOpenings placed = gather_openings(inputs.bridges, run_units);
-    insert_opening_sections(nodes, std::move(placed.openings), num_slices);
-    align_grid_sections(nodes);
     return locate_bridge_faces(placed.faces, nodes);
 }
 

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "geometry/unit_system.hpp"
-#include "inputs/steady_inputs.hpp"
-#include "inputs/unsteady_inputs.hpp"
+#include "inputs/structure_lists.hpp"
 #include "solvers/bridge_interior/interior_input.hpp"
 #include "solvers/bridge_interior/opening_placement.hpp"
 #include "solvers/reach/node_list.hpp"
@@ -27,21 +26,14 @@ FaceStations bridge_face_stations(const BridgeInteriorInput& input, double stati
 // node list as insert_opening_sections places them; internal sections do not: they
 // shape the bridge's interior and its length, while the faces stay neighbouring
 // nodes so that every placed bridge is located and stepped the same way. A steady
-// node may hold no section.
-std::vector<std::optional<std::size_t>> setup_bridge_interiors(const inputs::SteadyInputs& inputs,
+// node may hold no section; an unsteady grid aligns its sections afterwards.
+std::vector<std::optional<std::size_t>> setup_bridge_interiors(const inputs::BridgeLists& bridges,
                                                                geometry::UnitSystem run_units,
                                                                std::uint64_t num_slices, reach::NodeList& nodes);
 
-// The same for an unsteady grid, whose every node holds a section and a water surface
-// and discharge (interpolated at inserted nodes). Afterwards each node's section takes
-// the node's station; a node without a section ends the call with a broken invariant.
-std::vector<std::optional<std::size_t>> setup_unsteady_bridge_interiors(const inputs::UnsteadyInputs& inputs,
-                                                                        geometry::UnitSystem run_units,
-                                                                        std::uint64_t num_slices,
-                                                                        reach::NodeList& nodes);
-
-// Every node's section set to the node's station; a node without one ends the call
-// with a broken invariant.
+// Every node's section set to the node's station, as an unsteady grid, whose every
+// node holds a section, keeps them; a node without one ends the call with a broken
+// invariant.
 void align_grid_sections(reach::NodeList& nodes);
 
 }  // namespace velmora::bridge_interior

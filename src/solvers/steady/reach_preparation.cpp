@@ -67,7 +67,7 @@ SteadyReach prepare_reach(const inputs::SteadyInputs& inputs, const RunSettings&
     SteadyReach r;
     r.nodes = std::move(densified.nodes);
     r.section_nodes = std::move(densified.section_nodes);
-    r.bridge_face_nodes = bridge_interior::setup_bridge_interiors(inputs, run.units, run.scheme.num_slices, r.nodes);
+    r.bridge_face_nodes = bridge_interior::setup_bridge_interiors(inputs.bridges, run.units, run.scheme.num_slices, r.nodes);
     relocate_sections(r.nodes, sorted, r.section_nodes);
     r.bridge_at_node = bridges_by_node(r.bridge_face_nodes, r.nodes.size());
     r.critical_depths = critical_depths(r.nodes, run.q_si);

@@ -3,8 +3,8 @@
 #include "solvers/steady/structure_setup.hpp"
 
 #include "geometry/processor/si.hpp"
+#include "solvers/bridge_interior/face_ineffective.hpp"
 #include "solvers/reach/culvert_placement.hpp"
-#include "solvers/steady/structure_builders.hpp"
 
 namespace velmora::steady {
 namespace {
@@ -42,9 +42,9 @@ void mark_bridges(const inputs::SteadyInputs& inputs, const SteadyWorkingState& 
         mark(setup.nodes, u);
         mark(setup.nodes, u + 1);
         // A later bridge with the same face node replaces an earlier one's blocks.
-        auto up = face_blocks_si(bridge_ineffective_upstream(inputs.bridges, b), state.run.units);
+        auto up = face_blocks_si(bridge_interior::bridge_ineffective_upstream(inputs.bridges, b), state.run.units);
         if (up && u < setup.nodes.size()) setup.nodes[u].ineffective_areas = std::move(up);
-        auto down = face_blocks_si(bridge_ineffective_downstream(inputs.bridges, b), state.run.units);
+        auto down = face_blocks_si(bridge_interior::bridge_ineffective_downstream(inputs.bridges, b), state.run.units);
         if (down && u + 1 < setup.nodes.size()) setup.nodes[u + 1].ineffective_areas = std::move(down);
     }
 }

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "geometry/processor/si.hpp"
-#include "solvers/steady/structure_builders.hpp"
+#include "solvers/bridge_interior/prepared_bridge.hpp"
+#include "solvers/reach/structure_builders.hpp"
 #include "structures/bridge/bridge_context.hpp"
 #include "structures/bridge/solve_bridge.hpp"
 #include "structures/bridge/supercritical.hpp"
@@ -26,41 +27,25 @@ constexpr int culvert_passes = 3;
 // Below this channel area (run units²) a node's velocity is not computed.
 constexpr double min_channel_area = 1e-9;
 
-
 // Channel area of a node at elevation z (m), in the run's units.
 double channel_area(const reach::ReachNode& node, double z, UnitSystem units) {
     const double a = geometry::lookup_properties(node.table, z).channel_area;
     return area_from_si(a, units);
 }
 
-BridgeRun bridge_run(const RunSettings& run) {
-    return {run.units, run.scheme.num_slices, run.scheme.coeff_contraction, run.scheme.coeff_expansion};
-}
-
 // Bridge b between its upstream face at node a and node a + 1, as both sweeps
-// compute it: the interior rebuilt from the node lists for each step.
-struct BridgeAtStep {
-    double length = 0.0;  // m between the two nodes
-    BridgeValues values;
-    bridge::BridgeParams params;
-    std::optional<bridge::DeckProfile> deck;
-    bridge::BridgeInterior interior;
-};
-
-BridgeAtStep bridge_at_step(const StructureStepContext& c, std::size_t b, std::size_t a) {
+// compute it: prepared from the node lists for each step.
+bridge_interior::PreparedBridge bridge_at_step(const StructureStepContext& c, std::size_t b, std::size_t a) {
     const RunSettings& run = c.state.run;
-    const reach::NodeList& nodes = c.state.reach.nodes;
-    return {checked_at(nodes, a).station - checked_at(nodes, a + 1).station,
-            bridge_values_at(c.inputs.bridges, b, run.units), bridge_params_at(c.inputs.bridges, b, bridge_run(run)),
-            bridge_deck_at(c.inputs.bridges, b, run.units), assemble_bridge_reach(c.inputs.bridges, b, nodes, a, bridge_run(run))};
+    return bridge_interior::prepare_bridge(c.inputs.bridges, b, c.state.reach.nodes, a, {run.units, run.scheme});
 }
 
 culvert::CulvertSolveParams culvert_params(const StructureStepContext& c, std::size_t i, std::size_t a) {
     const RunSettings& run = c.state.run;
     const reach::NodeList& nodes = c.state.reach.nodes;
-    const CulvertSite site{run.q_run, length_from_si(checked_at(nodes, a).bed, run.units),
-                           length_from_si(checked_at(nodes, a + 1).bed, run.units), run.units};
-    return culvert_params_at(c.inputs.culverts, i, site);
+    const reach::CulvertSite site{run.q_run, length_from_si(checked_at(nodes, a).bed, run.units),
+                                  length_from_si(checked_at(nodes, a + 1).bed, run.units), run.units};
+    return reach::culvert_params_at(c.inputs.culverts, i, site);
 }
 
 void store_culvert_result(CulvertResultLists& lists, std::size_t i, const culvert::CulvertSolveResult& r) {
@@ -74,33 +59,23 @@ void store_culvert_result(CulvertResultLists& lists, std::size_t i, const culver
     checked_at(lists.barrel_froude, i) = r.barrel_froude;
 }
 
-// The bridge as the step computes it: chords and piers from its lists, inverts from
-// its interior, all borrowed from `br`.
-bridge::BridgeOptions bridge_options(const BridgeAtStep& br, UnitSystem units) {
-    return {.low_chord = br.values.low_chord, .high_chord = br.values.high_chord,
-            .pier_width = br.values.pier_width, .num_piers = br.values.num_piers,
-            .pier_shape = br.values.pier_shape, .weir_coeff = br.values.weir_coeff,
-            .orifice_coeff = br.values.orifice_coeff, .z_down = br.interior.downstream_invert,
-            .z_up = br.interior.upstream_invert, .units = units, .bridge_length = br.length,
-            .deck = br.deck ? &*br.deck : nullptr, .interior = &br.interior};
-}
-
 }  // namespace
 
 double subcritical_bridge_step(const StructureStepContext& c, std::size_t b, std::size_t a, double tw) {
     const RunSettings& run = c.state.run;
-    const BridgeAtStep br = bridge_at_step(c, b, a);
-    const bridge::BridgeContext ctx = bridge::build_bridge_context(bridge_options(br, run.units), br.params);
+    const bridge_interior::PreparedBridge br = bridge_at_step(c, b, a);
+    const bridge::BridgeContext ctx =
+        bridge::build_bridge_context(bridge_interior::bridge_options(br, run.units), br.params);
     return bridge::bridge_upstream_wsel(run.q_si, tw, ctx, br.interior.upstream_table,
                                         br.interior.downstream_table);
 }
 
 double supercritical_bridge_step(const StructureStepContext& c, std::size_t b, std::size_t a, double ws_up) {
     const RunSettings& run = c.state.run;
-    const BridgeAtStep br = bridge_at_step(c, b, a);
-    const double ws_down =
-        bridge::bridge_supercritical(run.q_run, length_from_si(ws_up, run.units), bridge_options(br, run.units),
-                                     br.params, br.interior.upstream_table, br.interior.downstream_table);
+    const bridge_interior::PreparedBridge br = bridge_at_step(c, b, a);
+    const double ws_down = bridge::bridge_supercritical(run.q_run, length_from_si(ws_up, run.units),
+                                                        bridge_interior::bridge_options(br, run.units), br.params,
+                                                        br.interior.upstream_table, br.interior.downstream_table);
     return length_to_si(ws_down, run.units);
 }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "solvers/steady/structure_builders.hpp"
+#include "solvers/reach/structure_builders.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/units.hpp"
@@ -24,20 +24,6 @@ constexpr int max_passes = 5;
 constexpr int max_culvert_calls = 12;
 // Floor of the channel area under an approach or exit velocity, ft² or m².
 constexpr double min_channel_area = 1e-9;
-
-// A bridge's record, once per run: nothing in it depends on the grid state.
-PreparedBridge prepare_bridge(const inputs::UnsteadyBridgeInputs& b, std::size_t i, const RunSettings& run,
-                              const reach::NodeList& nodes, std::size_t face) {
-    const steady::BridgeRun bridge_run{run.units, run.scheme.num_slices, run.scheme.coeff_contraction,
-                                       run.scheme.coeff_expansion};
-    PreparedBridge p;
-    p.values = steady::bridge_values_at(b, i, run.units);
-    p.reach_length = checked_at(nodes, face).station - checked_at(nodes, face + 1).station;
-    p.params = steady::bridge_params_at(b, i, bridge_run);
-    p.deck = steady::bridge_deck_at(b, i, run.units);
-    p.interior = steady::assemble_bridge_reach(b, i, nodes, face, bridge_run);
-    return p;
-}
 
 // --- Visits. ---
 
@@ -68,16 +54,8 @@ culvert::CulvertSolveResult visit_culvert(const PreparedCulvert& c, const reach:
 
 bridge::BridgeSolveResult visit_bridge(const PreparedBridge& b, const reach::ReachNode& up, double tw,
                                        UnitSystem units) {
-    const steady::BridgeValues& v = b.values;
-    const bridge::BridgeOptions options{.low_chord = v.low_chord, .high_chord = v.high_chord,
-                                        .pier_width = v.pier_width, .num_piers = v.num_piers,
-                                        .pier_shape = v.pier_shape, .weir_coeff = v.weir_coeff,
-                                        .orifice_coeff = v.orifice_coeff, .z_down = b.interior.downstream_invert,
-                                        .z_up = b.interior.upstream_invert, .units = units,
-                                        .bridge_length = b.reach_length, .deck = b.deck ? &*b.deck : nullptr,
-                                        .interior = &b.interior};
-    return bridge::solve_bridge(discharge_from_si(up.q, units), tw, options, b.params, b.interior.upstream_table,
-                                b.interior.downstream_table);
+    return bridge::solve_bridge(discharge_from_si(up.q, units), tw, bridge_interior::bridge_options(b, units),
+                                b.params, b.interior.upstream_table, b.interior.downstream_table);
 }
 
 template <class T>
@@ -135,12 +113,13 @@ CouplingPlan plan_coupling(const inputs::UnsteadyInputs& inputs, const RunSettin
         const reach::ReachNode& up = checked_at(grid.nodes, l.node);
         const reach::ReachNode& down = checked_at(grid.nodes, l.node + 1);
         // The discharge is set at each visit.
-        const steady::CulvertSite site{0.0, length_from_si(up.bed, run.units), length_from_si(down.bed, run.units),
-                                       run.units};
-        checked_at(plan.culverts, l.index) = PreparedCulvert{steady::culvert_params_at(inputs.culverts, l.index, site)};
+        const reach::CulvertSite site{0.0, length_from_si(up.bed, run.units), length_from_si(down.bed, run.units),
+                                      run.units};
+        checked_at(plan.culverts, l.index) = PreparedCulvert{reach::culvert_params_at(inputs.culverts, l.index, site)};
     }
     for (const StructureLink& l : grid.bridge_links) {
-        checked_at(plan.bridges, l.index) = prepare_bridge(inputs.bridges, l.index, run, grid.nodes, l.node);
+        checked_at(plan.bridges, l.index) =
+            bridge_interior::prepare_bridge(inputs.bridges, l.index, grid.nodes, l.node, {run.units, run.scheme});
     }
     return plan;
 }

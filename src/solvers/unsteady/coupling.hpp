@@ -10,13 +10,10 @@
 
 #include "geometry/unit_system.hpp"
 #include "inputs/unsteady_inputs.hpp"
+#include "solvers/bridge_interior/prepared_bridge.hpp"
 #include "solvers/reach/node_list.hpp"
-#include "solvers/steady/structure_builders.hpp"
 #include "solvers/unsteady/reach_grid.hpp"
 #include "solvers/unsteady/setup.hpp"
-#include "structures/bridge/bridge_interior.hpp"
-#include "structures/bridge/bridge_params.hpp"
-#include "structures/bridge/deck.hpp"
 #include "structures/bridge/solve_bridge.hpp"
 #include "structures/culvert/solve_culvert.hpp"
 
@@ -54,15 +51,8 @@ struct PreparedCulvert {
     culvert::CulvertSolveParams params;
 };
 
-// Everything solve_bridge takes besides the discharge and the tailwater. None of it
-// depends on the grid state, so it is built once per run.
-struct PreparedBridge {
-    steady::BridgeValues values;  // chords, piers and coefficients, run units
-    double reach_length = 0.0;    // between the bridge's two nodes, m
-    bridge::BridgeParams params;
-    std::optional<bridge::DeckProfile> deck;
-    bridge::BridgeInterior interior;
-};
+// A bridge's record: none of it depends on the grid state, so it is built once per run.
+using bridge_interior::PreparedBridge;
 
 // What every coupling of one run shares: the visiting order and the prepared
 // structures (by list position; none for a structure without a link).

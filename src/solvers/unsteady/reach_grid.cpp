@@ -55,7 +55,8 @@ ReachGrid build_reach_grid(const inputs::UnsteadyInputs& inputs, const RunSettin
     before.reserve(grid.nodes.size());
     for (const reach::ReachNode& n : grid.nodes) before.push_back(n.station);
     const std::vector<std::optional<std::size_t>> faces =
-        bridge_interior::setup_unsteady_bridge_interiors(inputs, run.units, run.scheme.num_slices, grid.nodes);
+        bridge_interior::setup_bridge_interiors(inputs.bridges, run.units, run.scheme.num_slices, grid.nodes);
+    bridge_interior::align_grid_sections(grid.nodes);
     const std::vector<std::size_t> moved = relocate_nodes(before, grid.nodes);
     for (std::size_t& node : grid.section_nodes) node = checked_at(moved, node);
 

@@ -24,10 +24,10 @@ constexpr double breakpoint_merge = 1e-6;
 // Water shallower than this over the top does not count as overtopping.
 constexpr double min_overtopping_depth = 1e-6;
 
+// Entry i of a per-bridge list, or none.
 template <class T>
 std::optional<T> element(const std::optional<std::vector<T>>& list, std::size_t i) {
-    if (!list || i >= list->size()) return std::nullopt;
-    return (*list)[i];
+    return inputs::entry_or(list, i, std::optional<T>{});
 }
 
 double to_metres(double v, UnitSystem units) { return length_to_si(v, units); }
@@ -72,27 +72,19 @@ double wet_width(double width, double d0, double d1) {
 
 }  // namespace
 
-AbutmentInputs gather_abutment_inputs(std::optional<double> block_width, const OptionalValues& left_widths,
-                                      const OptionalValues& right_widths, const OptionalValues& left_stations,
-                                      const OptionalValues& right_stations,
-                                      const OptionalValues& left_top_elevations,
-                                      const OptionalValues& right_top_elevations,
-                                      const OptionalValueLists& left_top_profile_stations,
-                                      const OptionalValueLists& left_top_profile_elevations,
-                                      const OptionalValueLists& right_top_profile_stations,
-                                      const OptionalValueLists& right_top_profile_elevations, std::size_t i) {
+AbutmentInputs gather_abutment_inputs(const inputs::BridgeLists& l, std::size_t i) {
     AbutmentInputs in;
-    in.left_width = element(left_widths, i);
-    in.right_width = element(right_widths, i);
-    in.left_station = element(left_stations, i);
-    in.right_station = element(right_stations, i);
-    in.left_top_elevation = element(left_top_elevations, i);
-    in.right_top_elevation = element(right_top_elevations, i);
-    in.left_top_profile_stations = element(left_top_profile_stations, i);
-    in.left_top_profile_elevations = element(left_top_profile_elevations, i);
-    in.right_top_profile_stations = element(right_top_profile_stations, i);
-    in.right_top_profile_elevations = element(right_top_profile_elevations, i);
-    in.block_width = block_width.value_or(0.0);
+    in.left_width = element(l.bridge_abutment_left_widths, i);
+    in.right_width = element(l.bridge_abutment_right_widths, i);
+    in.left_station = element(l.bridge_abutment_left_stations, i);
+    in.right_station = element(l.bridge_abutment_right_stations, i);
+    in.left_top_elevation = element(l.bridge_abutment_left_top_elevations, i);
+    in.right_top_elevation = element(l.bridge_abutment_right_top_elevations, i);
+    in.left_top_profile_stations = element(l.bridge_abutment_left_top_profile_stations, i);
+    in.left_top_profile_elevations = element(l.bridge_abutment_left_top_profile_elevations, i);
+    in.right_top_profile_stations = element(l.bridge_abutment_right_top_profile_stations, i);
+    in.right_top_profile_elevations = element(l.bridge_abutment_right_top_profile_elevations, i);
+    in.block_width = element(l.bridge_abutment_block_widths, i).value_or(0.0);
     return in;
 }
 

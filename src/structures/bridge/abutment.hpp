@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/unit_system.hpp"
+#include "inputs/structure_lists.hpp"
 
 namespace velmora::bridge {
 
@@ -52,19 +53,9 @@ struct Abutments {
     std::optional<Abutment> right;
 };
 
-using OptionalValues = std::optional<std::vector<double>>;
-using OptionalValueLists = std::optional<std::vector<std::vector<double>>>;
-
-// Element i of each per-bridge list; absent where a list is absent or too short.
-AbutmentInputs gather_abutment_inputs(std::optional<double> block_width, const OptionalValues& left_widths,
-                                      const OptionalValues& right_widths, const OptionalValues& left_stations,
-                                      const OptionalValues& right_stations,
-                                      const OptionalValues& left_top_elevations,
-                                      const OptionalValues& right_top_elevations,
-                                      const OptionalValueLists& left_top_profile_stations,
-                                      const OptionalValueLists& left_top_profile_elevations,
-                                      const OptionalValueLists& right_top_profile_stations,
-                                      const OptionalValueLists& right_top_profile_elevations, std::size_t i);
+// Bridge i's entry of each `bridge_abutment_` list; absent where a list is absent or
+// too short, a block width of 0 then.
+AbutmentInputs gather_abutment_inputs(const inputs::BridgeLists& lists, std::size_t i);
 
 // `width` in input units (an absent width is 0); `default_station` in metres.
 std::optional<Abutment> build_abutment(double width, std::optional<double> station,

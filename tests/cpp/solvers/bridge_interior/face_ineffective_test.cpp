@@ -80,5 +80,36 @@ TEST_P(BridgeIneffectivePair, EachListChosenOnItsOwn) {
 INSTANTIATE_TEST_SUITE_P(All, BridgeIneffectivePair, testing::ValuesIn(pair_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+using Blocks = std::optional<geometry::PerBridgeValues>;
+
+TEST(BridgeIneffective, FaceListFallsBackOnTheSharedOne) {
+    inputs::BridgeLists lists;
+    // Bridge 0's own upstream left stations are empty: the shared entry counts.
+    lists.bridge_ineffective_left_stations_upstream = Blocks{geometry::PerBridgeValues{std::vector<double>{}}};
+    lists.bridge_ineffective_left_stations = Blocks{geometry::PerBridgeValues{{2.0}}};
+    lists.bridge_ineffective_left_elevations = Blocks{geometry::PerBridgeValues{{7.0}}};
+    const std::optional<geometry::IneffectiveFlowAreas> up = bridge_ineffective_upstream(lists, 0);
+    ASSERT_TRUE(up.has_value());
+    EXPECT_EQ(up->left_blocks, (std::vector<geometry::IneffectiveBlock>{{2.0, 7.0}}));
+    EXPECT_TRUE(up->right_blocks.empty());
+    // The downstream face has no lists of its own: the shared ones again.
+    EXPECT_EQ(bridge_ineffective_downstream(lists, 0), up);
+    // The face's own entry, when not empty, wins.
+    lists.bridge_ineffective_left_stations_downstream = Blocks{geometry::PerBridgeValues{{3.0}}};
+    EXPECT_EQ(bridge_ineffective_downstream(lists, 0)->left_blocks,
+              (std::vector<geometry::IneffectiveBlock>{{3.0, 7.0}}));
+}
+
+TEST(BridgeIneffective, SharedEntryEmptyOrUnpairedGivesNone) {
+    inputs::BridgeLists lists;
+    // A present but empty shared entry is taken as it is: no fallback further.
+    lists.bridge_ineffective_left_stations = Blocks{geometry::PerBridgeValues{std::vector<double>{}}};
+    lists.bridge_ineffective_left_elevations = Blocks{geometry::PerBridgeValues{{7.0}}};
+    EXPECT_FALSE(bridge_ineffective_upstream(lists, 0).has_value());
+    // Stations without elevations make no block either.
+    lists.bridge_ineffective_right_stations_upstream = Blocks{geometry::PerBridgeValues{{9.0}}};
+    EXPECT_FALSE(bridge_ineffective_upstream(lists, 0).has_value());
+}
+
 }  // namespace
 }  // namespace velmora::bridge_interior

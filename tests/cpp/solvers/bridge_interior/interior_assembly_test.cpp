@@ -27,8 +27,8 @@ const IneffectiveFlowAreas relative_blocks{{{2.0, 101.0}, {8.0, 101.5}}, {}};
 bridge::BridgeInterior assemble(const BridgeInteriorInput& input, const FaceNodes& n, double up_bed,
                                 double down_bed, UnitSystem units,
                                 std::optional<IneffectiveFlowAreas> blocks = relative_blocks) {
-    return assemble_bridge_interior(input, n.up_section, n.down_section, n.up_table, n.down_table, up_bed, down_bed,
-                                    units, slices, blocks, blocks, 15, std::vector<double>{3, 7}, 20, 50);
+    const BridgeSite site{{n.up_section, n.up_table, up_bed}, {n.down_section, n.down_table, down_bed}, 20};
+    return assemble_bridge_interior({input, blocks, blocks, 15, std::vector<double>{3, 7}, 50}, site, units, slices);
 }
 
 TEST(AssembleBridgeInterior, NoSectionsAnywhereTakesTheNodes) {
@@ -119,12 +119,38 @@ TEST(AssembleBridgeInterior, LengthFromTheBridgesOwnSections) {
     EXPECT_EQ(assemble(input, FaceNodes{}, 2, 1, UnitSystem::Metric).interior_length, 10);
 
     // Neither sections nor a node distance: the bridge length, 50 ft.
-    const bridge::BridgeInterior b = assemble_bridge_interior({}, std::nullopt, std::nullopt, {}, {}, 0, 0,
-                                                              UnitSystem::USCustomary, slices, std::nullopt,
-                                                              std::nullopt, 0, std::nullopt, 0, 50);
+    const std::optional<CrossSection> none;
+    const PropertyTable empty;
+    const BridgeSite nowhere{{none, empty, 0}, {none, empty, 0}, 0};
+    InteriorInputs own;
+    own.bridge_length = 50;
+    const bridge::BridgeInterior b = assemble_bridge_interior(own, nowhere, UnitSystem::USCustomary, slices);
     EXPECT_EQ(b.interior_length, 50 * 0.3048);
     EXPECT_FALSE(b.pier_stations);
     EXPECT_TRUE(b.upstream_table.empty());
+}
+
+TEST(AssembleBridgeReach, NodeBedsInTheRunsUnits) {
+    // Nodes without sections: each face takes the node's table and its bed, which
+    // reaches the interior in feet in a US run: 0.3048 m is 1 ft.
+    reach::NodeList nodes(2);
+    nodes[0].station = 20.0;
+    nodes[0].bed = 0.6096;
+    nodes[1].station = 10.0;
+    nodes[1].bed = 0.3048;
+    inputs::BridgeLists lists;
+    lists.bridge_stations = std::vector<double>{15.0};
+    const bridge::BridgeInterior us = assemble_bridge_reach(lists, 0, nodes, 0, UnitSystem::USCustomary, 10);
+    EXPECT_EQ(us.upstream_invert, 2.0);
+    EXPECT_EQ(us.downstream_invert, 1.0);
+    const bridge::BridgeInterior si = assemble_bridge_reach(lists, 0, nodes, 0, UnitSystem::Metric, 10);
+    EXPECT_EQ(si.downstream_invert, 0.3048);
+}
+
+TEST(AssembleBridgeReach, FaceAtTheLastNodeEndsTheCall) {
+    reach::NodeList nodes(2);
+    inputs::BridgeLists lists;
+    EXPECT_THROW(assemble_bridge_reach(lists, 0, nodes, 1, UnitSystem::Metric, 10), velmora::BrokenInvariant);
 }
 
 }  // namespace

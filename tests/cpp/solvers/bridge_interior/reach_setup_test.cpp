@@ -57,14 +57,14 @@ INSTANTIATE_TEST_SUITE_P(All, BridgeFaceStations, testing::ValuesIn(face_cases),
 // Nodes at 600 (bed 2) and 400 (bed 0).
 NodeList two_nodes() { return reach_of({rectangle_at(600, 2), rectangle_at(400, 0)}); }
 
-Nodes setup(const inputs::SteadyInputs& in, NodeList& r, UnitSystem units = UnitSystem::Metric) {
-    return setup_bridge_interiors(in, units, slices, r);
+Nodes setup(const inputs::BridgeLists& bridges, NodeList& r, UnitSystem units = UnitSystem::Metric) {
+    return setup_bridge_interiors(bridges, units, slices, r);
 }
 
 TEST(SetupBridgeInteriors, BridgeWithLengthGetsTwoFaceNodes) {
-    inputs::SteadyInputs in;
-    in.bridges.bridge_stations = {{500}};
-    in.bridges.bridge_lengths = {{20}};
+    inputs::BridgeLists in;
+    in.bridge_stations = {{500}};
+    in.bridge_lengths = {{20}};
     NodeList r = two_nodes();
     EXPECT_EQ(setup(in, r), Nodes{1});
     EXPECT_EQ(stations_of(r), (std::vector<double>{600, 510, 490, 400}));
@@ -72,8 +72,8 @@ TEST(SetupBridgeInteriors, BridgeWithLengthGetsTwoFaceNodes) {
 }
 
 TEST(SetupBridgeInteriors, BridgeWithoutLengthLiesBetweenExistingNodes) {
-    inputs::SteadyInputs in;
-    in.bridges.bridge_stations = {{500, 800, 600}};
+    inputs::BridgeLists in;
+    in.bridge_stations = {{500, 800, 600}};
     const NodeList before = two_nodes();
     NodeList r = before;
     // The second lies above the reach; the third's faces are the first node.
@@ -85,9 +85,9 @@ TEST(SetupBridgeInteriors, NoBridgesChangeNothing) {
     const NodeList before = two_nodes();
     for (const std::optional<std::vector<double>>& stations :
          {std::optional<std::vector<double>>{}, std::optional<std::vector<double>>{std::vector<double>{}}}) {
-        inputs::SteadyInputs in;
-        in.bridges.bridge_stations = stations;
-        in.bridges.bridge_lengths = {{20}};
+        inputs::BridgeLists in;
+        in.bridge_stations = stations;
+        in.bridge_lengths = {{20}};
         NodeList r = before;
         EXPECT_TRUE(setup(in, r).empty());
         EXPECT_EQ(stations_of(r), stations_of(before));
@@ -96,9 +96,9 @@ TEST(SetupBridgeInteriors, NoBridgesChangeNothing) {
 
 // Station 1000 ft and length 40 ft: faces 304.8 ± 6.096 m.
 TEST(SetupBridgeInteriors, StationAndLengthInFeet) {
-    inputs::SteadyInputs in;
-    in.bridges.bridge_stations = {{1000}};
-    in.bridges.bridge_lengths = {{40}};
+    inputs::BridgeLists in;
+    in.bridge_stations = {{1000}};
+    in.bridge_lengths = {{40}};
     NodeList r = reach_of({rectangle_at(320, 1), rectangle_at(290, 0)});
     EXPECT_EQ(setup(in, r, UnitSystem::USCustomary), Nodes{1});
     ASSERT_EQ(stations_of(r).size(), 4u);
@@ -109,12 +109,12 @@ TEST(SetupBridgeInteriors, StationAndLengthInFeet) {
 // Given the wrong way round, the upstream face entry carries the upstream section at
 // the higher station, and both sections enter in SI at the face stations.
 TEST(SetupBridgeInteriors, FaceSectionsGivenTheWrongWayRound) {
-    inputs::SteadyInputs in;
-    in.bridges.bridge_stations = {{500}};
+    inputs::BridgeLists in;
+    in.bridge_stations = {{500}};
     const CrossSection up = rectangle_at(480, 1);
     const CrossSection down = rectangle_at(520 / 0.3048, 1, UnitSystem::USCustomary);
-    in.bridges.bridge_upstream_cross_sections = {{up}};
-    in.bridges.bridge_downstream_cross_sections = {{down}};
+    in.bridge_upstream_cross_sections = {{up}};
+    in.bridge_downstream_cross_sections = {{down}};
     NodeList r = two_nodes();
     EXPECT_EQ(setup(in, r), Nodes{1});
     ASSERT_EQ(stations_of(r).size(), 4u);
@@ -133,10 +133,10 @@ TEST(SetupBridgeInteriors, FaceSectionsGivenTheWrongWayRound) {
 // Internal sections shape the interior but never become nodes: the faces stay
 // neighbours, so the bridge is located like one without them.
 TEST(SetupBridgeInteriors, InternalSectionsDoNotPartTheFaces) {
-    inputs::SteadyInputs in;
-    in.bridges.bridge_stations = {{500, 300}};
-    in.bridges.bridge_lengths = {{20}};
-    in.bridges.bridge_internal_cross_sections = {{{rectangle_at(500, 1)}, {rectangle_at(300, 1)}}};
+    inputs::BridgeLists in;
+    in.bridge_stations = {{500, 300}};
+    in.bridge_lengths = {{20}};
+    in.bridge_internal_cross_sections = {{{rectangle_at(500, 1)}, {rectangle_at(300, 1)}}};
     // The second bridge has no length and no face sections: it lies between the
     // existing nodes however many internal sections it has.
     NodeList r = two_nodes();
@@ -145,26 +145,29 @@ TEST(SetupBridgeInteriors, InternalSectionsDoNotPartTheFaces) {
     EXPECT_EQ(stations_of(r), (std::vector<double>{600, 510, 490, 400, 200}));
 
     // With face sections of its own, likewise.
-    in.bridges.bridge_upstream_cross_sections = {{rectangle_at(505, 0.5)}};
-    in.bridges.bridge_downstream_cross_sections = {{rectangle_at(495, 0.5)}};
+    in.bridge_upstream_cross_sections = {{rectangle_at(505, 0.5)}};
+    in.bridge_downstream_cross_sections = {{rectangle_at(495, 0.5)}};
     r = two_nodes();
     EXPECT_EQ(setup(in, r), (Nodes{1, std::nullopt}));
     EXPECT_EQ(stations_of(r), (std::vector<double>{600, 505, 495, 400}));
     EXPECT_EQ(r[1].section, rectangle_at(505, 0.5));
 }
 
-TEST(SetupUnsteadyBridgeInteriors, InsertedNodesCarryStateAndSections) {
-    inputs::UnsteadyInputs in;
-    in.bridges.bridge_stations = {{500}};
+// In an unsteady grid the inserted nodes take the state at their place, and the
+// aligned sections the stations of their nodes.
+TEST(SetupBridgeInteriors, InsertedGridNodesCarryStateAndSections) {
+    inputs::BridgeLists in;
+    in.bridge_stations = {{500}};
     // The upstream face is matched at node 600, whose station its section takes.
-    in.bridges.bridge_upstream_cross_sections = {{rectangle_at(600 + 5e-5, 3)}};
-    in.bridges.bridge_downstream_cross_sections = {{rectangle_at(580, 1)}};
+    in.bridge_upstream_cross_sections = {{rectangle_at(600 + 5e-5, 3)}};
+    in.bridge_downstream_cross_sections = {{rectangle_at(580, 1)}};
     NodeList r = two_nodes();
     r[0].wsel = 10;
     r[0].q = 100;
     r[1].wsel = 8;
     r[1].q = 80;
-    EXPECT_EQ(setup_unsteady_bridge_interiors(in, UnitSystem::Metric, slices, r), Nodes{0});
+    EXPECT_EQ(setup(in, r), Nodes{0});
+    align_grid_sections(r);
     // The downstream face at 580 lies at weight 0.1 between 600 and 400.
     ASSERT_EQ(stations_of(r), (std::vector<double>{600, 580, 400}));
     EXPECT_EQ(r[0].section, rectangle_at(600, 3));

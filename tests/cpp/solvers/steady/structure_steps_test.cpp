@@ -8,7 +8,8 @@
 #include <cmath>
 
 #include "reach_state.hpp"
-#include "solvers/steady/structure_builders.hpp"
+#include "solvers/bridge_interior/interior_assembly.hpp"
+#include "solvers/reach/structure_builders.hpp"
 #include "structures/bridge/solve_bridge.hpp"
 #include "structures/bridge/supercritical.hpp"
 #include "structures/culvert/solve_culvert.hpp"
@@ -47,7 +48,7 @@ protected:
     const SteadyWorkingState state = two_nodes(units);
     const inputs::SteadyInputs in = one_culvert();
     const double q = state.run.q_run;
-    culvert::CulvertSolveParams params() const { return culvert_params_at(in.culverts, 0, {q, 0.5 / f, 0.0, units}); }
+    culvert::CulvertSolveParams params() const { return reach::culvert_params_at(in.culverts, 0, {q, 0.5 / f, 0.0, units}); }
     double velocity(double depth_m) const { return q / (10.0 * depth_m / (f * f)); }
 };
 
@@ -111,9 +112,9 @@ struct BridgeReach {
 
 TEST(BridgeStep, SubcriticalIsTheOneBridgeOperationOverTheTailwater) {
     const BridgeReach r;
-    const BridgeRun run{UnitSystem::Metric, r.state.run.scheme.num_slices, 0.1, 0.3};
-    const bridge::BridgeInterior interior = assemble_bridge_reach(r.in.bridges, 0, r.state.reach.nodes, 0, run);
-    const bridge::BridgeParams params = bridge_params_at(r.in.bridges, 0, run);
+    const bridge::BridgeInterior interior = bridge_interior::assemble_bridge_reach(
+        r.in.bridges, 0, r.state.reach.nodes, 0, UnitSystem::Metric, r.state.run.scheme.num_slices);
+    const bridge::BridgeParams params = reach::bridge_params_at(r.in.bridges, 0, r.state.run.scheme);
     const double tw = 1.5;
     const bridge::BridgeSolveResult expected =
         bridge::solve_bridge(20.0, tw, {.low_chord = 4.0, .high_chord = 5.0, .pier_width = 0.0, .num_piers = 0,
@@ -153,13 +154,13 @@ TEST(BridgeStep, TailwaterBelowTheInvertIsRaisedToIt) {
 
 TEST(BridgeStep, SupercriticalIsThePassageFromTheKnownUpstreamElevation) {
     const BridgeReach r;
-    const BridgeRun run{UnitSystem::Metric, r.state.run.scheme.num_slices, 0.1, 0.3};
-    const bridge::BridgeInterior interior = assemble_bridge_reach(r.in.bridges, 0, r.state.reach.nodes, 0, run);
+    const bridge::BridgeInterior interior = bridge_interior::assemble_bridge_reach(
+        r.in.bridges, 0, r.state.reach.nodes, 0, UnitSystem::Metric, r.state.run.scheme.num_slices);
     const double ws_up = 1.2;
     const double expected = bridge::bridge_supercritical(20.0, ws_up, {.low_chord = 4.0, .high_chord = 5.0,
             .pier_width = 0.0, .num_piers = 0, .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.5,
             .z_down = interior.downstream_invert, .z_up = interior.upstream_invert, .units = UnitSystem::Metric,
-            .bridge_length = 20.0, .deck = nullptr, .interior = &interior}, bridge_params_at(r.in.bridges, 0, run),
+            .bridge_length = 20.0, .deck = nullptr, .interior = &interior}, reach::bridge_params_at(r.in.bridges, 0, r.state.run.scheme),
             interior.upstream_table, interior.downstream_table);
     EXPECT_EQ(supercritical_bridge_step({r.in, r.state}, 0, 0, ws_up), expected);
 }

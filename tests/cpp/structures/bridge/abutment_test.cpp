@@ -93,19 +93,18 @@ TEST(BuildAbutment, ProfilesOfDifferentLengthsAreKeptButUnused) {
 }
 
 TEST(GatherAbutmentInputs, ElementIOrAbsent) {
-    const OptionalValues widths = std::vector<double>{1.0, 2.0};
-    const OptionalValueLists profiles = std::vector<std::vector<double>>{{0.0, 1.0}, {2.0, 3.0}};
-    const AbutmentInputs in = gather_abutment_inputs(std::nullopt, widths, std::nullopt, widths, std::nullopt,
-                                                     std::nullopt, std::nullopt, profiles, std::nullopt,
-                                                     std::nullopt, std::nullopt, 1);
+    inputs::BridgeLists lists;
+    lists.bridge_abutment_left_widths = std::vector<double>{1.0, 2.0};
+    lists.bridge_abutment_left_stations = std::vector<double>{1.0, 2.0};
+    lists.bridge_abutment_left_top_profile_stations = std::vector<std::vector<double>>{{0.0, 1.0}, {2.0, 3.0}};
+    const AbutmentInputs in = gather_abutment_inputs(lists, 1);
     EXPECT_EQ(in.left_width, 2.0);
     EXPECT_FALSE(in.right_width);
     EXPECT_EQ(in.left_station, 2.0);
     EXPECT_EQ(in.left_top_profile_stations, (std::vector<double>{2.0, 3.0}));
     EXPECT_EQ(in.block_width, 0.0);
-    const AbutmentInputs beyond = gather_abutment_inputs(7.0, widths, std::nullopt, widths, std::nullopt,
-                                                         std::nullopt, std::nullopt, profiles, std::nullopt,
-                                                         std::nullopt, std::nullopt, 2);
+    lists.bridge_abutment_block_widths = std::vector<double>{5.0, 6.0, 7.0};
+    const AbutmentInputs beyond = gather_abutment_inputs(lists, 2);
     EXPECT_FALSE(beyond.left_width);
     EXPECT_FALSE(beyond.left_top_profile_stations);
     EXPECT_EQ(beyond.block_width, 7.0);
