@@ -1,5 +1,8 @@
 """The source folders form layers: a lower folder never includes a higher one, and only
-src/api.cpp and the module entry reach the Python-facing layer."""
+src/api.cpp and the module entry reach the Python-facing layer. Inside src/solvers/ the
+same holds for its sub-folders: what both solvers do to a reach (reach/), the bridge
+sections placed into it (bridge_interior/), the steady solver, and on top the junction
+and the unsteady solver, which never include each other."""
 
 import pathlib
 import re
@@ -17,7 +20,17 @@ FORBIDDEN = {
     "inputs": ("structures/", "solvers/", "api.hpp", "pipeline.hpp"),
     "structures": ("solvers/", "api.hpp", "pipeline.hpp"),
     "solvers": ("api.hpp", "pipeline.hpp"),
+    "solvers/reach": ("solvers/bridge_interior/", "solvers/steady/", "solvers/junction/", "solvers/unsteady/"),
+    "solvers/bridge_interior": ("solvers/steady/", "solvers/junction/", "solvers/unsteady/"),
+    "solvers/steady": ("solvers/junction/", "solvers/unsteady/"),
+    "solvers/junction": ("solvers/unsteady/",),
+    "solvers/unsteady": ("solvers/junction/",),
 }
+
+
+def test_every_solver_folder_has_a_layer():
+    folders = {f"solvers/{d.name}" for d in (SRC / "solvers").iterdir() if d.is_dir()}
+    assert folders <= set(FORBIDDEN)
 
 
 @pytest.mark.parametrize("folder", sorted(FORBIDDEN))
