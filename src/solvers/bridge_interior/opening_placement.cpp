@@ -6,6 +6,7 @@
 #include "geometry/processor/blending.hpp"
 #include "geometry/processor/si.hpp"
 #include "solvers/reach/sections.hpp"
+#include "utils/broken_invariant.hpp"
 #include "utils/stations.hpp"
 
 namespace velmora::bridge_interior {
@@ -51,11 +52,12 @@ ReachNode sectioned_node(const CrossSection& section, double u, std::uint64_t nu
     return reach::node_of_section(std::move(si), num_slices);
 }
 
-void place_opening(NodeList& nodes, const OpeningSection& opening, std::uint64_t num_slices) {
+void place_opening(NodeList& nodes, const OpeningSection& opening, std::uint64_t num_slices,
+                   reach::CarriedValues carried) {
     const double u = opening.station;
     if (const std::optional<std::size_t> j = matching_node(nodes, u)) {
         if (!opening.section) return;
-        // The node keeps its station and state; the section keeps its own station.
+        // The node keeps its station and carried values; the section keeps its own station.
         ReachNode& node = nodes[*j];
         ReachNode sectioned = reach::node_of_section(geometry::section_to_si(*opening.section), num_slices);
         node.table = std::move(sectioned.table);
@@ -75,18 +77,22 @@ void place_opening(NodeList& nodes, const OpeningSection& opening, std::uint64_t
     const double w = (up.station - u) / (up.station - down.station);
     ReachNode node = opening.section ? sectioned_node(*opening.section, u, num_slices)
                                      : blended_node(up, down, u, w, num_slices);
-    node.wsel = up.wsel + w * (down.wsel - up.wsel);
-    node.q = up.q + w * (down.q - up.q);
     nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(l + 1), std::move(node));
+    for (std::vector<double>* values : carried) {
+        const double a = checked_at(*values, l);
+        const double b = checked_at(*values, l + 1);
+        values->insert(values->begin() + static_cast<std::ptrdiff_t>(l + 1), a + w * (b - a));
+    }
 }
 
 }  // namespace
 
-void insert_opening_sections(NodeList& nodes, std::vector<OpeningSection> openings, std::uint64_t num_slices) {
+void insert_opening_sections(NodeList& nodes, std::vector<OpeningSection> openings, std::uint64_t num_slices,
+                             reach::CarriedValues carried) {
     reach::sort_upstream_first(openings, [](const OpeningSection& o) { return o.station; },
                                "bridge opening station is not a number and cannot be ordered");
     // Each opening sees the nodes the ones before it inserted.
-    for (const OpeningSection& opening : openings) place_opening(nodes, opening, num_slices);
+    for (const OpeningSection& opening : openings) place_opening(nodes, opening, num_slices, carried);
 }
 
 std::optional<std::size_t> find_face_node(double upstream, double downstream, const NodeList& nodes) {

@@ -19,15 +19,16 @@ struct FaceStations {
     bool operator==(const FaceStations&) const = default;
 };
 
-// The nodes are changed in place. Openings are placed from the highest station down
-// (equal stations in the given order): one within 1e-4 of a node gives that node its
-// section, table and bed (its station, wsel and q stay); any other becomes a new node
-// in the interval that holds it, with a blended table and a neighbour's section when
-// it brings none, and its wsel and q interpolated by position. Openings outside the
-// reach, or in an interval no longer than 1e-4, are dropped. A NaN station among two
-// or more openings ends the call with a broken invariant.
+// The nodes and the carried values are changed in place. Openings are placed from the
+// highest station down (equal stations in the given order): one within 1e-4 of a node
+// gives that node its section, table and bed (its station and carried values stay);
+// any other becomes a new node in the interval that holds it, with a blended table
+// and a neighbour's section when it brings none, and each carried value interpolated
+// by position. Openings outside the reach, or in an interval no longer than 1e-4, are
+// dropped. A NaN station among two or more openings ends the call with a broken
+// invariant; a carried list shorter than the nodes, with the panic exception.
 void insert_opening_sections(reach::NodeList& nodes, std::vector<OpeningSection> openings,
-                             std::uint64_t num_slices);
+                             std::uint64_t num_slices, reach::CarriedValues carried = {});
 
 // The node l whose station is the upstream face and whose downstream neighbour is the
 // downstream face, both within 1e-4; for faces within 1e-4 of each other, the node

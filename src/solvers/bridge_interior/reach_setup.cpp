@@ -60,10 +60,10 @@ FaceStations bridge_face_stations(const BridgeInteriorInput& input, double stati
 
 std::vector<std::optional<std::size_t>> setup_bridge_interiors(const inputs::BridgeLists& bridges,
                                                                UnitSystem run_units, std::uint64_t num_slices,
-                                                               reach::NodeList& nodes) {
+                                                               reach::NodeList& nodes, reach::CarriedValues carried) {
     if (!bridges.bridge_stations) return {};
     BridgeOpenings placed = gather_openings(bridges, run_units);
-    insert_opening_sections(nodes, std::move(placed.openings), num_slices);
+    insert_opening_sections(nodes, std::move(placed.openings), num_slices, carried);
     return locate_bridge_faces(placed.faces, nodes);
 }
 

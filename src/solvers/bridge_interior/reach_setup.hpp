@@ -26,10 +26,12 @@ FaceStations bridge_face_stations(const BridgeInteriorInput& input, double stati
 // node list as insert_opening_sections places them; internal sections do not: they
 // shape the bridge's interior and its length, while the faces stay neighbouring
 // nodes so that every placed bridge is located and stepped the same way. A steady
-// node may hold no section; an unsteady grid aligns its sections afterwards.
+// node may hold no section; an unsteady grid carries its state through the insertions
+// and aligns its sections afterwards.
 std::vector<std::optional<std::size_t>> setup_bridge_interiors(const inputs::BridgeLists& bridges,
                                                                geometry::UnitSystem run_units,
-                                                               std::uint64_t num_slices, reach::NodeList& nodes);
+                                                               std::uint64_t num_slices, reach::NodeList& nodes,
+                                                               reach::CarriedValues carried = {});
 
 // Every node's section set to the node's station, as an unsteady grid, whose every
 // node holds a section, keeps them; a node without one ends the call with a broken

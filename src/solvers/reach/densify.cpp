@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "geometry/processor/blending.hpp"
+#include "utils/broken_invariant.hpp"
 #include "utils/memory_plan.hpp"
 
 namespace velmora::reach {
@@ -28,10 +29,12 @@ std::uint64_t section_bytes(const std::optional<geometry::CrossSection>& s) {
     return (s->x.size() + s->y.size() + s->n_stations.size() + s->n_values.size()) * sizeof(double);
 }
 
-// The bytes one node may own: the node, its table's rows and, for the unsteady
-// policy, the largest section it could copy.
-std::uint64_t bytes_per_node(const NodeList& sections, std::uint64_t num_slices, InterpolatedSection policy) {
-    std::uint64_t bytes = saturating_sum(sizeof(ReachNode), saturating_product(num_slices, sizeof(geometry::PropertyRow)));
+// The bytes one node may own: the node, its carried values, its table's rows and, for
+// the unsteady policy, the largest section it could copy.
+std::uint64_t bytes_per_node(const NodeList& sections, std::uint64_t num_slices, InterpolatedSection policy,
+                             std::size_t carried) {
+    std::uint64_t bytes = saturating_sum(sizeof(ReachNode) + carried * sizeof(double),
+                                         saturating_product(num_slices, sizeof(geometry::PropertyRow)));
     if (policy == InterpolatedSection::CopyUpstream) {
         std::uint64_t largest = 0;
         for (const ReachNode& n : sections) {
@@ -54,15 +57,13 @@ ReachNode interpolated_node(const ReachNode& up, const ReachNode& down, double s
         node.section = up.section;
         node.section->station = station;
     }
-    node.wsel = up.wsel * (1.0 - w) + down.wsel * w;
-    node.q = (1.0 - w) * up.q + w * down.q;
     return node;
 }
 
 }  // namespace
 
 DensifiedReach densify_reach(NodeList sections, std::optional<double> max_spacing, std::uint64_t num_slices,
-                             InterpolatedSection policy) {
+                             InterpolatedSection policy, CarriedValues carried) {
     const bool splits = max_spacing && *max_spacing > 0.0;
     std::vector<std::uint64_t> counts(sections.size(), 0);
     std::uint64_t total = sections.size();
@@ -74,12 +75,15 @@ DensifiedReach densify_reach(NodeList sections, std::optional<double> max_spacin
     DensifiedReach out;
     // Planned before the first node is made: a spacing tiny against the gaps ends
     // here, not after the machine's memory is exhausted.
-    reserve_planned(out.nodes, total, bytes_per_node(sections, num_slices, policy));
+    reserve_planned(out.nodes, total, bytes_per_node(sections, num_slices, policy, carried.size()));
     out.section_nodes.reserve(sections.size());
+    std::vector<std::vector<double>> values(carried.size());
+    for (std::vector<double>& column : values) column.reserve(static_cast<std::size_t>(total));
     for (std::size_t k = 0; k < sections.size(); ++k) {
         const std::size_t at = out.nodes.size();
         out.section_nodes.push_back(at);
         out.nodes.push_back(std::move(sections[k]));
+        for (std::size_t c = 0; c < carried.size(); ++c) values[c].push_back(checked_at(*carried[c], k));
         if (counts[k] == 0) continue;
         const ReachNode& down = sections[k + 1];
         const double gap = out.nodes[at].station - down.station;
@@ -90,8 +94,13 @@ DensifiedReach densify_reach(NodeList sections, std::optional<double> max_spacin
             const double station = out.nodes[at].station - static_cast<double>(j) * dx;
             ReachNode node = interpolated_node(out.nodes[at], down, station, w, num_slices, policy);
             out.nodes.push_back(std::move(node));
+            for (std::size_t c = 0; c < carried.size(); ++c) {
+                const std::vector<double>& given = *carried[c];
+                values[c].push_back(checked_at(given, k) * (1.0 - w) + checked_at(given, k + 1) * w);
+            }
         }
     }
+    for (std::size_t c = 0; c < carried.size(); ++c) *carried[c] = std::move(values[c]);
     return out;
 }
 

@@ -1,10 +1,11 @@
 // The nodes of a reach, upstream first: what the steady sweeps, the unsteady grid and
-// the bridge placement all walk.
+// the bridge placement all walk, and the values a reach may carry per node.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "geometry/cross_section.hpp"
@@ -12,20 +13,22 @@
 
 namespace velmora::reach {
 
-// One computation point of the reach, all SI.
+// One computation point of the reach, all SI. Nothing here changes once the reach is
+// built; a run's moving state is kept apart from its nodes.
 struct ReachNode {
     double station = 0.0;              // m, decreasing from node 0 (upstream) downwards
     geometry::PropertyTable table;     // of the section, or blended for an interpolated node
     double bed = 0.0;                  // m: lowest ground of the section, or the blended base
     std::optional<geometry::CrossSection> section;  // SI copy; a steady interpolated node has none
-    // The unsteady grid's state columns, interpolated by position wherever a node is
-    // inserted; a steady reach leaves them at 0 and never reads them.
-    double wsel = 0.0;                 // m
-    double q = 0.0;                    // m³/s, positive downstream
     bool operator==(const ReachNode&) const = default;
 };
 
 using NodeList = std::vector<ReachNode>;
+
+// Lists of values a reach carries per node besides its nodes (an unsteady grid's water
+// surface and discharge), kept in step with the nodes: a node inserted between two
+// others takes each value by interpolation between theirs. A steady reach carries none.
+using CarriedValues = std::span<std::vector<double>* const>;
 
 // The node of an SI section: its station, its table of `num_slices` levels, its
 // lowest point as the bed, and the section itself.

@@ -33,18 +33,27 @@ double channel_velocity(const reach::ReachNode& node, double wsel_m, double q, U
     return q / max_ignoring_nan(area, min_channel_area);
 }
 
-culvert::CulvertSolveResult visit_culvert(const PreparedCulvert& c, const reach::ReachNode& up,
-                                          const reach::ReachNode& down, double hw0, double tw, UnitSystem units) {
+// One structure between grid nodes `up` and `down` at the current state.
+struct Visit {
+    const reach::ReachNode& up;
+    const reach::ReachNode& down;
+    double q;          // the upstream node's discharge, m³/s
+    double down_wsel;  // the downstream node's water surface, m
+    double hw0;        // the upstream node's water surface, run units
+    double tw;         // the downstream node's water surface, run units
+};
+
+culvert::CulvertSolveResult visit_culvert(const PreparedCulvert& c, const Visit& v, UnitSystem units) {
     const double tolerance = is_us(units) ? headwater_tolerance_ft : headwater_tolerance_m;
     culvert::CulvertSolveParams p = c.params;
-    p.q = discharge_from_si(up.q, units);
-    p.tw_wsel = tw;
-    p.ds_velocity = channel_velocity(down, down.wsel, p.q, units);
-    double estimate = hw0;
+    p.q = discharge_from_si(v.q, units);
+    p.tw_wsel = v.tw;
+    p.ds_velocity = channel_velocity(v.down, v.down_wsel, p.q, units);
+    double estimate = v.hw0;
     culvert::CulvertSolveResult r;
     culvert::BarrelWork barrels;  // the calls differ in the approach velocity alone
     for (int call = 0; call < max_culvert_calls; ++call) {
-        p.us_velocity = channel_velocity(up, length_to_si(estimate, units), p.q, units);
+        p.us_velocity = channel_velocity(v.up, length_to_si(estimate, units), p.q, units);
         r = culvert::solve_culvert(p, barrels);
         if (std::abs(r.wsel - estimate) <= tolerance) break;  // a NaN difference has not converged
         estimate = r.wsel;
@@ -52,9 +61,8 @@ culvert::CulvertSolveResult visit_culvert(const PreparedCulvert& c, const reach:
     return r;
 }
 
-bridge::BridgeSolveResult visit_bridge(const PreparedBridge& b, const reach::ReachNode& up, double tw,
-                                       UnitSystem units) {
-    return bridge::solve_bridge(discharge_from_si(up.q, units), tw, bridge_interior::bridge_options(b, units),
+bridge::BridgeSolveResult visit_bridge(const PreparedBridge& b, const Visit& v, UnitSystem units) {
+    return bridge::solve_bridge(discharge_from_si(v.q, units), v.tw, bridge_interior::bridge_options(b, units),
                                 b.params, b.interior.upstream_table, b.interior.downstream_table);
 }
 
@@ -124,7 +132,7 @@ CouplingPlan plan_coupling(const inputs::UnsteadyInputs& inputs, const RunSettin
     return plan;
 }
 
-CouplingResults couple_structures(const CouplingPlan& plan, reach::NodeList& nodes) {
+CouplingResults couple_structures(const CouplingPlan& plan, const reach::NodeList& nodes, GridState& state) {
     CouplingResults out;
     if (plan.events.empty()) return out;
     if (plan.culvert_results) out.culverts.emplace(plan.culverts.size());
@@ -134,22 +142,22 @@ CouplingResults couple_structures(const CouplingPlan& plan, reach::NodeList& nod
     for (int pass = 0; pass < max_passes; ++pass) {
         double largest = 0.0;
         for (const StructureEvent& ev : plan.events) {
-            reach::ReachNode& up = checked_at(nodes, ev.node);
-            const reach::ReachNode& down = checked_at(nodes, ev.node + 1);
-            const double hw0 = length_from_si(up.wsel, units);
-            const double tw = length_from_si(down.wsel, units);
+            double& up_wsel = checked_at(state.wsel, ev.node);
+            const double down_wsel = checked_at(state.wsel, ev.node + 1);
+            const Visit visit{checked_at(nodes, ev.node), checked_at(nodes, ev.node + 1), checked_at(state.q, ev.node),
+                              down_wsel, length_from_si(up_wsel, units), length_from_si(down_wsel, units)};
             double h = 0.0;
             if (ev.kind == StructureKind::Culvert) {
-                const culvert::CulvertSolveResult r = visit_culvert(prepared(plan.culverts, ev.index), up, down, hw0, tw, units);
+                const culvert::CulvertSolveResult r = visit_culvert(prepared(plan.culverts, ev.index), visit, units);
                 h = r.wsel;
                 if (out.culverts) checked_at(*out.culverts, ev.index) = r;
             } else {
-                bridge::BridgeSolveResult r = visit_bridge(prepared(plan.bridges, ev.index), up, tw, units);
+                bridge::BridgeSolveResult r = visit_bridge(prepared(plan.bridges, ev.index), visit, units);
                 h = r.wsel;
                 if (out.bridges) checked_at(*out.bridges, ev.index) = std::move(r);
             }
-            up.wsel = length_to_si(h, units);
-            largest = max_ignoring_nan(largest, std::abs(h - hw0));  // a NaN change is ignored
+            up_wsel = length_to_si(h, units);
+            largest = max_ignoring_nan(largest, std::abs(h - visit.hw0));  // a NaN change is ignored
         }
         if (!(largest > tolerance)) break;
     }

@@ -12,6 +12,7 @@
 #include "inputs/unsteady_inputs.hpp"
 #include "solvers/bridge_interior/prepared_bridge.hpp"
 #include "solvers/reach/node_list.hpp"
+#include "solvers/unsteady/grid_state.hpp"
 #include "solvers/unsteady/reach_grid.hpp"
 #include "solvers/unsteady/setup.hpp"
 #include "structures/bridge/solve_bridge.hpp"
@@ -79,6 +80,6 @@ struct CouplingResults {
 // Up to five passes over the events, until no headwater moves by more than 0.01 ft
 // (0.003 m in a metric run). Changes only the water surface of each structure's
 // upstream node.
-CouplingResults couple_structures(const CouplingPlan& plan, reach::NodeList& nodes);
+CouplingResults couple_structures(const CouplingPlan& plan, const reach::NodeList& nodes, GridState& state);
 
 }  // namespace velmora::unsteady

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "utils/broken_invariant.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/units.hpp"
 
@@ -29,18 +30,18 @@ double node_spacing(const reach::NodeList& nodes, std::size_t i) {
 
 }  // namespace
 
-CourantEstimate estimate_courant(const reach::NodeList& nodes, double dt) {
+CourantEstimate estimate_courant(const reach::NodeList& nodes, const GridState& state, double dt) {
     double largest = 0.0;
     double smallest_dt = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const reach::ReachNode& node = nodes[i];
-        const geometry::PropertyRow row = geometry::lookup_properties(node.table, node.wsel);
+        const geometry::PropertyRow row = geometry::lookup_properties(node.table, checked_at(state.wsel, i));
         const double dx = node_spacing(nodes, i);
         if (nodes.size() >= 2 && !(dx > min_spacing)) continue;
         const double a = row.area;
         const double t = row.top_width;
         const double celerity = t > dry_top_width ? std::sqrt(gravity * a / t) : 0.0;
-        const double advection = a > dry_area ? std::abs(node.q / a) : 0.0;
+        const double advection = a > dry_area ? std::abs(checked_at(state.q, i) / a) : 0.0;
         const double c = celerity + advection;
         largest = max_ignoring_nan(largest, dt * c / dx);
         if (c > still_water) smallest_dt = min_ignoring_nan(smallest_dt, target_courant * dx / c);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "solvers/reach/node_list.hpp"
+#include "solvers/unsteady/grid_state.hpp"
 
 namespace velmora::unsteady {
 
@@ -16,6 +17,6 @@ struct CourantEstimate {
 // Per node the wave speed sqrt(g A / T) + |Q / A| over the node's shorter spacing;
 // the recommendation keeps every node at Courant number 5. Nodes without spacing
 // take no part.
-CourantEstimate estimate_courant(const reach::NodeList& nodes, double dt);
+CourantEstimate estimate_courant(const reach::NodeList& nodes, const GridState& state, double dt);
 
 }  // namespace velmora::unsteady

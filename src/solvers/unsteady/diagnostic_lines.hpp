@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "solvers/reach/node_list.hpp"
+#include "solvers/unsteady/grid_state.hpp"
 
 namespace velmora::unsteady {
 
@@ -22,11 +22,11 @@ using LineSink = std::function<void(std::string_view line)>;
 void write_to_stdout(std::string_view line);
 
 // "Step {s}: densified WSEL (ft) = [...]\n" over every node's water surface.
-std::string wsel_line(std::size_t step, const reach::NodeList& nodes);
+std::string wsel_line(std::size_t step, const GridState& state);
 // "Step {s}: densified Q (cfs)    = [...]\n" over every node's discharge.
-std::string discharge_line(std::size_t step, const reach::NodeList& nodes);
+std::string discharge_line(std::size_t step, const GridState& state);
 
 // Both lines of step s to `sink` when s is among the first five.
-void print_step_lines(std::size_t step, const reach::NodeList& nodes, const LineSink& sink);
+void print_step_lines(std::size_t step, const GridState& state, const LineSink& sink);
 
 }  // namespace velmora::unsteady

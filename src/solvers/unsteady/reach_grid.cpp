@@ -39,14 +39,10 @@ std::vector<StructureLink> link_culverts(const inputs::UnsteadyCulvertInputs& cu
 }
 
 ReachGrid build_reach_grid(const inputs::UnsteadyInputs& inputs, const RunSettings& run, reach::NodeList sections,
-                           const StartState& start) {
-    for (std::size_t k = 0; k < sections.size(); ++k) {
-        sections[k].wsel = checked_at(start.wsel, k);
-        sections[k].q = checked_at(start.q, k);
-    }
+                           GridState& state) {
     reach::DensifiedReach densified =
         reach::densify_reach(std::move(sections), run.max_spacing, run.scheme.num_slices,
-                             reach::InterpolatedSection::CopyUpstream);
+                             reach::InterpolatedSection::CopyUpstream, state.columns());
     ReachGrid grid;
     grid.nodes = std::move(densified.nodes);
     grid.section_nodes = std::move(densified.section_nodes);
@@ -55,7 +51,8 @@ ReachGrid build_reach_grid(const inputs::UnsteadyInputs& inputs, const RunSettin
     before.reserve(grid.nodes.size());
     for (const reach::ReachNode& n : grid.nodes) before.push_back(n.station);
     const std::vector<std::optional<std::size_t>> faces =
-        bridge_interior::setup_bridge_interiors(inputs.bridges, run.units, run.scheme.num_slices, grid.nodes);
+        bridge_interior::setup_bridge_interiors(inputs.bridges, run.units, run.scheme.num_slices, grid.nodes,
+                                                state.columns());
     bridge_interior::align_grid_sections(grid.nodes);
     const std::vector<std::size_t> moved = relocate_nodes(before, grid.nodes);
     for (std::size_t& node : grid.section_nodes) node = checked_at(moved, node);

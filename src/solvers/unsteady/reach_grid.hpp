@@ -26,9 +26,10 @@ struct ReachGrid {
     std::vector<StructureLink> bridge_links;   // in bridge order
 };
 
-// Builds the grid from the nodes of the sorted sections and their start state.
+// Builds the grid from the nodes of the sorted sections; `state` enters with the start
+// state of each section and leaves with that of each grid node.
 ReachGrid build_reach_grid(const inputs::UnsteadyInputs& inputs, const RunSettings& run, reach::NodeList sections,
-                           const StartState& start);
+                           GridState& state);
 
 // Culvert c lies in the first interval (l, l + 1) from upstream that holds its station
 // (a station on a node belongs to the interval below it); one outside every interval,

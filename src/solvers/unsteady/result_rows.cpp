@@ -11,8 +11,8 @@ constexpr double dry_area = 1e-6;  // m²; a drier node reports no velocity
 
 }  // namespace
 
-void append_section_rows(UnsteadyResult& result, const reach::NodeList& nodes, const SectionLookup& lookup,
-                         geometry::UnitSystem units, TableHints& hints) {
+void append_section_rows(UnsteadyResult& result, const reach::NodeList& nodes, const GridState& state,
+                         const SectionLookup& lookup, geometry::UnitSystem units, TableHints& hints) {
     const std::size_t n = lookup.section_order.size();
     std::vector<double> wsel;
     std::vector<double> q;
@@ -22,12 +22,13 @@ void append_section_rows(UnsteadyResult& result, const reach::NodeList& nodes, c
     velocity.reserve(n);
     for (const std::size_t position : lookup.section_order) {
         const std::size_t k = checked_at(lookup.section_nodes, position);
-        const reach::ReachNode& node = checked_at(nodes, k);
-        const double area =
-            geometry::lookup_column_near(node.table, node.wsel, &geometry::PropertyRow::area, checked_at(hints, k));
-        const double v = area > dry_area ? node.q / area : 0.0;
-        wsel.push_back(length_from_si(node.wsel, units));
-        q.push_back(discharge_from_si(node.q, units));
+        const double node_wsel = checked_at(state.wsel, k);
+        const double node_q = checked_at(state.q, k);
+        const double area = geometry::lookup_column_near(checked_at(nodes, k).table, node_wsel,
+                                                         &geometry::PropertyRow::area, checked_at(hints, k));
+        const double v = area > dry_area ? node_q / area : 0.0;
+        wsel.push_back(length_from_si(node_wsel, units));
+        q.push_back(discharge_from_si(node_q, units));
         velocity.push_back(length_from_si(v, units));
     }
     result.wsel.push_back(std::move(wsel));

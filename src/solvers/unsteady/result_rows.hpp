@@ -7,6 +7,7 @@
 
 #include "geometry/unit_system.hpp"
 #include "solvers/reach/node_list.hpp"
+#include "solvers/unsteady/grid_state.hpp"
 #include "solvers/unsteady/table_hints.hpp"
 #include "solvers/unsteady/unsteady_result.hpp"
 
@@ -20,7 +21,7 @@ struct SectionLookup {
 
 // Appends one row of water surfaces, discharges and mean velocities (0 at a dry node).
 // The water surface is the node's own, not the level its table lookup may raise it to.
-void append_section_rows(UnsteadyResult& result, const reach::NodeList& nodes, const SectionLookup& lookup,
-                         geometry::UnitSystem units, TableHints& hints);
+void append_section_rows(UnsteadyResult& result, const reach::NodeList& nodes, const GridState& state,
+                         const SectionLookup& lookup, geometry::UnitSystem units, TableHints& hints);
 
 }  // namespace velmora::unsteady

@@ -53,12 +53,12 @@ inputs::SteadyInputs start_run_inputs(const inputs::UnsteadyInputs& in) {
     return s;
 }
 
-StartState start_state(const inputs::UnsteadyInputs& in, const std::vector<std::size_t>& section_order,
+GridState start_state(const inputs::UnsteadyInputs& in, const std::vector<std::size_t>& section_order,
                        UnitSystem units) {
     std::vector<double> profile;
     if (!in.initial_wsel.empty()) profile = steady::solve_steady_profile(start_run_inputs(in)).wsel;
 
-    StartState start{std::vector<double>(section_order.size(), 0.0), std::vector<double>(section_order.size(), 0.0)};
+    GridState start{std::vector<double>(section_order.size(), 0.0), std::vector<double>(section_order.size(), 0.0)};
     for (std::size_t i = 0; i < in.cross_sections.size(); ++i) {
         // Without a steady profile no section has a start level; a short initial_q
         // leaves a section without a start discharge. Neither has a fallback.

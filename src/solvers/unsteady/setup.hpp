@@ -9,6 +9,7 @@
 #include "inputs/steady_inputs.hpp"
 #include "inputs/unsteady_inputs.hpp"
 #include "solvers/reach/scheme_settings.hpp"
+#include "solvers/unsteady/grid_state.hpp"
 
 namespace velmora::unsteady {
 
@@ -30,17 +31,11 @@ RunSettings run_settings(const inputs::UnsteadyInputs& inputs);
 inputs::SteadyInputs start_run_inputs(const inputs::UnsteadyInputs& inputs);
 
 // Per sorted position: water surface (m) and discharge (m³/s), 0 where no input
-// section lands.
-struct StartState {
-    std::vector<double> wsel;
-    std::vector<double> q;
-};
-
-// Runs the steady start run unless `initial_wsel` is empty; input section i lands at
-// sorted position `section_order`[i]. Every input section needs an entry of the
-// steady profile and of `initial_q`; a missing one ends the call with a broken
-// invariant.
-StartState start_state(const inputs::UnsteadyInputs& inputs, const std::vector<std::size_t>& section_order,
+// section lands. Runs the steady start run unless `initial_wsel` is empty; input
+// section i lands at sorted position `section_order`[i]. Every input section needs an
+// entry of the steady profile and of `initial_q`; a missing one ends the call with a
+// broken invariant.
+GridState start_state(const inputs::UnsteadyInputs& inputs, const std::vector<std::size_t>& section_order,
                        geometry::UnitSystem units);
 
 }  // namespace velmora::unsteady

@@ -29,21 +29,23 @@ PreparedRun prepare_run(const inputs::UnsteadyInputs& inputs) {
     // The tables are built before the start run, so that a table no memory could hold
     // ends the call before anything else is computed.
     reach::NodeList sections = reach::nodes_of_sections(sorted.sections, run.scheme.num_slices);
-    const StartState start = start_state(inputs, section_order, run.units);
-    ReachGrid grid = build_reach_grid(inputs, run, std::move(sections), start);
+    GridState state = start_state(inputs, section_order, run.units);
+    ReachGrid grid = build_reach_grid(inputs, run, std::move(sections), state);
     CouplingPlan coupling = plan_coupling(inputs, run, grid);
-    couple_structures(coupling, grid.nodes);  // the start state's structure results are not reported
-    const CourantEstimate courant = estimate_courant(grid.nodes, run.dt);
+    couple_structures(coupling, grid.nodes, state);  // the start state's structure results are not reported
+    const CourantEstimate courant = estimate_courant(grid.nodes, state, run.dt);
     BoundarySeries boundaries = boundary_series(inputs, run.units);
-    apply_start_guards(grid.nodes);
+    apply_start_guards(grid.nodes, state);
     SectionLookup lookup{std::move(section_order), grid.section_nodes};
-    return {run, std::move(lookup), std::move(grid), std::move(coupling), courant, std::move(boundaries)};
+    return {run,     std::move(lookup), std::move(grid), std::move(state), std::move(coupling),
+            courant, std::move(boundaries)};
 }
 
 UnsteadyResult run_time_steps(PreparedRun& p, const LineSink& diagnostics) {
     UnsteadyResult result;
     open_structure_series(result, p.grid);
-    reach::NodeList& nodes = p.grid.nodes;
+    const reach::NodeList& nodes = p.grid.nodes;
+    GridState& state = p.state;
     TableHints hints(nodes.size(), 0);
     for (std::size_t s = 0; s < p.run.num_steps; ++s) {
         const StepInputs step{checked_at(p.boundaries.upstream_q, s),
@@ -52,12 +54,12 @@ UnsteadyResult run_time_steps(PreparedRun& p, const LineSink& diagnostics) {
                               p.run.theta,
                               p.run.scheme.coeff_contraction,
                               p.run.scheme.coeff_expansion};
-        if (advance_state(nodes, step, hints)) {
-            append_structure_rows(result, couple_structures(p.coupling, nodes));
-            apply_step_guards(nodes, step.upstream_q, step.downstream_wsel, hints);
+        if (advance_state(nodes, state, step, hints)) {
+            append_structure_rows(result, couple_structures(p.coupling, nodes, state));
+            apply_step_guards(nodes, state, step.upstream_q, step.downstream_wsel, hints);
         }
-        append_section_rows(result, nodes, p.sections, p.run.units, hints);
-        print_step_lines(s, nodes, diagnostics);
+        append_section_rows(result, nodes, state, p.sections, p.run.units, hints);
+        print_step_lines(s, state, diagnostics);
     }
     result.max_courant = p.courant.max_courant;
     result.recommended_dt = p.courant.recommended_dt;

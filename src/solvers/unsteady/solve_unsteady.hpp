@@ -19,7 +19,8 @@ namespace velmora::unsteady {
 struct PreparedRun {
     RunSettings run;
     SectionLookup sections;   // where each input section's results are read
-    ReachGrid grid;           // holds the state the loop advances
+    ReachGrid grid;           // the nodes and structure links, fixed for the run
+    GridState state;          // what the loop advances, one entry per grid node
     CouplingPlan coupling;
     CourantEstimate courant;  // of the start state
     BoundarySeries boundaries;

@@ -14,36 +14,42 @@ constexpr double min_cap_fraction = 0.1;   // the cap never falls below a tenth
 
 }  // namespace
 
-double discharge_cap(const reach::ReachNode& node, std::size_t& hint) {
-    const double area = geometry::lookup_column_near(node.table, node.wsel, &geometry::PropertyRow::area, hint);
+double discharge_cap(const reach::ReachNode& node, double wsel, std::size_t& hint) {
+    const double area = geometry::lookup_column_near(node.table, wsel, &geometry::PropertyRow::area, hint);
     const double a = max_ignoring_nan(area, dry_area);
-    const double depth = max_ignoring_nan(node.wsel - node.bed, 0.0);
+    const double depth = max_ignoring_nan(wsel - node.bed, 0.0);
     const double f = max_ignoring_nan(min_ignoring_nan(depth / full_cap_depth, 1.0), min_cap_fraction);
     return max_velocity * a * f;
 }
 
-void apply_start_guards(reach::NodeList& nodes) {
-    for (reach::ReachNode& node : nodes) {
+void apply_start_guards(const reach::NodeList& nodes, GridState& state) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const reach::ReachNode& node = nodes[i];
+        double& wsel = checked_at(state.wsel, i);
+        double& q = checked_at(state.q, i);
         const double floor = node.bed + wetting_floor;
-        if (node.wsel < floor) node.wsel = floor;  // a NaN water surface stays NaN
+        if (wsel < floor) wsel = floor;  // a NaN water surface stays NaN
         std::size_t hint = 0;
-        const double cap = discharge_cap(node, hint);
-        node.q = clamp_keeping_nan(node.q, -cap, cap);
+        const double cap = discharge_cap(node, wsel, hint);
+        q = clamp_keeping_nan(q, -cap, cap);
     }
 }
 
-void apply_step_guards(reach::NodeList& nodes, double upstream_q, double downstream_wsel, TableHints& hints) {
+void apply_step_guards(const reach::NodeList& nodes, GridState& state, double upstream_q, double downstream_wsel,
+                       TableHints& hints) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        reach::ReachNode& node = nodes[i];
-        node.wsel = max_ignoring_nan(node.wsel, node.bed + wetting_floor);  // NaN becomes the floor
+        const reach::ReachNode& node = nodes[i];
+        double& wsel = checked_at(state.wsel, i);
+        double& q = checked_at(state.q, i);
+        wsel = max_ignoring_nan(wsel, node.bed + wetting_floor);  // NaN becomes the floor
         if (i == 0) {
-            node.q = upstream_q;
+            q = upstream_q;
         } else {
-            const double cap = discharge_cap(node, checked_at(hints, i));
-            node.q = clamp_keeping_nan(node.q, -cap, cap);
+            const double cap = discharge_cap(node, wsel, checked_at(hints, i));
+            q = clamp_keeping_nan(q, -cap, cap);
         }
     }
-    if (!nodes.empty()) nodes.back().wsel = downstream_wsel;
+    if (!nodes.empty()) checked_at(state.wsel, nodes.size() - 1) = downstream_wsel;
 }
 
 }  // namespace velmora::unsteady

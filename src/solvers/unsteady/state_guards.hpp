@@ -3,6 +3,7 @@
 #pragma once
 
 #include "solvers/reach/node_list.hpp"
+#include "solvers/unsteady/grid_state.hpp"
 #include "solvers/unsteady/table_hints.hpp"
 
 namespace velmora::unsteady {
@@ -13,15 +14,16 @@ inline constexpr double wetting_floor = 0.05;
 
 // Start form: a water surface below bed + 0.05 m is raised to it (NaN stays NaN);
 // every discharge, node 0's included, is clamped to the node's cap.
-void apply_start_guards(reach::NodeList& nodes);
+void apply_start_guards(const reach::NodeList& nodes, GridState& state);
 
 // Step form: a water surface below bed + 0.05 m, or NaN, becomes bed + 0.05 m;
 // node 0 takes `upstream_q`, every other discharge is clamped to its cap; the last
 // node finally takes `downstream_wsel`.
-void apply_step_guards(reach::NodeList& nodes, double upstream_q, double downstream_wsel, TableHints& hints);
+void apply_step_guards(const reach::NodeList& nodes, GridState& state, double upstream_q, double downstream_wsel,
+                       TableHints& hints);
 
-// The largest discharge a node may carry: 15 m/s over its area, scaled down in water
-// shallower than 0.1 m (to no less than a tenth).
-double discharge_cap(const reach::ReachNode& node, std::size_t& hint);
+// The largest discharge a node may carry at water surface `wsel`: 15 m/s over its area,
+// scaled down in water shallower than 0.1 m (to no less than a tenth).
+double discharge_cap(const reach::ReachNode& node, double wsel, std::size_t& hint);
 
 }  // namespace velmora::unsteady

@@ -40,10 +40,10 @@ struct NodeTerms {
     double depth = 0.0;    // above the bed, m
 };
 
-NodeTerms node_terms(const reach::ReachNode& node, std::size_t& hint) {
+NodeTerms node_terms(const reach::ReachNode& node, double wsel, double q, std::size_t& hint) {
     NodeTerms n;
-    n.h = node.wsel;
-    n.q = node.q;
+    n.h = wsel;
+    n.q = q;
     constexpr auto conveyance = &geometry::PropertyRow::conveyance;
     const double k_up = geometry::lookup_column_near(node.table, n.h + conveyance_offset, conveyance, hint);
     const double k_down = geometry::lookup_column_near(node.table, n.h - conveyance_offset, conveyance, hint);
@@ -128,8 +128,8 @@ double downstream_target(const reach::NodeList& nodes, double downstream_wsel) {
     return max_ignoring_nan(nodes.back().bed + wetting_floor, downstream_wsel);
 }
 
-std::optional<StepSystem> assemble_step_system(const reach::NodeList& nodes, const StepInputs& step,
-                                               TableHints& hints) {
+std::optional<StepSystem> assemble_step_system(const reach::NodeList& nodes, const GridState& state,
+                                               const StepInputs& step, TableHints& hints) {
     const std::size_t n = nodes.size();
     StepSystem sys{std::vector<Block2>(n, Block2{}), std::vector<Block2>(n, Block2{}),
                    std::vector<Block2>(n, Block2{}), std::vector<Vector2>(n, Vector2{})};
@@ -137,35 +137,38 @@ std::optional<StepSystem> assemble_step_system(const reach::NodeList& nodes, con
     // Boundaries: the discharge at node 0, the water surface at the last node.
     sys.diag[0][0] = 0.0;
     sys.diag[0][1] = 1.0;
-    sys.rhs[0][0] = step.upstream_q - nodes[0].q;
+    sys.rhs[0][0] = step.upstream_q - checked_at(state.q, 0);
     sys.diag[n - 1][2] = 1.0;
     sys.diag[n - 1][3] = 0.0;
-    sys.rhs[n - 1][1] = step.downstream_wsel - nodes[n - 1].wsel;
+    sys.rhs[n - 1][1] = step.downstream_wsel - checked_at(state.wsel, n - 1);
 
-    NodeTerms upstream = node_terms(nodes[0], checked_at(hints, 0));
+    NodeTerms upstream = node_terms(nodes[0], checked_at(state.wsel, 0), checked_at(state.q, 0), checked_at(hints, 0));
     for (std::size_t j = 0; j + 1 < n; ++j) {
         const double dx = checked_at(nodes, j).station - checked_at(nodes, j + 1).station;
         if (dx <= 0.0) return std::nullopt;  // coincident or misordered nodes
-        const NodeTerms downstream = node_terms(nodes[j + 1], checked_at(hints, j + 1));
+        const NodeTerms downstream = node_terms(nodes[j + 1], checked_at(state.wsel, j + 1),
+                                                checked_at(state.q, j + 1), checked_at(hints, j + 1));
         assemble_cell(sys, j, upstream, downstream, dx, step);
         upstream = downstream;
     }
     return sys;
 }
 
-bool advance_state(reach::NodeList& nodes, const StepInputs& step, TableHints& hints) {
+bool advance_state(const reach::NodeList& nodes, GridState& state, const StepInputs& step, TableHints& hints) {
     if (nodes.size() < 2) return false;
-    const std::optional<StepSystem> sys = assemble_step_system(nodes, step, hints);
+    const std::optional<StepSystem> sys = assemble_step_system(nodes, state, step, hints);
     if (!sys) return false;
     const BlockSolveResult solved = solve_block_tridiagonal(sys->lower, sys->diag, sys->upper, sys->rhs);
     if (!solved.solved()) return false;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const Vector2& x = checked_at(solved.x, i);
-        nodes[i].wsel = nodes[i].wsel + clamp_keeping_nan(x[0], -max_dh, max_dh);
-        nodes[i].q = nodes[i].q + clamp_keeping_nan(x[1], -max_dq, max_dq);
+        double& wsel = checked_at(state.wsel, i);
+        double& q = checked_at(state.q, i);
+        wsel = wsel + clamp_keeping_nan(x[0], -max_dh, max_dh);
+        q = q + clamp_keeping_nan(x[1], -max_dq, max_dq);
     }
-    nodes.front().q = step.upstream_q;
-    nodes.back().wsel = step.downstream_wsel;
+    state.q.front() = step.upstream_q;
+    state.wsel.back() = step.downstream_wsel;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "solvers/reach/node_list.hpp"
+#include "solvers/unsteady/grid_state.hpp"
 #include "solvers/unsteady/table_hints.hpp"
 #include "utils/block_tridiagonal.hpp"
 
@@ -35,9 +36,9 @@ struct StepSystem {
 };
 
 // The system at the current state; none when a cell has no positive length (a NaN
-// length does not count as such). `hints` holds one entry per node.
-std::optional<StepSystem> assemble_step_system(const reach::NodeList& nodes, const StepInputs& step,
-                                               TableHints& hints);
+// length does not count as such). `state` and `hints` hold one entry per node.
+std::optional<StepSystem> assemble_step_system(const reach::NodeList& nodes, const GridState& state,
+                                               const StepInputs& step, TableHints& hints);
 
 // The bed floor of the downstream target: never below the last node's bed + 0.05 m.
 double downstream_target(const reach::NodeList& nodes, double downstream_wsel);
@@ -45,6 +46,6 @@ double downstream_target(const reach::NodeList& nodes, double downstream_wsel);
 // Assembles, solves and applies the limited increments with the boundary values
 // imposed. False, with the state unchanged, for fewer than two nodes, a cell without
 // length or a system the solver cannot solve.
-bool advance_state(reach::NodeList& nodes, const StepInputs& step, TableHints& hints);
+bool advance_state(const reach::NodeList& nodes, GridState& state, const StepInputs& step, TableHints& hints);
 
 }  // namespace velmora::unsteady

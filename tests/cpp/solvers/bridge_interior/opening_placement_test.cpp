@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <string>
 #include <vector>
@@ -115,21 +116,30 @@ TEST(InsertOpeningSections, HighestStationFirst) {
     EXPECT_EQ(r[2].section, rectangle_at(450, 2));
 }
 
-TEST(InsertOpeningSections, StateInterpolatedByPosition) {
+TEST(InsertOpeningSections, CarriedValuesInterpolatedByPosition) {
     NodeList r = two_nodes();
-    r[0].wsel = 10;
-    r[0].q = 100;
-    r[1].wsel = 8;
-    r[1].q = 80;
-    insert(r, {{std::nullopt, 510}, {rectangle_at(0, 0), 490}});
+    std::vector<double> wsel{10, 8};
+    std::vector<double> q{100, 80};
+    const std::array<std::vector<double>*, 2> carried{&wsel, &q};
+    insert_opening_sections(r, {{std::nullopt, 510}, {rectangle_at(0, 0), 490}}, slices, carried);
     // 510 at weight 0.45: 10 - 0.9, 100 - 9; 490 at 20/110 from there: 9.1 - 0.2, 91 - 2.
     ASSERT_EQ(r.size(), 4u);
-    EXPECT_NEAR(r[1].wsel, 9.1, round_off);
-    EXPECT_NEAR(r[2].wsel, 8.9, round_off);
-    EXPECT_NEAR(r[1].q, 91, round_off);
-    EXPECT_NEAR(r[2].q, 89, round_off);
-    EXPECT_EQ(r[3].wsel, 8);
-    EXPECT_EQ(r[3].q, 80);
+    ASSERT_EQ(wsel.size(), 4u);
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(wsel[0], 10);
+    EXPECT_NEAR(wsel[1], 9.1, round_off);
+    EXPECT_NEAR(wsel[2], 8.9, round_off);
+    EXPECT_NEAR(q[1], 91, round_off);
+    EXPECT_NEAR(q[2], 89, round_off);
+    EXPECT_EQ(wsel[3], 8);
+    EXPECT_EQ(q[3], 80);
+}
+
+TEST(InsertOpeningSections, ACarriedListShorterThanTheNodesEndsTheCall) {
+    NodeList r = two_nodes();
+    std::vector<double> short_list{10};
+    const std::array<std::vector<double>*, 1> carried{&short_list};
+    EXPECT_THROW(insert_opening_sections(r, {{std::nullopt, 510}}, slices, carried), BrokenInvariant);
 }
 
 TEST(InsertOpeningSections, NaNStationCannotBeOrdered) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <string>
 #include <vector>
@@ -162,11 +163,10 @@ TEST(SetupBridgeInteriors, InsertedGridNodesCarryStateAndSections) {
     in.bridge_upstream_cross_sections = {{rectangle_at(600 + 5e-5, 3)}};
     in.bridge_downstream_cross_sections = {{rectangle_at(580, 1)}};
     NodeList r = two_nodes();
-    r[0].wsel = 10;
-    r[0].q = 100;
-    r[1].wsel = 8;
-    r[1].q = 80;
-    EXPECT_EQ(setup(in, r), Nodes{0});
+    std::vector<double> wsel{10, 8};
+    std::vector<double> q{100, 80};
+    const std::array<std::vector<double>*, 2> carried{&wsel, &q};
+    EXPECT_EQ(setup_bridge_interiors(in, UnitSystem::Metric, slices, r, carried), Nodes{0});
     align_grid_sections(r);
     // The downstream face at 580 lies at weight 0.1 between 600 and 400.
     ASSERT_EQ(stations_of(r), (std::vector<double>{600, 580, 400}));
@@ -174,9 +174,8 @@ TEST(SetupBridgeInteriors, InsertedGridNodesCarryStateAndSections) {
     EXPECT_EQ(r[1].section, rectangle_at(580, 1));
     EXPECT_EQ(r[2].section, rectangle_at(400, 0));
     EXPECT_EQ(r[0].bed, 3);
-    EXPECT_EQ(r[1].wsel, 10 + 0.1 * (8 - 10));
-    EXPECT_EQ(r[1].q, 100 + 0.1 * (80 - 100));
-    EXPECT_EQ(r[2].wsel, 8);
+    EXPECT_EQ(wsel, (std::vector<double>{10, 10 + 0.1 * (8 - 10), 8}));
+    EXPECT_EQ(q, (std::vector<double>{100, 100 + 0.1 * (80 - 100), 80}));
 }
 
 TEST(AlignGridSections, EveryNodeNeedsASection) {

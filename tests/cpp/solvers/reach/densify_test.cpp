@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <new>
 #include <string>
@@ -29,19 +30,10 @@ CrossSection rectangle_at(double station, double bed) {
     return s;
 }
 
-ReachNode node_of(const CrossSection& s, double wsel = 0.0, double q = 0.0) {
-    ReachNode n;
-    n.station = s.station;
-    n.table = geometry::build_property_table(s, slices);
-    n.bed = geometry::lowest_elevation(s.y);
-    n.section = s;
-    n.wsel = wsel;
-    n.q = q;
-    return n;
-}
+ReachNode node_of(const CrossSection& s) { return node_of_section(s, slices); }
 
 // Sections at 100 (bed 1) and 0 (bed 0).
-NodeList two_sections() { return {node_of(rectangle_at(100, 1), 11, 50), node_of(rectangle_at(0, 0), 10, 40)}; }
+NodeList two_sections() { return {node_of(rectangle_at(100, 1)), node_of(rectangle_at(0, 0))}; }
 
 std::vector<double> stations_of(const NodeList& nodes) {
     std::vector<double> out;
@@ -80,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(All, DensifySpacing, testing::ValuesIn(spacing_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The interpolated node's table and bed are the blend at weight j / n; the steady
-// policy leaves it without a section and its state at the plain mix.
+// policy leaves it without a section.
 TEST(Densify, SteadyNodesHoldTheBlendAndNoSection) {
     const NodeList given = two_sections();
     const DensifiedReach r = densify_reach(given, 40.0, slices, InterpolatedSection::None);
@@ -92,8 +84,6 @@ TEST(Densify, SteadyNodesHoldTheBlendAndNoSection) {
         EXPECT_EQ(r.nodes[j].table, b.table);
         EXPECT_EQ(r.nodes[j].bed, b.thalweg);
         EXPECT_FALSE(r.nodes[j].section);
-        EXPECT_EQ(r.nodes[j].wsel, 11 * (1 - w) + 10 * w);
-        EXPECT_EQ(r.nodes[j].q, (1 - w) * 50 + w * 40);
     }
     // Bed 1 × (1 - 1/3) = 2/3 above the downstream bed.
     EXPECT_NEAR(r.nodes[1].bed, 2.0 / 3.0, 1e-12);
@@ -105,8 +95,25 @@ TEST(Densify, UnsteadyNodesCopyTheUpstreamSection) {
     const DensifiedReach r = densify_reach(two_sections(), 50.0, slices, InterpolatedSection::CopyUpstream);
     ASSERT_EQ(r.nodes.size(), 3u);
     EXPECT_EQ(r.nodes[1].section, rectangle_at(50, 1));
-    EXPECT_EQ(r.nodes[1].wsel, 10.5);
-    EXPECT_EQ(r.nodes[1].q, 45);
+}
+
+// Carried values go from one per section to one per node, the inserted ones the plain
+// mix upstream × (1 - w) + downstream × w.
+TEST(Densify, CarriedValuesFollowTheNodes) {
+    std::vector<double> wsel{11, 10};
+    std::vector<double> q{50, 40};
+    const std::array<std::vector<double>*, 2> carried{&wsel, &q};
+    const DensifiedReach r = densify_reach(two_sections(), 40.0, slices, InterpolatedSection::CopyUpstream, carried);
+    ASSERT_EQ(r.nodes.size(), 4u);
+    ASSERT_EQ(wsel.size(), 4u);
+    ASSERT_EQ(q.size(), 4u);
+    for (int j = 1; j <= 2; ++j) {
+        const double w = j / 3.0;
+        EXPECT_EQ(wsel[j], 11 * (1 - w) + 10 * w);
+        EXPECT_EQ(q[j], 50 * (1 - w) + 40 * w);
+    }
+    EXPECT_EQ(wsel.front(), 11);
+    EXPECT_EQ(q.back(), 40);
 }
 
 TEST(Densify, SectionNodesFollowTheInsertions) {

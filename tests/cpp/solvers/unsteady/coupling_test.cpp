@@ -49,13 +49,14 @@ TEST(VisitingOrderTies, SameNodeKeepsLinkOrder) {
 }
 
 TEST(Coupling, WithoutLinksNothingMoves) {
-    reach::NodeList nodes(3);
-    nodes[0].wsel = 5.0;
+    const reach::NodeList nodes(3);
+    GridState state{{5.0, 4.0, 3.0}, {1.0, 1.0, 1.0}};
+    const GridState before = state;
     const CouplingPlan plan;
-    const CouplingResults r = couple_structures(plan, nodes);
+    const CouplingResults r = couple_structures(plan, nodes, state);
     EXPECT_FALSE(r.culverts);
     EXPECT_FALSE(r.bridges);
-    EXPECT_EQ(nodes[0].wsel, 5.0);
+    EXPECT_EQ(state, before);
 }
 
 }  // namespace

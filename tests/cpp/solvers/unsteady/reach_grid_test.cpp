@@ -22,7 +22,7 @@ reach::NodeList sections_of(const inputs::UnsteadyInputs& in) {
 // Nodes at 300, 200, 100 and 0 m.
 reach::NodeList four_nodes() {
     reach::NodeList nodes;
-    for (double s : {300.0, 200.0, 100.0, 0.0}) nodes.push_back(rectangular_node(s, 0.0, 10.0, 2.0, 1.0));
+    for (double s : {300.0, 200.0, 100.0, 0.0}) nodes.push_back(rectangular_node(s, 0.0, 10.0));
     return nodes;
 }
 
@@ -71,7 +71,7 @@ TEST(CulvertLinks, NoneWithoutStationsOrWithOneNode) {
     EXPECT_TRUE(link_culverts({}, UnitSystem::Metric, four_nodes()).empty());
     inputs::UnsteadyCulvertInputs c;
     c.culvert_stations = std::vector<double>{0.0};
-    EXPECT_TRUE(link_culverts(c, UnitSystem::Metric, {rectangular_node(0.0, 0.0, 10.0, 1.0, 1.0)}).empty());
+    EXPECT_TRUE(link_culverts(c, UnitSystem::Metric, {rectangular_node(0.0, 0.0, 10.0)}).empty());
 }
 
 // Sections at 200 and 0 m with a spacing limit of 100 m get one interpolated node at
@@ -84,8 +84,8 @@ TEST(ReachGrid, DensifiedGridWithABridgeKeepsSectionNodes) {
     in.bridges.bridge_lengths = std::vector<double>{20.0};
     in.max_spacing = 100.0;
     const RunSettings run = run_settings(in);
-    const StartState start{{2.2, 2.0}, {5.0, 5.0}};
-    const ReachGrid grid = build_reach_grid(in, run, sections_of(in), start);
+    GridState state{{2.2, 2.0}, {5.0, 5.0}};
+    const ReachGrid grid = build_reach_grid(in, run, sections_of(in), state);
     ASSERT_EQ(grid.nodes.size(), 5u);
     EXPECT_EQ(grid.section_nodes, (std::vector<std::size_t>{0, 4}));
     EXPECT_EQ(grid.nodes[3].station, 100.0);
@@ -93,7 +93,10 @@ TEST(ReachGrid, DensifiedGridWithABridgeKeepsSectionNodes) {
     EXPECT_EQ(grid.nodes[1].station, 160.0);
     EXPECT_EQ(grid.nodes[2].station, 140.0);
     // The inserted faces take the state at their place: 160 m lies 0.2 of the way from 200 to 0 m.
-    EXPECT_NEAR(grid.nodes[1].wsel, 2.2 - 0.2 * 0.2, 1e-12);
+    ASSERT_EQ(state.wsel.size(), 5u);
+    EXPECT_NEAR(state.wsel[1], 2.2 - 0.2 * 0.2, 1e-12);
+    EXPECT_EQ(state.wsel[3], 2.2 * 0.5 + 2.0 * 0.5);  // the interpolated node at 100 m
+    EXPECT_EQ(state.q, (std::vector<double>{5.0, 5.0, 5.0, 5.0, 5.0}));
     for (const reach::ReachNode& n : grid.nodes) {
         ASSERT_TRUE(n.section);
         EXPECT_EQ(n.section->station, n.station);
@@ -112,8 +115,8 @@ TEST(ReachGrid, BridgeWithInternalSectionsIsLinkedByItsFaces) {
     in.bridges.bridge_internal_cross_sections =
         std::vector<std::vector<geometry::CrossSection>>{{rectangle(50.0, 10.0, 0.05)}};
     const RunSettings run = run_settings(in);
-    const ReachGrid grid =
-        build_reach_grid(in, run, sections_of(in), StartState{{1.0, 1.0}, {1.0, 1.0}});
+    GridState state{{1.0, 1.0}, {1.0, 1.0}};
+    const ReachGrid grid = build_reach_grid(in, run, sections_of(in), state);
     ASSERT_EQ(grid.nodes.size(), 4u);
     EXPECT_EQ(grid.bridge_links, (std::vector<StructureLink>{{1, 0}}));
     EXPECT_EQ(grid.section_nodes, (std::vector<std::size_t>{0, 3}));

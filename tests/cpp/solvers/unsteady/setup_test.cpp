@@ -104,7 +104,7 @@ TEST(StartState, MissingStartValuesAreBrokenInvariants) {
 }
 
 TEST(StartState, NoSectionsNoValues) {
-    const StartState s = start_state(inputs::UnsteadyInputs{}, {}, UnitSystem::Metric);
+    const GridState s = start_state(inputs::UnsteadyInputs{}, {}, UnitSystem::Metric);
     EXPECT_TRUE(s.wsel.empty());
     EXPECT_TRUE(s.q.empty());
 }

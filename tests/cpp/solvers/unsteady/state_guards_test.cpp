@@ -9,57 +9,54 @@
 namespace velmora::unsteady {
 namespace {
 
-using testing_grid::rectangular_node;
+using testing_grid::Grid;
+using testing_grid::grid_of;
 
 constexpr double round_off = 1e-9;
 
 // A 50 m rectangle 0.06 m deep: area 3 m², f = 0.06 / 0.1 = 0.6, so the cap is
 // 15 × 3 × 0.6 = 27 m³/s either way.
 TEST(StateGuards, StartFormCapsDischargeInShallowWater) {
-    reach::NodeList nodes{rectangular_node(100.0, 0.0, 50.0, 0.06, 50.0),
-                          rectangular_node(0.0, 0.0, 50.0, 0.06, -50.0)};
-    apply_start_guards(nodes);
-    EXPECT_NEAR(nodes[0].q, 27.0, round_off);  // node 0 is capped like any other
-    EXPECT_NEAR(nodes[1].q, -27.0, round_off);
+    Grid g = grid_of({{100.0, 0.0, 50.0, 0.06, 50.0}, {0.0, 0.0, 50.0, 0.06, -50.0}});
+    apply_start_guards(g.nodes, g.state);
+    EXPECT_NEAR(g.state.q[0], 27.0, round_off);  // node 0 is capped like any other
+    EXPECT_NEAR(g.state.q[1], -27.0, round_off);
 }
 
 // Below bed + 0.05 m the surface is raised first; the cap then uses 0.05 m: area 2.5,
 // f = 0.5, cap 15 × 2.5 × 0.5 = 18.75. Deep water caps at 15 m/s over the full area.
 TEST(StateGuards, StartFormRaisesDryNodesBeforeTheCap) {
-    reach::NodeList nodes{rectangular_node(100.0, 1.0, 50.0, 0.2, 50.0),
-                          rectangular_node(0.0, 0.0, 10.0, 2.0, 400.0)};
-    apply_start_guards(nodes);
-    EXPECT_EQ(nodes[0].wsel, 1.0 + 0.05);
-    EXPECT_NEAR(nodes[0].q, 18.75, round_off);
-    EXPECT_NEAR(nodes[1].q, 15.0 * 20.0, round_off);
+    Grid g = grid_of({{100.0, 1.0, 50.0, 0.2, 50.0}, {0.0, 0.0, 10.0, 2.0, 400.0}});
+    apply_start_guards(g.nodes, g.state);
+    EXPECT_EQ(g.state.wsel[0], 1.0 + 0.05);
+    EXPECT_NEAR(g.state.q[0], 18.75, round_off);
+    EXPECT_NEAR(g.state.q[1], 15.0 * 20.0, round_off);
 }
 
 TEST(StateGuards, CapNeverFallsBelowATenth) {
     // 0.001 m above the bed reads as the table's lowest level + 0.05 m: area 2.5 m² in
     // this 50 m rectangle; the depth 0.001 m scales the cap by the floor 0.1.
-    const reach::ReachNode node = rectangular_node(0.0, 0.0, 50.0, 0.001, 0.0);
+    const reach::ReachNode node = testing_grid::rectangular_node(0.0, 0.0, 50.0);
     std::size_t hint = 0;
-    EXPECT_NEAR(discharge_cap(node, hint), 15.0 * 2.5 * 0.1, round_off);
+    EXPECT_NEAR(discharge_cap(node, 0.001, hint), 15.0 * 2.5 * 0.1, round_off);
 }
 
 TEST(StateGuards, StartFormKeepsANanSurface) {
-    reach::NodeList nodes{rectangular_node(0.0, 0.0, 10.0, std::nan(""), 1.0)};
-    apply_start_guards(nodes);
-    EXPECT_TRUE(std::isnan(nodes[0].wsel));
+    Grid g = grid_of({{0.0, 0.0, 10.0, std::nan(""), 1.0}});
+    apply_start_guards(g.nodes, g.state);
+    EXPECT_TRUE(std::isnan(g.state.wsel[0]));
 }
 
 // The step form: a NaN surface becomes the floor, node 0 takes the upstream discharge
 // whatever its cap, and the last node ends at the downstream target.
 TEST(StateGuards, StepFormImposesTheBoundaries) {
-    reach::NodeList nodes{rectangular_node(200.0, 0.0, 10.0, 2.0, 5.0),
-                          rectangular_node(100.0, 0.0, 10.0, std::nan(""), 5.0),
-                          rectangular_node(0.0, 0.0, 10.0, 1.0, 5.0)};
-    TableHints hints(nodes.size(), 0);
-    apply_step_guards(nodes, 1000.0, 1.5, hints);
-    EXPECT_EQ(nodes[0].q, 1000.0);
-    EXPECT_EQ(nodes[1].wsel, 0.05);
-    EXPECT_NEAR(nodes[1].q, 15.0 * 0.5 * 0.5, round_off);  // 0.05 m deep in 10 m: area 0.5, f 0.5
-    EXPECT_EQ(nodes[2].wsel, 1.5);
+    Grid g = grid_of({{200.0, 0.0, 10.0, 2.0, 5.0}, {100.0, 0.0, 10.0, std::nan(""), 5.0}, {0.0, 0.0, 10.0, 1.0, 5.0}});
+    TableHints hints(g.nodes.size(), 0);
+    apply_step_guards(g.nodes, g.state, 1000.0, 1.5, hints);
+    EXPECT_EQ(g.state.q[0], 1000.0);
+    EXPECT_EQ(g.state.wsel[1], 0.05);
+    EXPECT_NEAR(g.state.q[1], 15.0 * 0.5 * 0.5, round_off);  // 0.05 m deep in 10 m: area 0.5, f 0.5
+    EXPECT_EQ(g.state.wsel[2], 1.5);
 }
 
 }  // namespace

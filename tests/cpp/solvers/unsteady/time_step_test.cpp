@@ -7,27 +7,28 @@
 #include "grid_fixtures.hpp"
 #include "solvers/unsteady/state_guards.hpp"
 #include "utils/broken_invariant.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::unsteady {
 namespace {
 
-using testing_grid::rectangular_node;
+using testing_grid::Grid;
+using testing_grid::grid_of;
 using testing_grid::uniform_channel;
 
-constexpr double g = 9.80665;
 // Entries pass through a table lookup, a square root and a few products: they agree
 // with the hand arithmetic to round-off.
 constexpr double round_off = 1e-12;
 
 // Fresh hints: any start row gives the same rows.
-bool advance(reach::NodeList& nodes, const StepInputs& step) {
-    TableHints hints(nodes.size(), 0);
-    return advance_state(nodes, step, hints);
+bool advance(Grid& g, const StepInputs& step) {
+    TableHints hints(g.nodes.size(), 0);
+    return advance_state(g.nodes, g.state, step, hints);
 }
 
-std::optional<StepSystem> assemble(const reach::NodeList& nodes, const StepInputs& step) {
-    TableHints hints(nodes.size(), 0);
-    return assemble_step_system(nodes, step, hints);
+std::optional<StepSystem> assemble(const Grid& g, const StepInputs& step) {
+    TableHints hints(g.nodes.size(), 0);
+    return assemble_step_system(g.nodes, g.state, step, hints);
 }
 
 StepInputs step_of(double upstream_q, double downstream_wsel, double dt = 60.0) {
@@ -36,27 +37,23 @@ StepInputs step_of(double upstream_q, double downstream_wsel, double dt = 60.0) 
 
 // Still water with a level surface: every residual is zero, so nothing moves at all.
 TEST(TimeStep, StillLevelWaterStaysExactly) {
-    reach::NodeList nodes = uniform_channel(5, 400.0, 100.0, 0.001, 10.0, 2.0, 0.0);
-    for (reach::ReachNode& n : nodes) n.wsel = 2.0;
-    const reach::NodeList before = nodes;
-    ASSERT_TRUE(advance(nodes, step_of(0.0, 2.0)));
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        EXPECT_EQ(nodes[i].wsel, before[i].wsel) << i;
-        EXPECT_EQ(nodes[i].q, before[i].q) << i;
-    }
+    Grid g = uniform_channel(5, 400.0, 100.0, 0.001, 10.0, 2.0, 0.0);
+    for (double& wsel : g.state.wsel) wsel = 2.0;
+    const GridState before = g.state;
+    ASSERT_TRUE(advance(g, step_of(0.0, 2.0)));
+    EXPECT_EQ(g.state, before);
 }
 
 // Two nodes of a 10 m rectangle 100 m apart in still water, the upper one 0.1 m
 // higher: the momentum residual is the gravity term alone, g Ā (h_j - h_k) / dx with
 // Ā = sqrt(21 × 20); continuity has no residual; the boundary rows are unit rows.
 TEST(TimeStep, AssemblyOfStillWaterWithASurfaceSlope) {
-    const reach::NodeList nodes{rectangular_node(100.0, 0.0, 10.0, 2.1, 0.0),
-                                rectangular_node(0.0, 0.0, 10.0, 2.0, 0.0)};
+    const Grid g = grid_of({{100.0, 0.0, 10.0, 2.1, 0.0}, {0.0, 0.0, 10.0, 2.0, 0.0}});
     const StepInputs step = step_of(0.0, 2.0, 30.0);
-    const std::optional<StepSystem> sys = assemble(nodes, step);
+    const std::optional<StepSystem> sys = assemble(g, step);
     ASSERT_TRUE(sys);
     const double a_mean = std::sqrt(21.0 * 20.0);
-    EXPECT_NEAR(sys->rhs[1][0], g * a_mean * 0.1 / 100.0, round_off);
+    EXPECT_NEAR(sys->rhs[1][0], gravity * a_mean * 0.1 / 100.0, round_off);
     EXPECT_EQ(sys->rhs[0][1], 0.0);
     EXPECT_EQ(sys->rhs[0][0], 0.0);
     EXPECT_EQ(sys->rhs[1][1], 0.0);
@@ -71,8 +68,8 @@ TEST(TimeStep, AssemblyOfStillWaterWithASurfaceSlope) {
     EXPECT_NEAR(sys->upper[0][2], 10.0 / 60.0, round_off);
     EXPECT_EQ(sys->upper[0][3], 0.85 / 100.0);
     // Momentum without flow: time derivative and gravity only (no friction, no inertia).
-    EXPECT_NEAR(sys->lower[1][0], -0.85 * g * a_mean / 100.0, round_off);
-    EXPECT_NEAR(sys->diag[1][0], 0.85 * g * a_mean / 100.0, round_off);
+    EXPECT_NEAR(sys->lower[1][0], -0.85 * gravity * a_mean / 100.0, round_off);
+    EXPECT_NEAR(sys->diag[1][0], 0.85 * gravity * a_mean / 100.0, round_off);
     EXPECT_NEAR(sys->lower[1][1], 1.0 / 60.0, round_off);
     EXPECT_NEAR(sys->diag[1][1], 1.0 / 60.0, round_off);
     // Rows that no equation fills stay zero.
@@ -86,18 +83,17 @@ TEST(TimeStep, AssemblyOfStillWaterWithASurfaceSlope) {
 // σ = 1 - 1 / 19.6133 at both nodes; equal speeds take the expansion coefficient and
 // leave no eddy loss.
 TEST(TimeStep, PartialInertiaAndEddyLossOfAFlowingCell) {
-    const reach::NodeList nodes{rectangular_node(100.0, 0.0, 10.0, 2.0, 20.0),
-                                rectangular_node(0.0, 0.0, 10.0, 2.0, 20.0)};
-    const std::optional<StepSystem> sys = assemble(nodes, step_of(20.0, 2.0));
+    const Grid g = grid_of({{100.0, 0.0, 10.0, 2.0, 20.0}, {0.0, 0.0, 10.0, 2.0, 20.0}});
+    const std::optional<StepSystem> sys = assemble(g, step_of(20.0, 2.0));
     ASSERT_TRUE(sys);
     const double sigma = 1.0 - 1.0 / 19.6133;
     const double a_mean = 20.0;
     // The convective terms cancel, the eddy term is zero: only friction drives the residual.
-    const double k = geometry::lookup_properties(nodes[0].table, 2.0).conveyance;
-    EXPECT_NEAR(sys->rhs[1][0], -g * a_mean * 400.0 / (k * k), 1e-12);
+    const double k = geometry::lookup_properties(g.nodes[0].table, 2.0).conveyance;
+    EXPECT_NEAR(sys->rhs[1][0], -gravity * a_mean * 400.0 / (k * k), 1e-12);
     // dQ_k: 1 / (2 dt) + 2 θ σ V / dx + θ g Ā |Q̄| / K̄², plus the eddy term with e = Ce and s_Δ = +1.
     const double expected = 0.85 * 1.0 * 0.3 * a_mean / 100.0 * 1.0 / 20.0 + 1.0 / 120.0 +
-                            2.0 * 0.85 * sigma * 1.0 / 100.0 + 0.85 * g * a_mean * 20.0 / (k * k);
+                            2.0 * 0.85 * sigma * 1.0 / 100.0 + 0.85 * gravity * a_mean * 20.0 / (k * k);
     EXPECT_NEAR(sys->diag[1][1], expected, 1e-12);
 }
 
@@ -119,62 +115,57 @@ double normal_depth(const geometry::PropertyTable& table, double q, double slope
 TEST(TimeStep, UniformFlowStaysUniform) {
     const double slope = 0.001;
     const double q = 20.0;
-    reach::NodeList nodes = uniform_channel(11, 1000.0, 100.0, slope, 10.0, 1.0, q);
-    const double depth = normal_depth(nodes[0].table, q, slope);
-    for (reach::ReachNode& n : nodes) n.wsel = n.bed + depth;
-    const reach::NodeList start = nodes;
+    Grid g = uniform_channel(11, 1000.0, 100.0, slope, 10.0, 1.0, q);
+    const double depth = normal_depth(g.nodes[0].table, q, slope);
+    for (std::size_t i = 0; i < g.nodes.size(); ++i) g.state.wsel[i] = g.nodes[i].bed + depth;
+    const GridState start = g.state;
     for (int s = 0; s < 40; ++s) {
-        const StepInputs step = step_of(q, downstream_target(nodes, start.back().wsel), 600.0);
-        ASSERT_TRUE(advance(nodes, step));
-        TableHints hints(nodes.size(), 0);
-        apply_step_guards(nodes, step.upstream_q, step.downstream_wsel, hints);
+        const StepInputs step = step_of(q, downstream_target(g.nodes, start.wsel.back()), 600.0);
+        ASSERT_TRUE(advance(g, step));
+        TableHints hints(g.nodes.size(), 0);
+        apply_step_guards(g.nodes, g.state, step.upstream_q, step.downstream_wsel, hints);
     }
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        EXPECT_NEAR(nodes[i].wsel, start[i].wsel, 1e-9) << i;
-        EXPECT_NEAR(nodes[i].q, q, 1e-9) << i;
+    for (std::size_t i = 0; i < g.nodes.size(); ++i) {
+        EXPECT_NEAR(g.state.wsel[i], start.wsel[i], 1e-9) << i;
+        EXPECT_NEAR(g.state.q[i], q, 1e-9) << i;
     }
 }
 
 TEST(TimeStep, NodesWithoutSpacingSkipTheStep) {
-    reach::NodeList nodes{rectangular_node(100.0, 0.0, 10.0, 2.0, 5.0), rectangular_node(100.0, 0.0, 10.0, 2.0, 5.0),
-                          rectangular_node(0.0, 0.0, 10.0, 2.0, 5.0)};
-    EXPECT_FALSE(assemble(nodes, step_of(50.0, 3.0)));
-    const reach::NodeList before = nodes;
-    EXPECT_FALSE(advance(nodes, step_of(50.0, 3.0)));
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        EXPECT_EQ(nodes[i].wsel, before[i].wsel);
-        EXPECT_EQ(nodes[i].q, before[i].q);
-    }
+    Grid g = grid_of({{100.0, 0.0, 10.0, 2.0, 5.0}, {100.0, 0.0, 10.0, 2.0, 5.0}, {0.0, 0.0, 10.0, 2.0, 5.0}});
+    EXPECT_FALSE(assemble(g, step_of(50.0, 3.0)));
+    const GridState before = g.state;
+    EXPECT_FALSE(advance(g, step_of(50.0, 3.0)));
+    EXPECT_EQ(g.state, before);
 }
 
 TEST(TimeStep, ASingleNodeIsNeverStepped) {
-    reach::NodeList nodes{rectangular_node(0.0, 0.0, 10.0, 2.0, 5.0)};
-    EXPECT_FALSE(advance(nodes, step_of(50.0, 3.0)));
-    EXPECT_EQ(nodes[0].q, 5.0);
-    EXPECT_EQ(nodes[0].wsel, 2.0);
+    Grid g = grid_of({{0.0, 0.0, 10.0, 2.0, 5.0}});
+    EXPECT_FALSE(advance(g, step_of(50.0, 3.0)));
+    EXPECT_EQ(g.state.q[0], 5.0);
+    EXPECT_EQ(g.state.wsel[0], 2.0);
 }
 
 // A sudden rise of 100 m³/s: node 0 takes the boundary value exactly, every other node
 // moves by at most the 25 m³/s increment limit, and no surface by more than 1 m.
 TEST(TimeStep, IncrementsAreLimited) {
-    reach::NodeList nodes = uniform_channel(6, 500.0, 100.0, 0.001, 10.0, 2.0, 10.0);
-    const reach::NodeList before = nodes;
-    const double h_down = nodes.back().wsel;
-    ASSERT_TRUE(advance(nodes, step_of(110.0, h_down, 600.0)));
-    EXPECT_EQ(nodes[0].q, 110.0);
-    EXPECT_EQ(nodes.back().wsel, h_down);
+    Grid g = uniform_channel(6, 500.0, 100.0, 0.001, 10.0, 2.0, 10.0);
+    const GridState before = g.state;
+    const double h_down = g.state.wsel.back();
+    ASSERT_TRUE(advance(g, step_of(110.0, h_down, 600.0)));
+    EXPECT_EQ(g.state.q[0], 110.0);
+    EXPECT_EQ(g.state.wsel.back(), h_down);
     bool some_limited = false;
-    for (std::size_t i = 1; i < nodes.size(); ++i) {
-        EXPECT_LE(std::abs(nodes[i].q - before[i].q), 25.0) << i;
-        EXPECT_LE(std::abs(nodes[i].wsel - before[i].wsel), 1.0) << i;
-        some_limited = some_limited || nodes[i].q - before[i].q == 25.0;
+    for (std::size_t i = 1; i < g.nodes.size(); ++i) {
+        EXPECT_LE(std::abs(g.state.q[i] - before.q[i]), 25.0) << i;
+        EXPECT_LE(std::abs(g.state.wsel[i] - before.wsel[i]), 1.0) << i;
+        some_limited = some_limited || g.state.q[i] - before.q[i] == 25.0;
     }
     EXPECT_TRUE(some_limited);
 }
 
 TEST(TimeStep, DownstreamTargetNeverBelowTheBedFloor) {
-    const reach::NodeList nodes{rectangular_node(100.0, 1.0, 10.0, 2.0, 0.0),
-                                rectangular_node(0.0, 0.5, 10.0, 2.0, 0.0)};
+    const reach::NodeList nodes = grid_of({{100.0, 1.0, 10.0, 2.0, 0.0}, {0.0, 0.5, 10.0, 2.0, 0.0}}).nodes;
     EXPECT_EQ(downstream_target(nodes, 0.2), 0.5 + 0.05);
     EXPECT_EQ(downstream_target(nodes, 3.0), 3.0);
     EXPECT_EQ(downstream_target(nodes, std::nan("")), 0.5 + 0.05);
