@@ -8,7 +8,6 @@
 #include "solvers/bridge_interior/face_ineffective.hpp"
 #include "solvers/reach/structure_builders.hpp"
 #include "structures/bridge/interior_length.hpp"
-#include "utils/broken_invariant.hpp"
 #include "utils/units.hpp"
 
 namespace velmora::bridge_interior {
@@ -78,10 +77,8 @@ bridge::BridgeInterior assemble_bridge_interior(InteriorInputs own, const Bridge
 }
 
 bridge::BridgeInterior assemble_bridge_reach(const inputs::BridgeLists& lists, std::size_t i,
-                                             const reach::NodeList& nodes, std::size_t face, UnitSystem run_units,
-                                             std::uint64_t num_slices) {
-    const reach::ReachNode& up = checked_at(nodes, face);
-    const reach::ReachNode& down = checked_at(nodes, face + 1);
+                                             const reach::ReachNode& up, const reach::ReachNode& down,
+                                             UnitSystem run_units, std::uint64_t num_slices) {
     const reach::BridgeValues values = reach::bridge_values_at(lists, i, run_units);
     InteriorInputs own{bridge_interior_input(lists, i),
                        bridge_ineffective_upstream(lists, i),

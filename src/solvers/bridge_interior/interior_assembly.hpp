@@ -49,12 +49,11 @@ struct InteriorInputs {
 bridge::BridgeInterior assemble_bridge_interior(InteriorInputs own, const BridgeSite& site,
                                                 geometry::UnitSystem run_units, std::uint64_t num_slices);
 
-// The interior of bridge i lying between node `face` (its upstream face) and the
-// next node: its sections, blocks, skew, pier stations and length from entry i of
-// the lists, the node beds taken into the run's units. A face node without a next
-// node ends the call (broken invariant).
+// The interior of bridge i lying between the node `up` at its upstream face and the
+// next node `down`: its sections, blocks, skew, pier stations and length from entry i
+// of the lists, the node beds taken into the run's units.
 bridge::BridgeInterior assemble_bridge_reach(const inputs::BridgeLists& lists, std::size_t i,
-                                             const reach::NodeList& nodes, std::size_t face,
+                                             const reach::ReachNode& up, const reach::ReachNode& down,
                                              geometry::UnitSystem run_units, std::uint64_t num_slices);
 
 }  // namespace velmora::bridge_interior

@@ -102,7 +102,7 @@ std::optional<std::size_t> find_face_node(double upstream, double downstream, co
     }
     // An opening without length lies in the interval just below the node at or
     // above it; it never starts at the last node.
-    if (same_place(upstream, downstream)) return reach::interval_below(nodes, upstream);
+    if (same_place(upstream, downstream)) return reach::interval_below(reach::node_stations(nodes), upstream);
     return std::nullopt;
 }
 

@@ -2,18 +2,17 @@
 #include "solvers/bridge_interior/prepared_bridge.hpp"
 
 #include "solvers/bridge_interior/interior_assembly.hpp"
-#include "utils/broken_invariant.hpp"
 
 namespace velmora::bridge_interior {
 
-PreparedBridge prepare_bridge(const inputs::BridgeLists& lists, std::size_t i, const reach::NodeList& nodes,
-                              std::size_t face, const reach::BridgeRun& run) {
+PreparedBridge prepare_bridge(const inputs::BridgeLists& lists, std::size_t i, const reach::ReachNode& up,
+                              const reach::ReachNode& down, const reach::BridgeRun& run) {
     PreparedBridge p;
-    p.reach_length = checked_at(nodes, face).station - checked_at(nodes, face + 1).station;
+    p.reach_length = up.station - down.station;
     p.values = reach::bridge_values_at(lists, i, run.units);
     p.params = reach::bridge_params_at(lists, i, run.scheme);
     p.deck = reach::bridge_deck_at(lists, i, run.units);
-    p.interior = assemble_bridge_reach(lists, i, nodes, face, run.units, run.scheme.num_slices);
+    p.interior = assemble_bridge_reach(lists, i, up, down, run.units, run.scheme.num_slices);
     return p;
 }
 

@@ -25,10 +25,9 @@ struct PreparedBridge {
     bridge::BridgeInterior interior;
 };
 
-// Bridge i with its upstream face at node `face`, between that node and the next. A
-// face node without a next node ends the call (broken invariant).
-PreparedBridge prepare_bridge(const inputs::BridgeLists& lists, std::size_t i, const reach::NodeList& nodes,
-                              std::size_t face, const reach::BridgeRun& run);
+// Bridge i between the node at its upstream face and the next node downstream.
+PreparedBridge prepare_bridge(const inputs::BridgeLists& lists, std::size_t i, const reach::ReachNode& up,
+                              const reach::ReachNode& down, const reach::BridgeRun& run);
 
 // The bridge as the hydraulics take it: chords and piers from its lists, inverts from
 // its interior, the deck and the interior borrowed from `bridge`, which must outlive

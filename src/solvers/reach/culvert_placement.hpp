@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "geometry/unit_system.hpp"
@@ -12,9 +13,10 @@
 namespace velmora::reach {
 
 // Per entry of `culvert_stations` (none without the list): the interval below the
-// culvert's station, taken to metres from the run's units; none for a culvert outside
-// the reach.
+// culvert's station, taken to metres from the run's units, among the nodes at
+// `node_stations` (m); none for a culvert outside the reach.
 std::vector<std::optional<std::size_t>> culvert_intervals(const inputs::CulvertLists& culverts,
-                                                          geometry::UnitSystem units, const NodeList& nodes);
+                                                          geometry::UnitSystem units,
+                                                          std::span<const double> node_stations);
 
 }  // namespace velmora::reach

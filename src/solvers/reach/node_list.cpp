@@ -24,9 +24,16 @@ NodeList nodes_of_sections(const std::vector<geometry::CrossSection>& si, std::u
     return nodes;
 }
 
-std::optional<std::size_t> interval_below(const NodeList& nodes, double s) {
-    for (std::size_t l = 0; l + 1 < nodes.size(); ++l) {
-        if (in_interval_below(s, nodes[l].station, nodes[l + 1].station)) return l;
+std::vector<double> node_stations(const NodeList& nodes) {
+    std::vector<double> stations;
+    stations.reserve(nodes.size());
+    for (const ReachNode& node : nodes) stations.push_back(node.station);
+    return stations;
+}
+
+std::optional<std::size_t> interval_below(std::span<const double> stations, double s) {
+    for (std::size_t l = 0; l + 1 < stations.size(); ++l) {
+        if (in_interval_below(s, stations[l], stations[l + 1])) return l;
     }
     return std::nullopt;
 }

@@ -37,10 +37,13 @@ ReachNode node_of_section(geometry::CrossSection si, std::uint64_t num_slices);
 // One node per SI section, in the sections' order.
 NodeList nodes_of_sections(const std::vector<geometry::CrossSection>& si, std::uint64_t num_slices);
 
-// The first interval l from upstream (between nodes l and l + 1) that holds station
-// `s` (m), a station on a node belonging to the interval below it: where a culvert,
-// or a bridge opening without length, lies. None outside every interval and with
-// fewer than two nodes.
-std::optional<std::size_t> interval_below(const NodeList& nodes, double s);
+// The station of every node, in node order.
+std::vector<double> node_stations(const NodeList& nodes);
+
+// The first interval l from upstream (between the nodes at stations[l] and
+// stations[l + 1]) that holds station `s` (m), a station on a node belonging to the
+// interval below it: where a culvert, or a bridge opening without length, lies. None
+// outside every interval and with fewer than two nodes.
+std::optional<std::size_t> interval_below(std::span<const double> stations, double s);
 
 }  // namespace velmora::reach

@@ -113,10 +113,11 @@ double boundary_value(const BoundaryEnd& end, const geometry::PropertyTable& tab
 
 BoundaryValues boundary_values(const inputs::SteadyInputs& inputs, const SteadyReach& reach, const RunSettings& run) {
     if (reach.nodes.empty()) broken_invariant("steady reach has no cross sections: there is no downstream node");
-    const std::size_t last = reach.nodes.size() - 1;
+    const SteadyNode& last = reach.nodes.back();
+    const SteadyNode& first = reach.nodes.front();
     BoundaryValues b;
-    b.downstream = boundary_value(downstream_end(inputs), reach.nodes[last].table, checked_at(reach.critical_wsels, last), run);
-    b.upstream = boundary_value(upstream_end(inputs), reach.nodes[0].table, checked_at(reach.critical_wsels, 0), run);
+    b.downstream = boundary_value(downstream_end(inputs), last.node.table, last.critical_wsel, run);
+    b.upstream = boundary_value(upstream_end(inputs), first.node.table, first.critical_wsel, run);
     return b;
 }
 

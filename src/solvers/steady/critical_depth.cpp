@@ -48,11 +48,4 @@ double critical_depth_of_table(const geometry::PropertyTable& table, double q) {
     return last_with_area.value_or(0.0);
 }
 
-std::vector<double> critical_depths(const reach::NodeList& nodes, double q) {
-    std::vector<double> depths;
-    depths.reserve(nodes.size());
-    for (const reach::ReachNode& node : nodes) depths.push_back(critical_depth_of_table(node.table, q));
-    return depths;
-}
-
 }  // namespace velmora::steady

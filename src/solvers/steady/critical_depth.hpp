@@ -1,10 +1,7 @@
 // Critical depth of a section from its property table, for one discharge.
 #pragma once
 
-#include <vector>
-
 #include "geometry/processor/property_table.hpp"
-#include "solvers/reach/node_list.hpp"
 
 namespace velmora::steady {
 
@@ -13,8 +10,5 @@ namespace velmora::steady {
 // An empty table gives 0; a table too shallow for any flow area gives the last
 // midpoint that had one, or 0.
 double critical_depth_of_table(const geometry::PropertyTable& table, double q);
-
-// One critical depth per node, in node order, each from the node's own table.
-std::vector<double> critical_depths(const reach::NodeList& nodes, double q);
 
 }  // namespace velmora::steady

@@ -44,12 +44,13 @@ std::vector<double> choose_profile(ProfileRegime regime, const SteadyReach& reac
     profile.reserve(reach.nodes.size());
     bool latched = false;
     for (std::size_t j = 0; j < reach.nodes.size(); ++j) {
-        const geometry::PropertyTable& table = reach.nodes[j].table;
+        const SteadyNode& node = reach.nodes[j];
+        const geometry::PropertyTable& table = node.node.table;
         MixedNode n;
         n.z_sub = checked_at(sweeps.subcritical_wsel, j);
         n.z_sup = checked_at(sweeps.supercritical_wsel, j);
-        n.bed = reach.nodes[j].bed;
-        n.critical_wsel = checked_at(reach.critical_wsels, j);
+        n.bed = node.node.bed;
+        n.critical_wsel = node.critical_wsel;
         n.force_sub = geometry::specific_force(table, n.z_sub, q_si);
         n.force_sup = geometry::specific_force(table, n.z_sup, q_si);
         profile.push_back(mixed_pick(n, latched).wsel);

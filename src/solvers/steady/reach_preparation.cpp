@@ -36,14 +36,21 @@ void relocate_sections(const reach::NodeList& nodes, const std::vector<geometry:
     }
 }
 
-// A later bridge at the same node replaces an earlier one.
-std::vector<std::optional<std::size_t>> bridges_by_node(const std::vector<std::optional<std::size_t>>& face_nodes,
-                                                        std::size_t node_count) {
-    std::vector<std::optional<std::size_t>> at(node_count);
-    for (std::size_t b = 0; b < face_nodes.size(); ++b) {
-        if (face_nodes[b]) checked_at(at, *face_nodes[b]) = b;
+// Each node with its critical elevation for discharge q (m³/s), and the bridge that
+// starts there: a later bridge at the same node replaces an earlier one.
+std::vector<SteadyNode> steady_nodes(reach::NodeList nodes, const std::vector<std::optional<std::size_t>>& face_nodes,
+                                     double q) {
+    std::vector<SteadyNode> out;
+    out.reserve(nodes.size());
+    for (reach::ReachNode& node : nodes) {
+        const double depth = critical_depth_of_table(node.table, q);
+        const double wsel = node.bed + depth;
+        out.push_back({std::move(node), depth, wsel, std::nullopt});
     }
-    return at;
+    for (std::size_t b = 0; b < face_nodes.size(); ++b) {
+        if (face_nodes[b]) checked_at(out, *face_nodes[b]).bridge = b;
+    }
+    return out;
 }
 
 }  // namespace
@@ -65,16 +72,11 @@ SteadyReach prepare_reach(const inputs::SteadyInputs& inputs, const RunSettings&
                                                            run.max_spacing, run.scheme.num_slices,
                                                            reach::InterpolatedSection::None);
     SteadyReach r;
-    r.nodes = std::move(densified.nodes);
     r.section_nodes = std::move(densified.section_nodes);
-    r.bridge_face_nodes = bridge_interior::setup_bridge_interiors(inputs.bridges, run.units, run.scheme.num_slices, r.nodes);
-    relocate_sections(r.nodes, sorted, r.section_nodes);
-    r.bridge_at_node = bridges_by_node(r.bridge_face_nodes, r.nodes.size());
-    r.critical_depths = critical_depths(r.nodes, run.q_si);
-    r.critical_wsels.reserve(r.nodes.size());
-    for (std::size_t i = 0; i < r.nodes.size(); ++i) {
-        r.critical_wsels.push_back(r.nodes[i].bed + r.critical_depths[i]);
-    }
+    r.bridge_face_nodes = bridge_interior::setup_bridge_interiors(inputs.bridges, run.units, run.scheme.num_slices,
+                                                                  densified.nodes);
+    relocate_sections(densified.nodes, sorted, r.section_nodes);
+    r.nodes = steady_nodes(std::move(densified.nodes), r.bridge_face_nodes, run.q_si);
     return r;
 }
 

@@ -57,8 +57,9 @@ SteadyResult result_rows(const reach::SortedSections& sorted, const SteadyReach&
     for (const std::size_t s : order) {
         const std::size_t n = checked_at(reach.section_nodes, s);
         const double z = checked_at(profile, n);
-        const geometry::PropertyRow row = geometry::lookup_properties(checked_at(reach.nodes, n).table, z);
-        append_row(out, z, checked_at(reach.critical_wsels, n), row, run.q_si, run.units);
+        const SteadyNode& node = checked_at(reach.nodes, n);
+        const geometry::PropertyRow row = geometry::lookup_properties(node.node.table, z);
+        append_row(out, z, node.critical_wsel, row, run.q_si, run.units);
     }
     if (sweeps.culverts) take_culvert_lists(out, std::move(*sweeps.culverts));
     return out;

@@ -16,7 +16,7 @@ void mark(std::vector<StructureNode>& nodes, std::size_t j) {
 
 void place_culverts(const inputs::SteadyInputs& inputs, const SteadyWorkingState& state, StructureSetup& setup) {
     const std::vector<std::optional<std::size_t>> intervals =
-        reach::culvert_intervals(inputs.culverts, state.run.units, state.reach.nodes);
+        reach::culvert_intervals(inputs.culverts, state.run.units, node_stations(state.reach));
     for (std::size_t i = 0; i < intervals.size(); ++i) {
         const std::optional<std::size_t>& a = intervals[i];
         if (!a) continue;

@@ -37,14 +37,16 @@ double channel_area(const reach::ReachNode& node, double z, UnitSystem units) {
 // compute it: prepared from the node lists for each step.
 bridge_interior::PreparedBridge bridge_at_step(const StructureStepContext& c, std::size_t b, std::size_t a) {
     const RunSettings& run = c.state.run;
-    return bridge_interior::prepare_bridge(c.inputs.bridges, b, c.state.reach.nodes, a, {run.units, run.scheme});
+    const std::vector<SteadyNode>& nodes = c.state.reach.nodes;
+    return bridge_interior::prepare_bridge(c.inputs.bridges, b, checked_at(nodes, a).node, checked_at(nodes, a + 1).node,
+                                           {run.units, run.scheme});
 }
 
 culvert::CulvertSolveParams culvert_params(const StructureStepContext& c, std::size_t i, std::size_t a) {
     const RunSettings& run = c.state.run;
-    const reach::NodeList& nodes = c.state.reach.nodes;
-    const reach::CulvertSite site{run.q_run, length_from_si(checked_at(nodes, a).bed, run.units),
-                                  length_from_si(checked_at(nodes, a + 1).bed, run.units), run.units};
+    const std::vector<SteadyNode>& nodes = c.state.reach.nodes;
+    const reach::CulvertSite site{run.q_run, length_from_si(checked_at(nodes, a).node.bed, run.units),
+                                  length_from_si(checked_at(nodes, a + 1).node.bed, run.units), run.units};
     return reach::culvert_params_at(c.inputs.culverts, i, site);
 }
 
@@ -82,8 +84,8 @@ double supercritical_bridge_step(const StructureStepContext& c, std::size_t b, s
 double subcritical_culvert_step(const StructureStepContext& c, std::size_t i, std::size_t a, double tw,
                                 CulvertResultLists* results) {
     const RunSettings& run = c.state.run;
-    const reach::ReachNode& up = checked_at(c.state.reach.nodes, a);
-    const reach::ReachNode& down = checked_at(c.state.reach.nodes, a + 1);
+    const reach::ReachNode& up = checked_at(c.state.reach.nodes, a).node;
+    const reach::ReachNode& down = checked_at(c.state.reach.nodes, a + 1).node;
     culvert::CulvertSolveParams p = culvert_params(c, i, a);
     p.tw_wsel = length_from_si(tw, run.units);
     // A channel without water has no velocity (one that is not a number keeps it).
@@ -106,8 +108,8 @@ double subcritical_culvert_step(const StructureStepContext& c, std::size_t i, st
 
 double supercritical_culvert_step(const StructureStepContext& c, std::size_t i, std::size_t a, double hw) {
     const RunSettings& run = c.state.run;
-    const reach::ReachNode& up = checked_at(c.state.reach.nodes, a);
-    const reach::ReachNode& down = checked_at(c.state.reach.nodes, a + 1);
+    const reach::ReachNode& up = checked_at(c.state.reach.nodes, a).node;
+    const reach::ReachNode& down = checked_at(c.state.reach.nodes, a + 1).node;
     culvert::CulvertSolveParams p = culvert_params(c, i, a);
     // A dry channel (or an area that is not a number) divides by the floor instead.
     const auto velocity = [&](const reach::ReachNode& node, double z) {

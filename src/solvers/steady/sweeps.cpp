@@ -19,7 +19,7 @@ struct Sweep {
 };
 
 StepSection step_section(const Sweep& s, std::size_t j) {
-    const reach::ReachNode& node = checked_at(s.state.reach.nodes, j);
+    const reach::ReachNode& node = checked_at(s.state.reach.nodes, j).node;
     const StructureNode& structure = checked_at(s.structures.nodes, j);
     const std::optional<geometry::IneffectiveFlowAreas>& blocks = structure.ineffective_areas;
     return {node.table, node.section ? &*node.section : nullptr, blocks ? &*blocks : nullptr,
@@ -34,22 +34,23 @@ double standard_step_between(const Sweep& s, std::size_t known, double known_wse
     const std::size_t up = direction == StepDirection::Upstream ? target : known;
     const std::size_t down = up + 1;
     const StepSettings settings{s.state.run.q_si,
-                                checked_at(reach.nodes, up).station - checked_at(reach.nodes, down).station,
+                                checked_at(reach.nodes, up).node.station - checked_at(reach.nodes, down).node.station,
                                 s.state.run.scheme.coeff_contraction, s.state.run.scheme.coeff_expansion,
                                 direction};
-    const StepTarget t{step_section(s, target), checked_at(reach.nodes, target).bed, checked_at(reach.critical_depths, target)};
+    const SteadyNode& target_node = checked_at(reach.nodes, target);
+    const StepTarget t{step_section(s, target), target_node.node.bed, target_node.critical_depth};
     const std::optional<double> z = standard_step(step_section(s, known), known_wsel, t, settings);
-    return z ? *z : checked_at(reach.critical_wsels, target);
+    return z ? *z : target_node.critical_wsel;
 }
 
 const std::optional<std::size_t>& bridge_of_step(const Sweep& s, std::size_t a) {
-    return checked_at(s.state.reach.bridge_at_node, a);
+    return checked_at(s.state.reach.nodes, a).bridge;
 }
 
 // Upstream from the last node; a bridge wins over a culvert in the same interval.
 void subcritical_sweep(const Sweep& s, std::vector<double>& wsel, CulvertResultLists* culverts) {
     const std::size_t last = wsel.size() - 1;
-    wsel[last] = subcritical_start(s.state.boundaries.downstream, checked_at(s.state.reach.critical_wsels, last));
+    wsel[last] = subcritical_start(s.state.boundaries.downstream, checked_at(s.state.reach.nodes, last).critical_wsel);
     const StructureStepContext c{s.inputs, s.state};
     for (std::size_t k = last; k >= 1; --k) {
         const std::size_t a = k - 1;
@@ -65,7 +66,7 @@ void subcritical_sweep(const Sweep& s, std::vector<double>& wsel, CulvertResultL
 
 // Downstream from node 0; a culvert wins over a bridge in the same interval.
 void supercritical_sweep(const Sweep& s, std::vector<double>& wsel) {
-    wsel[0] = supercritical_start(s.state.boundaries.upstream, checked_at(s.state.reach.critical_wsels, 0));
+    wsel[0] = supercritical_start(s.state.boundaries.upstream, checked_at(s.state.reach.nodes, 0).critical_wsel);
     const StructureStepContext c{s.inputs, s.state};
     for (std::size_t a = 0; a + 1 < wsel.size(); ++a) {
         const std::size_t k = a + 1;

@@ -39,18 +39,32 @@ struct RunSettings {
     ProfileRegime regime = ProfileRegime::Subcritical;
 };
 
+// One node of the steady reach with what the run works out for it before the sweeps.
+struct SteadyNode {
+    reach::ReachNode node;
+    double critical_depth = 0.0;  // m above the table's lowest row
+    double critical_wsel = 0.0;   // bed + critical depth, m
+    // The bridge whose upstream face is this node (the last such bridge), lying
+    // between this node and the next.
+    std::optional<std::size_t> bridge;
+    bool operator==(const SteadyNode&) const = default;
+};
+
 // The reach as the sweeps see it; nothing here changes once the sweeps start.
 struct SteadyReach {
-    reach::NodeList nodes;                   // node 0 upstream
+    std::vector<SteadyNode> nodes;           // node 0 upstream
     std::vector<std::size_t> section_nodes;  // per station-sorted input section: its node
-    // Per bridge (position in the `bridge_*` lists): the node at its upstream face;
-    // the bridge lies between that node and the next.
+    // Per bridge (position in the `bridge_*` lists): the node at its upstream face.
     std::vector<std::optional<std::size_t>> bridge_face_nodes;
-    // Per node: the bridge whose upstream face is this node (the last such bridge).
-    std::vector<std::optional<std::size_t>> bridge_at_node;
-    std::vector<double> critical_depths;     // per node, m above the table's lowest row
-    std::vector<double> critical_wsels;      // per node: bed + critical depth, m
 };
+
+// The station of every node, in node order.
+inline std::vector<double> node_stations(const SteadyReach& reach) {
+    std::vector<double> stations;
+    stations.reserve(reach.nodes.size());
+    for (const SteadyNode& n : reach.nodes) stations.push_back(n.node.station);
+    return stations;
+}
 
 // The start values of the two sweeps before clamping against the critical elevation, m.
 struct BoundaryValues {

@@ -127,7 +127,8 @@ CouplingPlan plan_coupling(const inputs::UnsteadyInputs& inputs, const RunSettin
     }
     for (const StructureLink& l : grid.bridge_links) {
         checked_at(plan.bridges, l.index) =
-            bridge_interior::prepare_bridge(inputs.bridges, l.index, grid.nodes, l.node, {run.units, run.scheme});
+            bridge_interior::prepare_bridge(inputs.bridges, l.index, checked_at(grid.nodes, l.node),
+                                            checked_at(grid.nodes, l.node + 1), {run.units, run.scheme});
     }
     return plan;
 }

@@ -31,7 +31,7 @@ std::vector<std::size_t> relocate_nodes(const std::vector<double>& before, const
 std::vector<StructureLink> link_culverts(const inputs::UnsteadyCulvertInputs& culverts, geometry::UnitSystem units,
                                          const reach::NodeList& nodes) {
     std::vector<StructureLink> links;
-    const std::vector<std::optional<std::size_t>> intervals = reach::culvert_intervals(culverts, units, nodes);
+    const std::vector<std::optional<std::size_t>> intervals = reach::culvert_intervals(culverts, units, reach::node_stations(nodes));
     for (std::size_t c = 0; c < intervals.size(); ++c) {
         if (intervals[c]) links.push_back({*intervals[c], c});
     }

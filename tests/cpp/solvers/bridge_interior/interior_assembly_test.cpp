@@ -140,17 +140,12 @@ TEST(AssembleBridgeReach, NodeBedsInTheRunsUnits) {
     nodes[1].bed = 0.3048;
     inputs::BridgeLists lists;
     lists.bridge_stations = std::vector<double>{15.0};
-    const bridge::BridgeInterior us = assemble_bridge_reach(lists, 0, nodes, 0, UnitSystem::USCustomary, 10);
+    const bridge::BridgeInterior us = assemble_bridge_reach(lists, 0, nodes[0], nodes[1], UnitSystem::USCustomary, 10);
     EXPECT_EQ(us.upstream_invert, 2.0);
     EXPECT_EQ(us.downstream_invert, 1.0);
-    const bridge::BridgeInterior si = assemble_bridge_reach(lists, 0, nodes, 0, UnitSystem::Metric, 10);
+    EXPECT_EQ(us.interior_length, 10.0);  // the node distance
+    const bridge::BridgeInterior si = assemble_bridge_reach(lists, 0, nodes[0], nodes[1], UnitSystem::Metric, 10);
     EXPECT_EQ(si.downstream_invert, 0.3048);
-}
-
-TEST(AssembleBridgeReach, FaceAtTheLastNodeEndsTheCall) {
-    reach::NodeList nodes(2);
-    inputs::BridgeLists lists;
-    EXPECT_THROW(assemble_bridge_reach(lists, 0, nodes, 1, UnitSystem::Metric, 10), velmora::BrokenInvariant);
 }
 
 }  // namespace

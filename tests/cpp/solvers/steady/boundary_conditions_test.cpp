@@ -152,9 +152,10 @@ TEST(BoundaryValueExact, NegativeSlopeIsTheDefaultToTheBit) {
 TEST(BoundaryValues, BothEndsFromTheirOwnKeys) {
     SteadyReach reach;
     reach.nodes.resize(2);
-    reach.nodes[0].table = linear_conveyance;
-    reach.nodes[1].table = linear_conveyance;
-    reach.critical_wsels = {8, 6};
+    reach.nodes[0].node.table = linear_conveyance;
+    reach.nodes[1].node.table = linear_conveyance;
+    reach.nodes[0].critical_wsel = 8;
+    reach.nodes[1].critical_wsel = 6;
     inputs::SteadyInputs in;
     in.downstream_wsel = 4;
     in.upstream_bc_type = 1;

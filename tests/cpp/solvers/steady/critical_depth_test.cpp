@@ -75,16 +75,5 @@ TEST(CriticalDepth, SpanThatIsNotANumberSearchesTenMetres) {
     EXPECT_EQ(critical_depth_of_table(t, 0.0), 10.0 / std::ldexp(1.0, 50));
 }
 
-TEST(CriticalDepth, OnePerNodeInNodeOrder) {
-    reach::NodeList nodes(3);
-    nodes[0].table = rectangle_rows(10.0, 0.0, 5);
-    nodes[2].table = rectangle_rows(2.0, 3.0, 5);  // node 1 keeps an empty table
-    const std::vector<double> depths = critical_depths(nodes, 20.0);
-    ASSERT_EQ(depths.size(), 3u);
-    EXPECT_EQ(depths[0], critical_depth_of_table(nodes[0].table, 20.0));
-    EXPECT_EQ(depths[1], 0.0);
-    EXPECT_EQ(depths[2], critical_depth_of_table(nodes[2].table, 20.0));
-}
-
 }  // namespace
 }  // namespace velmora::steady

@@ -71,8 +71,10 @@ geometry::PropertyTable rectangle_table() {
 SteadyReach three_nodes() {
     SteadyReach r;
     r.nodes.resize(3);
-    for (reach::ReachNode& n : r.nodes) n.table = rectangle_table();
-    r.critical_wsels = {0.5, 0.5, 0.5};
+    for (SteadyNode& n : r.nodes) {
+        n.node.table = rectangle_table();
+        n.critical_wsel = 0.5;
+    }
     return r;
 }
 

@@ -33,9 +33,10 @@ CrossSection rectangle_at(double station, double bed, UnitSystem units = UnitSys
     return s;
 }
 
-std::vector<double> stations_of(const reach::NodeList& nodes) {
-    std::vector<double> out;
-    for (const reach::ReachNode& n : nodes) out.push_back(n.station);
+// Per node, the bridge that starts there.
+std::vector<std::optional<std::size_t>> bridges_at_nodes(const SteadyReach& r) {
+    std::vector<std::optional<std::size_t>> out;
+    for (const SteadyNode& n : r.nodes) out.push_back(n.bridge);
     return out;
 }
 
@@ -80,13 +81,13 @@ TEST(PrepareReach, InterpolatedNodesHoldNoSection) {
     in.num_slices = 8;
     const SteadyReach r = prepared(in);
     ASSERT_EQ(r.nodes.size(), 4u);
-    EXPECT_EQ(stations_of(r.nodes), (std::vector<double>{100, 100 - 100.0 / 3, 100 - 2 * (100.0 / 3), 0}));
+    EXPECT_EQ(node_stations(r), (std::vector<double>{100, 100 - 100.0 / 3, 100 - 2 * (100.0 / 3), 0}));
     EXPECT_EQ(r.section_nodes, (std::vector<std::size_t>{0, 3}));
-    EXPECT_TRUE(r.nodes[0].section && r.nodes[3].section);
-    EXPECT_FALSE(r.nodes[1].section || r.nodes[2].section);
-    EXPECT_EQ(r.nodes[0].bed, 1);
+    EXPECT_TRUE(r.nodes[0].node.section && r.nodes[3].node.section);
+    EXPECT_FALSE(r.nodes[1].node.section || r.nodes[2].node.section);
+    EXPECT_EQ(r.nodes[0].node.bed, 1);
     EXPECT_TRUE(r.bridge_face_nodes.empty());
-    EXPECT_EQ(r.bridge_at_node, (std::vector<std::optional<std::size_t>>(4)));
+    EXPECT_EQ(bridges_at_nodes(r), (std::vector<std::optional<std::size_t>>(4)));
 }
 
 // The same 100 ft apart with max_spacing 40 ft: the same count of nodes.
@@ -105,10 +106,10 @@ TEST(PrepareReach, BridgeFacesShiftTheSectionNodes) {
     in.bridges.bridge_stations = {{500, 900}};
     in.bridges.bridge_lengths = {{20}};
     const SteadyReach r = prepared(in);
-    EXPECT_EQ(stations_of(r.nodes), (std::vector<double>{600, 510, 490, 400}));
+    EXPECT_EQ(node_stations(r), (std::vector<double>{600, 510, 490, 400}));
     EXPECT_EQ(r.section_nodes, (std::vector<std::size_t>{0, 3}));
     EXPECT_EQ(r.bridge_face_nodes, (std::vector<std::optional<std::size_t>>{1, std::nullopt}));
-    EXPECT_EQ(r.bridge_at_node, (std::vector<std::optional<std::size_t>>{std::nullopt, 0, std::nullopt, std::nullopt}));
+    EXPECT_EQ(bridges_at_nodes(r), (std::vector<std::optional<std::size_t>>{std::nullopt, 0, std::nullopt, std::nullopt}));
 }
 
 // A later bridge with the same face node replaces the earlier one.
@@ -118,7 +119,7 @@ TEST(PrepareReach, LaterBridgeAtTheSameNodeWins) {
     in.bridges.bridge_stations = {{500, 450}};
     const SteadyReach r = prepared(in);
     EXPECT_EQ(r.bridge_face_nodes, (std::vector<std::optional<std::size_t>>{0, 0}));
-    EXPECT_EQ(r.bridge_at_node, (std::vector<std::optional<std::size_t>>{1, std::nullopt}));
+    EXPECT_EQ(bridges_at_nodes(r), (std::vector<std::optional<std::size_t>>{1, std::nullopt}));
 }
 
 // Two sections at one station both map to the first node there.
@@ -136,14 +137,14 @@ TEST(PrepareReach, CriticalElevationsAboveEachBed) {
     in.cross_sections = {rectangle_at(100, 1), rectangle_at(0, 0)};
     in.flow_rate = 10;
     const SteadyReach r = prepared(in);
-    ASSERT_EQ(r.critical_wsels.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(r.critical_depths[i], critical_depth_of_table(r.nodes[i].table, 10));
-        EXPECT_EQ(r.critical_wsels[i], r.nodes[i].bed + r.critical_depths[i]);
+    ASSERT_EQ(r.nodes.size(), 2u);
+    for (const SteadyNode& n : r.nodes) {
+        EXPECT_EQ(n.critical_depth, critical_depth_of_table(n.node.table, 10));
+        EXPECT_EQ(n.critical_wsel, n.node.bed + n.critical_depth);
     }
     // q = 1 m²/s per metre of width: yc = (1 / 9.80665)^(1/3) within the table's
     // interpolation and the bisection tolerance.
-    EXPECT_NEAR(r.critical_depths[1], std::cbrt(1 / 9.80665), 1e-3);
+    EXPECT_NEAR(r.nodes[1].critical_depth, std::cbrt(1 / 9.80665), 1e-3);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "geometry/cross_section.hpp"
 #include "geometry/processor/property_table.hpp"
-#include "geometry/processor/section_properties.hpp"
 #include "solvers/steady/critical_depth.hpp"
 #include "solvers/steady/working_state.hpp"
 
@@ -46,18 +45,12 @@ inline SteadyWorkingState reach_state(const std::vector<NodeSpec>& specs, double
     s.run.scheme.num_slices = slices;
     s.run.regime = profile_regime(regime);
     for (const NodeSpec& spec : specs) {
-        reach::ReachNode node;
-        node.station = spec.station;
-        node.section = rectangle(spec.station, spec.width, spec.bed);
-        node.table = geometry::build_property_table(*node.section, slices);
-        node.bed = spec.bed;
+        SteadyNode n;
+        n.node = reach::node_of_section(rectangle(spec.station, spec.width, spec.bed), slices);
+        n.critical_depth = critical_depth_of_table(n.node.table, q_si);
+        n.critical_wsel = n.node.bed + n.critical_depth;
         s.reach.section_nodes.push_back(s.reach.nodes.size());
-        s.reach.nodes.push_back(std::move(node));
-    }
-    s.reach.bridge_at_node.resize(s.reach.nodes.size());
-    s.reach.critical_depths = critical_depths(s.reach.nodes, q_si);
-    for (std::size_t i = 0; i < s.reach.nodes.size(); ++i) {
-        s.reach.critical_wsels.push_back(s.reach.nodes[i].bed + s.reach.critical_depths[i]);
+        s.reach.nodes.push_back(std::move(n));
     }
     return s;
 }
@@ -66,7 +59,7 @@ inline SteadyWorkingState reach_state(const std::vector<NodeSpec>& specs, double
 inline void locate_bridge(SteadyWorkingState& s, std::size_t b, std::size_t u) {
     if (s.reach.bridge_face_nodes.size() <= b) s.reach.bridge_face_nodes.resize(b + 1);
     s.reach.bridge_face_nodes[b] = u;
-    s.reach.bridge_at_node[u] = b;
+    s.reach.nodes[u].bridge = b;
 }
 
 }  // namespace velmora::steady::testing_reach

@@ -26,10 +26,10 @@ SteadyReach one_node() {
     r.nodes.resize(1);
     for (int d = 0; d <= 5; ++d) {
         const double a = 10.0 * d;
-        r.nodes[0].table.push_back({static_cast<double>(d), a, 10.0 + 2 * d, 10.0, 100.0 * d, a, a, a});
+        r.nodes[0].node.table.push_back({static_cast<double>(d), a, 10.0 + 2 * d, 10.0, 100.0 * d, a, a, a});
     }
     r.section_nodes = {0};
-    r.critical_wsels = {0.5};
+    r.nodes[0].critical_wsel = 0.5;
     return r;
 }
 
@@ -69,12 +69,12 @@ TEST(ResultRows, FeetBackByDivision) {
 // Without flow area, top width or conveyance the quantities that divide by them are 0.
 TEST(ResultRows, NoDivisionByVanishingColumns) {
     SteadyReach reach = one_node();
-    for (geometry::PropertyRow& row : reach.nodes[0].table) row.conveyance = 0;
+    for (geometry::PropertyRow& row : reach.nodes[0].node.table) row.conveyance = 0;
     const reach::SortedSections sorted = reach::sort_sections({at(0)});
     const SteadyResult r = result_rows(sorted, reach, {2.0}, SweepProfiles{}, run_in(UnitSystem::Metric, 10));
     EXPECT_EQ(r.eg_slope, std::vector<double>{0.0});
 
-    reach.nodes[0].table = {};
+    reach.nodes[0].node.table = {};
     const SteadyResult empty = result_rows(sorted, reach, {2.0}, SweepProfiles{}, run_in(UnitSystem::Metric, 10));
     EXPECT_EQ(empty.velocity, std::vector<double>{0.0});
     EXPECT_EQ(empty.froude, std::vector<double>{0.0});

@@ -14,6 +14,7 @@
 #include "structures/bridge/supercritical.hpp"
 #include "structures/culvert/solve_culvert.hpp"
 #include "structures/culvert/tailwater.hpp"
+#include "utils/broken_invariant.hpp"
 
 namespace velmora::steady {
 namespace {
@@ -113,7 +114,8 @@ struct BridgeReach {
 TEST(BridgeStep, SubcriticalIsTheOneBridgeOperationOverTheTailwater) {
     const BridgeReach r;
     const bridge::BridgeInterior interior = bridge_interior::assemble_bridge_reach(
-        r.in.bridges, 0, r.state.reach.nodes, 0, UnitSystem::Metric, r.state.run.scheme.num_slices);
+        r.in.bridges, 0, r.state.reach.nodes[0].node, r.state.reach.nodes[1].node, UnitSystem::Metric,
+        r.state.run.scheme.num_slices);
     const bridge::BridgeParams params = reach::bridge_params_at(r.in.bridges, 0, r.state.run.scheme);
     const double tw = 1.5;
     const bridge::BridgeSolveResult expected =
@@ -152,10 +154,17 @@ TEST(BridgeStep, TailwaterBelowTheInvertIsRaisedToIt) {
     EXPECT_EQ(subcritical_bridge_step({r.in, r.state}, 0, 0, std::nan("")), at_invert);
 }
 
+TEST(BridgeStep, AFaceAtTheLastNodeEndsTheCall) {
+    const BridgeReach r;
+    EXPECT_THROW(subcritical_bridge_step({r.in, r.state}, 0, 1, 1.0), BrokenInvariant);
+    EXPECT_THROW(supercritical_bridge_step({r.in, r.state}, 0, 1, 1.0), BrokenInvariant);
+}
+
 TEST(BridgeStep, SupercriticalIsThePassageFromTheKnownUpstreamElevation) {
     const BridgeReach r;
     const bridge::BridgeInterior interior = bridge_interior::assemble_bridge_reach(
-        r.in.bridges, 0, r.state.reach.nodes, 0, UnitSystem::Metric, r.state.run.scheme.num_slices);
+        r.in.bridges, 0, r.state.reach.nodes[0].node, r.state.reach.nodes[1].node, UnitSystem::Metric,
+        r.state.run.scheme.num_slices);
     const double ws_up = 1.2;
     const double expected = bridge::bridge_supercritical(20.0, ws_up, {.low_chord = 4.0, .high_chord = 5.0,
             .pier_width = 0.0, .num_piers = 0, .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.5,

@@ -45,7 +45,7 @@ TEST(Sweeps, BackwaterRisesUpstreamAndStaysAboveCritical) {
     EXPECT_EQ(p.subcritical_wsel[3], 3.0);
     for (std::size_t j = 0; j < 3; ++j) {
         EXPECT_GT(p.subcritical_wsel[j], p.subcritical_wsel[j + 1]);
-        EXPECT_GT(p.subcritical_wsel[j], s.reach.critical_wsels[j]);
+        EXPECT_GT(p.subcritical_wsel[j], s.reach.nodes[j].critical_wsel);
     }
 }
 
@@ -78,12 +78,12 @@ TEST_P(SweepStart, ClampedAgainstTheEndNodesCriticalElevation) {
     s.boundaries.upstream = c.upstream + 0.3;  // above node 0's bed
     const SweepProfiles p = run_sweeps({}, s);
     if (c.sub_runs) {
-        EXPECT_EQ(p.subcritical_wsel[3], c.sub_at_critical ? s.reach.critical_wsels[3] : c.downstream);
+        EXPECT_EQ(p.subcritical_wsel[3], c.sub_at_critical ? s.reach.nodes[3].critical_wsel : c.downstream);
     } else {
         EXPECT_EQ(p.subcritical_wsel, std::vector<double>(4, 0.0));
     }
     if (c.sup_runs) {
-        EXPECT_EQ(p.supercritical_wsel[0], c.sup_at_critical ? s.reach.critical_wsels[0] : c.upstream + 0.3);
+        EXPECT_EQ(p.supercritical_wsel[0], c.sup_at_critical ? s.reach.nodes[0].critical_wsel : c.upstream + 0.3);
     } else {
         EXPECT_EQ(p.supercritical_wsel, std::vector<double>(4, 0.0));
     }
@@ -114,10 +114,10 @@ TEST(Sweeps, StepWithoutResultTakesTheTargetsCriticalElevation) {
     // Node 3 has an empty table: no flow area at any elevation, so the step from
     // it has no result and node 2 takes its critical elevation.
     SteadyWorkingState s = four_nodes(20.0, 0);
-    s.reach.nodes[3].table.clear();
+    s.reach.nodes[3].node.table.clear();
     s.boundaries.downstream = 3.0;
     const SweepProfiles p = run_sweeps({}, s);
-    EXPECT_EQ(p.subcritical_wsel[2], s.reach.critical_wsels[2]);
+    EXPECT_EQ(p.subcritical_wsel[2], s.reach.nodes[2].critical_wsel);
 }
 
 TEST(Sweeps, CulvertListsFollowTheStationsKey) {
