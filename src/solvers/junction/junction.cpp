@@ -99,13 +99,8 @@ SteadyInputs tributary_inputs(const SteadyInputs& in, std::vector<CrossSection> 
 }
 
 void append_row(SteadyResult& out, const SteadyResult& source, std::size_t row) {
-    out.wsel.push_back(checked_at(source.wsel, row));
-    out.critical_wsel.push_back(checked_at(source.critical_wsel, row));
-    out.velocity.push_back(checked_at(source.velocity, row));
-    out.area.push_back(checked_at(source.area, row));
-    out.froude.push_back(checked_at(source.froude, row));
-    out.top_width.push_back(checked_at(source.top_width, row));
-    out.eg_slope.push_back(checked_at(source.eg_slope, row));
+    json::for_each_column(steady::section_columns,
+                          [&](const auto& c) { (out.*c.list).push_back(checked_at(source.*c.list, row)); });
 }
 
 // One row per main section in input order: at or below the junction from the
@@ -129,11 +124,17 @@ void append_main_rows(SteadyResult& out, const SteadyInputs& in, double js, cons
     }
 }
 
-// Per culvert: the upstream run's value where it carries one, else the downstream
-// run's, else the empty value; absent when no culvert carries one.
-template <class T, class Carries>
-std::optional<std::vector<T>> merge_per_culvert(std::size_t culvert_count, const std::optional<std::vector<T>>& down,
-                                                const std::optional<std::vector<T>>& up, Carries carries) {
+// Whether a culvert's entry of a run carries a value: a text that is not empty, a
+// number of magnitude above the floor (one that is not a number never does).
+bool carries_value(const std::string& text) { return !text.empty(); }
+bool carries_value(double v) { return std::fabs(v) > culvert_value_floor; }
+
+}  // namespace
+
+template <class T>
+std::optional<std::vector<T>> merge_culvert_column(std::size_t culvert_count,
+                                                   const std::optional<std::vector<T>>& down,
+                                                   const std::optional<std::vector<T>>& up) {
     if (culvert_count == 0) return std::nullopt;
     std::vector<T> merged(culvert_count);
     bool any = false;
@@ -141,7 +142,7 @@ std::optional<std::vector<T>> merge_per_culvert(std::size_t culvert_count, const
         if (!*run) continue;
         const std::size_t n = std::min(culvert_count, (*run)->size());
         for (std::size_t k = 0; k < n; ++k) {
-            if (!carries((**run)[k])) continue;
+            if (!carries_value((**run)[k])) continue;
             merged[k] = (**run)[k];
             any = true;
         }
@@ -150,16 +151,18 @@ std::optional<std::vector<T>> merge_per_culvert(std::size_t culvert_count, const
     return merged;
 }
 
+template std::optional<std::vector<double>> merge_culvert_column(std::size_t, const reach::OptionalList<double>&,
+                                                                 const reach::OptionalList<double>&);
+template std::optional<std::vector<std::string>> merge_culvert_column(std::size_t,
+                                                                      const reach::OptionalList<std::string>&,
+                                                                      const reach::OptionalList<std::string>&);
+
+namespace {
+
 void merge_culverts(SteadyResult& out, std::size_t n, const SteadyResult& down, const SteadyResult& up) {
-    out.culvert_control_types = merge_culvert_control_types(n, down.culvert_control_types, up.culvert_control_types);
-    out.culvert_wsel_inlet = merge_culvert_values(n, down.culvert_wsel_inlet, up.culvert_wsel_inlet);
-    out.culvert_wsel_outlet = merge_culvert_values(n, down.culvert_wsel_outlet, up.culvert_wsel_outlet);
-    out.culvert_q_barrels = merge_culvert_values(n, down.culvert_q_barrels, up.culvert_q_barrels);
-    out.culvert_q_weirs = merge_culvert_values(n, down.culvert_q_weirs, up.culvert_q_weirs);
-    out.culvert_barrel_depths = merge_culvert_values(n, down.culvert_barrel_depths, up.culvert_barrel_depths);
-    out.culvert_barrel_velocities =
-        merge_culvert_values(n, down.culvert_barrel_velocities, up.culvert_barrel_velocities);
-    out.culvert_barrel_froude = merge_culvert_values(n, down.culvert_barrel_froude, up.culvert_barrel_froude);
+    json::for_each_column(reach::culvert_columns<reach::OptionalList>, [&](const auto& c) {
+        out.culverts.*c.list = merge_culvert_column(n, down.culverts.*c.list, up.culverts.*c.list);
+    });
 }
 
 }  // namespace
@@ -178,20 +181,6 @@ std::vector<CrossSection> sections_at_or_above(const std::vector<CrossSection>& 
         if (at_or_above(s.station, js)) out.push_back(s);
     }
     return out;
-}
-
-std::optional<std::vector<double>> merge_culvert_values(std::size_t culvert_count,
-                                                        const std::optional<std::vector<double>>& downstream,
-                                                        const std::optional<std::vector<double>>& upstream) {
-    // A value that is not a number fails the comparison and is never taken.
-    return merge_per_culvert(culvert_count, downstream, upstream,
-                             [](double v) { return std::fabs(v) > culvert_value_floor; });
-}
-
-std::optional<std::vector<std::string>> merge_culvert_control_types(
-    std::size_t culvert_count, const std::optional<std::vector<std::string>>& downstream,
-    const std::optional<std::vector<std::string>>& upstream) {
-    return merge_per_culvert(culvert_count, downstream, upstream, [](const std::string& t) { return !t.empty(); });
 }
 
 SteadyResult solve_junction(const SteadyInputs& in) { return solve_junction(in, steady::solve_steady_profile); }
@@ -226,9 +215,7 @@ SteadyResult solve_junction(const SteadyInputs& in, const SteadyRun& run) {
 
     SteadyResult out;
     append_main_rows(out, in, js, down_in, down, up_in, up);
-    out.tributary_wsel = std::move(trib.wsel);
-    out.tributary_velocity = std::move(trib.velocity);
-    out.tributary_froude = std::move(trib.froude);
+    json::for_each_column(steady::tributary_columns, [&](const auto& c) { out.*c.list = std::move(trib.*c.from); });
     merge_culverts(out, in.culverts.culvert_stations ? in.culverts.culvert_stations->size() : 0, down, up);
     return out;
 }

@@ -33,17 +33,14 @@ std::vector<geometry::CrossSection> sections_at_or_below(const std::vector<geome
 std::vector<geometry::CrossSection> sections_at_or_above(const std::vector<geometry::CrossSection>& sections,
                                                          double js);
 
-// One numeric culvert list of the combined result from the two main runs' lists:
-// per culvert the upstream run's value where it carries one (magnitude above 1e-12),
-// else the downstream run's, else 0. Absent without culverts (`culvert_count` 0)
-// and when no culvert carries a value.
-std::optional<std::vector<double>> merge_culvert_values(std::size_t culvert_count,
-                                                        const std::optional<std::vector<double>>& downstream,
-                                                        const std::optional<std::vector<double>>& upstream);
-
-// The control texts by the same rule, a non-empty text carrying the value.
-std::optional<std::vector<std::string>> merge_culvert_control_types(
-    std::size_t culvert_count, const std::optional<std::vector<std::string>>& downstream,
-    const std::optional<std::vector<std::string>>& upstream);
+// One culvert column of the combined result from the two main runs' columns: per
+// culvert the upstream run's value where it carries one (a number of magnitude above
+// 1e-12, a text that is not empty), else the downstream run's, else 0 or "". Absent
+// without culverts (`culvert_count` 0) and when no culvert carries a value. For
+// numbers and texts.
+template <class T>
+std::optional<std::vector<T>> merge_culvert_column(std::size_t culvert_count,
+                                                   const std::optional<std::vector<T>>& downstream,
+                                                   const std::optional<std::vector<T>>& upstream);
 
 }  // namespace velmora::junction

@@ -2,7 +2,7 @@
 // in SI (the supercritical passage in the run's units), the node lists in SI.
 #include "solvers/steady/structure_steps.hpp"
 
-#include <string>
+#include <functional>
 
 #include "geometry/processor/si.hpp"
 #include "solvers/bridge_interior/prepared_bridge.hpp"
@@ -51,14 +51,9 @@ culvert::CulvertSolveParams culvert_params(const StructureStepContext& c, std::s
 }
 
 void store_culvert_result(CulvertResultLists& lists, std::size_t i, const culvert::CulvertSolveResult& r) {
-    checked_at(lists.control_types, i) = std::string(culvert::culvert_control_text(r.control_type));
-    checked_at(lists.wsel_inlet, i) = r.wsel_inlet;
-    checked_at(lists.wsel_outlet, i) = r.wsel_outlet;
-    checked_at(lists.q_barrels, i) = r.q_barrel;
-    checked_at(lists.q_weirs, i) = r.q_weir;
-    checked_at(lists.barrel_depths, i) = r.barrel_depth;
-    checked_at(lists.barrel_velocities, i) = r.barrel_velocity;
-    checked_at(lists.barrel_froude, i) = r.barrel_froude;
+    json::for_each_column(reach::culvert_columns<reach::OptionalList>, [&](const auto& c) {
+        if (auto& column = lists.*c.list) checked_at(*column, i) = std::invoke(c.from, r);
+    });
 }
 
 }  // namespace
@@ -82,7 +77,7 @@ double supercritical_bridge_step(const StructureStepContext& c, std::size_t b, s
 }
 
 double subcritical_culvert_step(const StructureStepContext& c, std::size_t i, std::size_t a, double tw,
-                                CulvertResultLists* results) {
+                                CulvertResultLists& results) {
     const RunSettings& run = c.state.run;
     const reach::ReachNode& up = checked_at(c.state.reach.nodes, a).node;
     const reach::ReachNode& down = checked_at(c.state.reach.nodes, a + 1).node;
@@ -102,7 +97,7 @@ double subcritical_culvert_step(const StructureStepContext& c, std::size_t i, st
         r = culvert::solve_culvert(p, barrels);
         h = r.wsel;
     }
-    if (results) store_culvert_result(*results, i, r);
+    store_culvert_result(results, i, r);
     return length_to_si(h, run.units);
 }
 

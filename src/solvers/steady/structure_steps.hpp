@@ -26,9 +26,9 @@ double supercritical_bridge_step(const StructureStepContext& c, std::size_t b, s
 
 // Culvert i between nodes a and a + 1: the headwater for the tailwater `tw`, after
 // three passes that let the approach velocity follow the headwater. The last
-// pass's result goes into entry i of `results` when the run keeps culvert results.
+// pass's result goes into entry i of each of the lists that are present.
 double subcritical_culvert_step(const StructureStepContext& c, std::size_t i, std::size_t a, double tw,
-                                CulvertResultLists* results);
+                                CulvertResultLists& results);
 
 // Culvert i between nodes a and a + 1: the tailwater that gives the known headwater
 // `hw`, after three passes that let the exit velocity follow the tailwater.

@@ -48,7 +48,7 @@ const std::optional<std::size_t>& bridge_of_step(const Sweep& s, std::size_t a) 
 }
 
 // Upstream from the last node; a bridge wins over a culvert in the same interval.
-void subcritical_sweep(const Sweep& s, std::vector<double>& wsel, CulvertResultLists* culverts) {
+void subcritical_sweep(const Sweep& s, std::vector<double>& wsel, CulvertResultLists& culverts) {
     const std::size_t last = wsel.size() - 1;
     wsel[last] = subcritical_start(s.state.boundaries.downstream, checked_at(s.state.reach.nodes, last).critical_wsel);
     const StructureStepContext c{s.inputs, s.state};
@@ -82,15 +82,11 @@ void supercritical_sweep(const Sweep& s, std::vector<double>& wsel) {
 
 // Present exactly when the input gives `culvert_stations`: "" and 0 per culvert
 // until a subcritical culvert step writes its entry.
-std::optional<CulvertResultLists> empty_culvert_results(const inputs::SteadyInputs& inputs) {
-    if (!inputs.culverts.culvert_stations) return std::nullopt;
-    const std::size_t n = inputs.culverts.culvert_stations->size();
+CulvertResultLists empty_culvert_results(const inputs::SteadyInputs& inputs) {
     CulvertResultLists lists;
-    lists.control_types.assign(n, std::string());
-    for (std::vector<double>* column : {&lists.wsel_inlet, &lists.wsel_outlet, &lists.q_barrels, &lists.q_weirs,
-                                        &lists.barrel_depths, &lists.barrel_velocities, &lists.barrel_froude}) {
-        column->assign(n, 0.0);
-    }
+    if (!inputs.culverts.culvert_stations) return lists;
+    const std::size_t n = inputs.culverts.culvert_stations->size();
+    json::for_each_column(reach::culvert_columns<reach::OptionalList>, [&](const auto& c) { (lists.*c.list).emplace(n); });
     return lists;
 }
 
@@ -107,7 +103,7 @@ SweepProfiles run_sweeps(const inputs::SteadyInputs& inputs, const SteadyWorking
     const StructureSetup structures = setup_structures(inputs, state);
     const Sweep sweep{inputs, state, structures};
     if (runs_subcritical_sweep(state.run.regime)) {
-        subcritical_sweep(sweep, out.subcritical_wsel, out.culverts ? &*out.culverts : nullptr);
+        subcritical_sweep(sweep, out.subcritical_wsel, out.culverts);
     }
     if (runs_supercritical_sweep(state.run.regime)) supercritical_sweep(sweep, out.supercritical_wsel);
     return out;

@@ -11,6 +11,7 @@
 #include "geometry/unit_system.hpp"
 #include "solvers/reach/node_list.hpp"
 #include "solvers/reach/scheme_settings.hpp"
+#include "solvers/steady/steady_result.hpp"
 
 namespace velmora::steady {
 
@@ -79,24 +80,13 @@ struct SteadyWorkingState {
     BoundaryValues boundaries;
 };
 
-// Per culvert, in the order of `culvert_stations`; only subcritical culvert steps write.
-struct CulvertResultLists {
-    std::vector<std::string> control_types;  // "" until a step writes it
-    std::vector<double> wsel_inlet;
-    std::vector<double> wsel_outlet;
-    std::vector<double> q_barrels;
-    std::vector<double> q_weirs;
-    std::vector<double> barrel_depths;
-    std::vector<double> barrel_velocities;
-    std::vector<double> barrel_froude;
-};
-
 // What the sweeps hand back: one elevation per node per sweep (0 where a sweep did
-// not run), and the culvert lists when the input gives `culvert_stations`.
+// not run), and the culvert lists, each present exactly when the input gives
+// `culvert_stations`; only subcritical culvert steps write them.
 struct SweepProfiles {
     std::vector<double> subcritical_wsel;
     std::vector<double> supercritical_wsel;
-    std::optional<CulvertResultLists> culverts;
+    CulvertResultLists culverts;
 };
 
 }  // namespace velmora::steady

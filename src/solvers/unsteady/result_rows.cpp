@@ -13,13 +13,8 @@ constexpr double dry_area = 1e-6;  // m²; a drier node reports no velocity
 
 void append_section_rows(UnsteadyResult& result, const reach::NodeList& nodes, const GridState& state,
                          const SectionLookup& lookup, geometry::UnitSystem units, TableHints& hints) {
-    const std::size_t n = lookup.section_order.size();
-    std::vector<double> wsel;
-    std::vector<double> q;
-    std::vector<double> velocity;
-    wsel.reserve(n);
-    q.reserve(n);
-    velocity.reserve(n);
+    std::vector<SectionState> row;
+    row.reserve(lookup.section_order.size());
     for (const std::size_t position : lookup.section_order) {
         const std::size_t k = checked_at(lookup.section_nodes, position);
         const double node_wsel = checked_at(state.wsel, k);
@@ -27,13 +22,9 @@ void append_section_rows(UnsteadyResult& result, const reach::NodeList& nodes, c
         const double area = geometry::lookup_column_near(checked_at(nodes, k).table, node_wsel,
                                                          &geometry::PropertyRow::area, checked_at(hints, k));
         const double v = area > dry_area ? node_q / area : 0.0;
-        wsel.push_back(length_from_si(node_wsel, units));
-        q.push_back(discharge_from_si(node_q, units));
-        velocity.push_back(length_from_si(v, units));
+        row.push_back({length_from_si(node_wsel, units), discharge_from_si(node_q, units), length_from_si(v, units)});
     }
-    result.wsel.push_back(std::move(wsel));
-    result.q.push_back(std::move(q));
-    result.velocity.push_back(std::move(velocity));
+    json::append_rows(result, section_columns, row);
 }
 
 }  // namespace velmora::unsteady

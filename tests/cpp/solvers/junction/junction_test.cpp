@@ -323,7 +323,7 @@ class CulvertMerge : public testing::TestWithParam<MergeCase> {};
 
 TEST_P(CulvertMerge, PerCulvertUpstreamOverDownstream) {
     const MergeCase& c = GetParam();
-    EXPECT_EQ(merge_culvert_values(c.culverts, c.downstream, c.upstream), c.merged);
+    EXPECT_EQ(merge_culvert_column(c.culverts, c.downstream, c.upstream), c.merged);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, CulvertMerge, testing::ValuesIn(merge_cases),
@@ -331,10 +331,10 @@ INSTANTIATE_TEST_SUITE_P(All, CulvertMerge, testing::ValuesIn(merge_cases),
 
 TEST(CulvertMerge, ControlTypesTakeTheUpstreamTextWhereItIsNotEmpty) {
     using Texts = std::optional<std::vector<std::string>>;
-    EXPECT_EQ(merge_culvert_control_types(3, Texts({"inlet", "outlet", ""}), Texts({"", "overtopping"})),
+    EXPECT_EQ(merge_culvert_column(3, Texts({"inlet", "outlet", ""}), Texts({"", "overtopping"})),
               Texts({"inlet", "overtopping", ""}));
-    EXPECT_EQ(merge_culvert_control_types(2, Texts({"", ""}), Texts({""})), std::nullopt);
-    EXPECT_EQ(merge_culvert_control_types(0, Texts({"inlet"}), std::nullopt), std::nullopt);
+    EXPECT_EQ(merge_culvert_column(2, Texts({"", ""}), Texts({""})), std::nullopt);
+    EXPECT_EQ(merge_culvert_column(0, Texts({"inlet"}), Texts()), std::nullopt);
 }
 
 TEST(Junction, CulvertListsMergedFromTheTwoMainRuns) {
@@ -342,19 +342,19 @@ TEST(Junction, CulvertListsMergedFromTheTwoMainRuns) {
     in.culverts.culvert_stations = std::vector<double>{80, 10};
     RecordingRuns runs;
     // Run 1 (below) placed culvert 1 only, run 2 (above) culvert 0; neither overtops.
-    runs.culverts[0].culvert_control_types = std::vector<std::string>{"", "inlet"};
-    runs.culverts[0].culvert_q_barrels = std::vector<double>{0, 14};
-    runs.culverts[0].culvert_q_weirs = std::vector<double>{0, 0};
-    runs.culverts[1].culvert_control_types = std::vector<std::string>{"outlet", ""};
-    runs.culverts[1].culvert_q_barrels = std::vector<double>{10, 0};
-    runs.culverts[1].culvert_q_weirs = std::vector<double>{0, 0};
+    runs.culverts[0].culverts.control_types = std::vector<std::string>{"", "inlet"};
+    runs.culverts[0].culverts.q_barrels = std::vector<double>{0, 14};
+    runs.culverts[0].culverts.q_weirs = std::vector<double>{0, 0};
+    runs.culverts[1].culverts.control_types = std::vector<std::string>{"outlet", ""};
+    runs.culverts[1].culverts.q_barrels = std::vector<double>{10, 0};
+    runs.culverts[1].culverts.q_weirs = std::vector<double>{0, 0};
     // The tributary's culvert lists never enter the result.
-    runs.culverts[2].culvert_wsel_inlet = std::vector<double>{9, 9};
+    runs.culverts[2].culverts.wsel_inlet = std::vector<double>{9, 9};
     const SteadyResult r = solve_junction(in, runs.runner());
-    EXPECT_EQ(r.culvert_control_types, (std::vector<std::string>{"outlet", "inlet"}));
-    EXPECT_EQ(r.culvert_q_barrels, (std::vector<double>{10, 14}));
-    EXPECT_EQ(r.culvert_q_weirs, std::nullopt);
-    EXPECT_EQ(r.culvert_wsel_inlet, std::nullopt);
+    EXPECT_EQ(r.culverts.control_types, (std::vector<std::string>{"outlet", "inlet"}));
+    EXPECT_EQ(r.culverts.q_barrels, (std::vector<double>{10, 14}));
+    EXPECT_EQ(r.culverts.q_weirs, std::nullopt);
+    EXPECT_EQ(r.culverts.wsel_inlet, std::nullopt);
 }
 
 TEST(Junction, NoCulvertListsWithoutCulverts) {
@@ -362,11 +362,11 @@ TEST(Junction, NoCulvertListsWithoutCulverts) {
         SteadyInputs in = junction_inputs();
         in.culverts.culvert_stations = stations;
         RecordingRuns runs;
-        runs.culverts[0].culvert_q_barrels = std::vector<double>{3};
-        runs.culverts[0].culvert_control_types = std::vector<std::string>{"inlet"};
+        runs.culverts[0].culverts.q_barrels = std::vector<double>{3};
+        runs.culverts[0].culverts.control_types = std::vector<std::string>{"inlet"};
         const SteadyResult r = solve_junction(in, runs.runner());
-        EXPECT_EQ(r.culvert_control_types, std::nullopt);
-        EXPECT_EQ(r.culvert_q_barrels, std::nullopt);
+        EXPECT_EQ(r.culverts.control_types, std::nullopt);
+        EXPECT_EQ(r.culverts.q_barrels, std::nullopt);
     }
 }
 

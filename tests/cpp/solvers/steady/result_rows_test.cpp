@@ -52,7 +52,7 @@ TEST(ResultRows, QuantitiesOfTheRow) {
     EXPECT_EQ(r.top_width, std::vector<double>{10.0});
     EXPECT_EQ(r.froude, std::vector<double>{0.5 / std::sqrt(9.80665 * 20.0 / 10.0)});
     EXPECT_EQ(r.eg_slope, std::vector<double>{0.05 * 0.05});
-    EXPECT_FALSE(r.culvert_control_types || r.tributary_wsel);
+    EXPECT_FALSE(r.culverts.control_types || r.tributary_wsel);
 }
 
 TEST(ResultRows, FeetBackByDivision) {
@@ -82,12 +82,13 @@ TEST(ResultRows, NoDivisionByVanishingColumns) {
 
 TEST(ResultRows, CulvertListsOfTheSweepsGoThrough) {
     SweepProfiles sweeps;
-    sweeps.culverts = CulvertResultLists{{"inlet", ""}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}};
+    sweeps.culverts = CulvertResultLists{{{"inlet", ""}}, {{1, 0}}, {{2, 0}}, {{3, 0}},
+                                         {{4, 0}},         {{5, 0}}, {{6, 0}}, {{7, 0}}};
     const reach::SortedSections sorted = reach::sort_sections({at(0)});
     const SteadyResult r = result_rows(sorted, one_node(), {2.0}, std::move(sweeps), run_in(UnitSystem::Metric, 10));
-    EXPECT_EQ(r.culvert_control_types, (std::vector<std::string>{"inlet", ""}));
-    EXPECT_EQ(r.culvert_wsel_inlet, (std::vector<double>{1, 0}));
-    EXPECT_EQ(r.culvert_barrel_froude, (std::vector<double>{7, 0}));
+    EXPECT_EQ(r.culverts.control_types, (std::vector<std::string>{"inlet", ""}));
+    EXPECT_EQ(r.culverts.wsel_inlet, (std::vector<double>{1, 0}));
+    EXPECT_EQ(r.culverts.barrel_froude, (std::vector<double>{7, 0}));
 }
 
 }  // namespace

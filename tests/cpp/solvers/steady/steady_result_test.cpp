@@ -37,9 +37,9 @@ TEST(SerializeSteadyResult, SevenKeysWithoutOptionalLists) {
 
 TEST(SerializeSteadyResult, EmptyCulvertListsAreWritten) {
     SteadyResult r;
-    r.culvert_control_types.emplace();
-    for (auto* list : {&r.culvert_wsel_inlet, &r.culvert_wsel_outlet, &r.culvert_q_barrels, &r.culvert_q_weirs,
-                       &r.culvert_barrel_depths, &r.culvert_barrel_velocities, &r.culvert_barrel_froude}) {
+    r.culverts.control_types.emplace();
+    for (auto* list : {&r.culverts.wsel_inlet, &r.culverts.wsel_outlet, &r.culverts.q_barrels, &r.culverts.q_weirs,
+                       &r.culverts.barrel_depths, &r.culverts.barrel_velocities, &r.culverts.barrel_froude}) {
         list->emplace();
     }
     EXPECT_EQ(written(r),
@@ -55,8 +55,8 @@ TEST(SerializeSteadyResult, TributaryThenCulvertKeysInFieldOrder) {
     r.tributary_wsel = {{2.0, 3.0}};
     r.tributary_velocity = {{0.5, 0.25}};
     r.tributary_froude = {{0.0, -0.0}};
-    r.culvert_control_types = {{"outlet", ""}};
-    r.culvert_q_weirs = {{0.0, 12.5}};
+    r.culverts.control_types = {{"outlet", ""}};
+    r.culverts.q_weirs = {{0.0, 12.5}};
     EXPECT_EQ(written(r),
               R"({"wsel":[101.5],"critical_wsel":[100.25],"velocity":[null],"area":[0.1],"froude":[null],)"
               R"("top_width":[1e+21],"eg_slope":[1e-7],"tributary_wsel":[2.0,3.0],"tributary_velocity":[0.5,0.25],)"

@@ -65,16 +65,16 @@ TEST_P(CulvertStep, SubcriticalThreePassesOfTheHeadwater) {
         r = culvert::solve_culvert(p);
         h = r.wsel;
     }
-    CulvertResultLists lists{{""}, {0}, {0}, {0}, {0}, {0}, {0}, {0}};
-    const double step = subcritical_culvert_step({in, state}, 0, 0, tw, &lists);
+    CulvertResultLists lists{{{""}}, {{0}}, {{0}}, {{0}}, {{0}}, {{0}}, {{0}}, {{0}}};
+    const double step = subcritical_culvert_step({in, state}, 0, 0, tw, lists);
     EXPECT_NEAR(step, h * f, round_off);
-    EXPECT_EQ(lists.control_types[0], culvert::culvert_control_text(r.control_type));
-    EXPECT_NEAR(lists.wsel_inlet[0], r.wsel_inlet, round_off);
-    EXPECT_NEAR(lists.wsel_outlet[0], r.wsel_outlet, round_off);
-    EXPECT_NEAR(lists.q_barrels[0], r.q_barrel, round_off);
-    EXPECT_NEAR(lists.barrel_depths[0], r.barrel_depth, round_off);
-    EXPECT_NEAR(lists.barrel_velocities[0], r.barrel_velocity, round_off);
-    EXPECT_NEAR(lists.barrel_froude[0], r.barrel_froude, round_off);
+    EXPECT_EQ((*lists.control_types)[0], culvert::culvert_control_text(r.control_type));
+    EXPECT_NEAR((*lists.wsel_inlet)[0], r.wsel_inlet, round_off);
+    EXPECT_NEAR((*lists.wsel_outlet)[0], r.wsel_outlet, round_off);
+    EXPECT_NEAR((*lists.q_barrels)[0], r.q_barrel, round_off);
+    EXPECT_NEAR((*lists.barrel_depths)[0], r.barrel_depth, round_off);
+    EXPECT_NEAR((*lists.barrel_velocities)[0], r.barrel_velocity, round_off);
+    EXPECT_NEAR((*lists.barrel_froude)[0], r.barrel_froude, round_off);
     // The headwater of a culvert lies above its tailwater.
     EXPECT_GT(step, tw);
 }

@@ -34,7 +34,7 @@ TEST(Sweeps, StillWaterStaysLevel) {
     const SweepProfiles p = run_sweeps({}, s);
     for (double z : p.subcritical_wsel) EXPECT_NEAR(z, 5.0, closed_balance);
     EXPECT_EQ(p.supercritical_wsel, std::vector<double>(4, 0.0));
-    EXPECT_FALSE(p.culverts.has_value());
+    EXPECT_EQ(p.culverts, CulvertResultLists{});
 }
 
 TEST(Sweeps, BackwaterRisesUpstreamAndStaysAboveCritical) {
@@ -125,17 +125,17 @@ TEST(Sweeps, CulvertListsFollowTheStationsKey) {
     s.boundaries.downstream = 3.0;
     inputs::SteadyInputs in;
     in.culverts.culvert_spans = std::vector<double>{2.0};  // without stations: no lists
-    EXPECT_FALSE(run_sweeps(in, s).culverts.has_value());
+    EXPECT_EQ(run_sweeps(in, s).culverts, CulvertResultLists{});
     in.culverts.culvert_stations = std::vector<double>{};
     const SweepProfiles empty = run_sweeps(in, s);
-    ASSERT_TRUE(empty.culverts.has_value());
-    EXPECT_TRUE(empty.culverts->control_types.empty());
-    EXPECT_TRUE(empty.culverts->barrel_froude.empty());
+    ASSERT_TRUE(empty.culverts.control_types && empty.culverts.barrel_froude);
+    EXPECT_TRUE(empty.culverts.control_types->empty());
+    EXPECT_TRUE(empty.culverts.barrel_froude->empty());
     // A culvert outside the reach keeps "" and 0.
     in.culverts.culvert_stations = std::vector<double>{900.0};
     const SweepProfiles outside = run_sweeps(in, s);
-    EXPECT_EQ(outside.culverts->control_types, std::vector<std::string>{""});
-    EXPECT_EQ(outside.culverts->q_barrels, std::vector<double>{0.0});
+    EXPECT_EQ(*outside.culverts.control_types, std::vector<std::string>{""});
+    EXPECT_EQ(*outside.culverts.q_barrels, std::vector<double>{0.0});
 }
 
 TEST(Sweeps, SecondCulvertOfAnIntervalKeepsEmptyResults) {
@@ -144,9 +144,9 @@ TEST(Sweeps, SecondCulvertOfAnIntervalKeepsEmptyResults) {
     inputs::SteadyInputs in;
     in.culverts.culvert_stations = std::vector<double>{150.0, 160.0};
     const SweepProfiles p = run_sweeps(in, s);
-    EXPECT_NE(p.culverts->control_types[0], "");
-    EXPECT_EQ(p.culverts->control_types[1], "");
-    EXPECT_EQ(p.culverts->wsel_inlet[1], 0.0);
+    EXPECT_NE((*p.culverts.control_types)[0], "");
+    EXPECT_EQ((*p.culverts.control_types)[1], "");
+    EXPECT_EQ((*p.culverts.wsel_inlet)[1], 0.0);
 }
 
 TEST(Sweeps, SupercriticalCulvertWritesNoResults) {
@@ -155,7 +155,7 @@ TEST(Sweeps, SupercriticalCulvertWritesNoResults) {
     inputs::SteadyInputs in;
     in.culverts.culvert_stations = std::vector<double>{150.0};
     const SweepProfiles p = run_sweeps(in, s);
-    EXPECT_EQ(p.culverts->control_types, std::vector<std::string>{""});
+    EXPECT_EQ(*p.culverts.control_types, std::vector<std::string>{""});
     EXPECT_EQ(p.supercritical_wsel[2], supercritical_culvert_step({in, s}, 0, 1, p.supercritical_wsel[1]));
 }
 
@@ -175,7 +175,7 @@ TEST(Sweeps, BridgeAndCulvertInOneIntervalEachSweepTakesItsOwn) {
     const StructureStepContext c{in, s};
     EXPECT_EQ(p.subcritical_wsel[1], subcritical_bridge_step(c, 0, 1, p.subcritical_wsel[2]));
     EXPECT_EQ(p.supercritical_wsel[2], supercritical_culvert_step(c, 0, 1, p.supercritical_wsel[1]));
-    EXPECT_EQ(p.culverts->control_types, std::vector<std::string>{""});
+    EXPECT_EQ(*p.culverts.control_types, std::vector<std::string>{""});
 }
 
 }  // namespace
