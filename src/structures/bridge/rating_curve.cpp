@@ -209,11 +209,7 @@ BridgeRatingCurveResult compute_bridge_rating_curve(const BridgeRatingCurveInput
     const P& p = inputs.params;
     const std::size_t n = inputs.q_values.size();
     BridgeRatingCurveResult result;
-    result.q.reserve(n);
-    result.wsel.reserve(n);
-    result.wsel_down.reserve(n);
-    result.flow_regimes.reserve(n);
-    result.head_losses.reserve(n);
+    json::for_each_column(bridge_rating_columns, [&](const auto& c) { (result.*c.list).reserve(n); });
     if (n == 0) return result;
 
     const PreparedBridge b = prepare_bridge(p);
@@ -224,13 +220,10 @@ BridgeRatingCurveResult compute_bridge_rating_curve(const BridgeRatingCurveInput
                                 .deck = b.deck ? &*b.deck : nullptr, .interior = &b.interior};
     const BridgeContexts contexts = build_bridge_contexts(options, b.params);
     for (const double q : inputs.q_values) {
-        BridgeSolveResult row =
+        const BridgeSolveResult row =
             solve_bridge(q, p.tw_wsel, options, b.params, contexts, b.upstream_table, b.downstream_table);
         result.q.push_back(q);
-        result.wsel.push_back(row.wsel);
-        result.wsel_down.push_back(row.wsel_down);
-        result.flow_regimes.push_back(std::move(row.flow_regime));
-        result.head_losses.push_back(row.head_loss);
+        json::append_entries(result, bridge_rating_columns, row);
     }
     return result;
 }
