@@ -103,21 +103,27 @@ void append_row(SteadyResult& out, const SteadyResult& source, std::size_t row) 
                           [&](const auto& c) { (out.*c.list).push_back(checked_at(source.*c.list, row)); });
 }
 
+// One run over a sub-reach of the main channel: its edited input and its result.
+struct SubReachRun {
+    const SteadyInputs& inputs;
+    const SteadyResult& result;
+};
+
 // One row per main section in input order: at or below the junction from the
 // downstream run (so the junction's own row carries Q + Qt), above it from the
 // upstream run.
-void append_main_rows(SteadyResult& out, const SteadyInputs& in, double js, const SteadyInputs& down_in,
-                      const SteadyResult& down, const SteadyInputs& up_in, const SteadyResult& up) {
+void append_main_rows(SteadyResult& out, const SteadyInputs& in, double js, const SubReachRun& down,
+                      const SubReachRun& up) {
     for (const CrossSection& section : in.cross_sections) {
         const double st = section.station;
         if (at_or_below(st, js)) {
-            const auto row = first_matching(down_in.cross_sections, st);
+            const auto row = first_matching(down.inputs.cross_sections, st);
             if (!row) station_broken("missing downstream section ", st, "");
-            append_row(out, down, *row);
+            append_row(out, down.result, *row);
         } else if (at_or_above(st, js)) {
-            const auto row = first_matching(up_in.cross_sections, st);
+            const auto row = first_matching(up.inputs.cross_sections, st);
             if (!row) station_broken("missing upstream section ", st, "");
-            append_row(out, up, *row);
+            append_row(out, up.result, *row);
         } else {
             station_broken("cross-section station ", st, " not in main network");
         }
@@ -214,7 +220,7 @@ SteadyResult solve_junction(const SteadyInputs& in, const SteadyRun& run) {
     SteadyResult trib = run(tributary_inputs(in, std::move(tributary), qt, wj));
 
     SteadyResult out;
-    append_main_rows(out, in, js, down_in, down, up_in, up);
+    append_main_rows(out, in, js, {down_in, down}, {up_in, up});
     json::for_each_column(steady::tributary_columns, [&](const auto& c) { out.*c.list = std::move(trib.*c.from); });
     merge_culverts(out, in.culverts.culvert_stations ? in.culverts.culvert_stations->size() : 0, down, up);
     return out;

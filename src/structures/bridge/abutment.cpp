@@ -88,19 +88,16 @@ AbutmentInputs gather_abutment_inputs(const inputs::BridgeLists& l, std::size_t 
     return in;
 }
 
-std::optional<Abutment> build_abutment(double width, std::optional<double> station,
-                                       std::optional<double> top_elevation,
-                                       std::optional<std::vector<double>> top_profile_stations,
-                                       std::optional<std::vector<double>> top_profile_elevations,
-                                       double default_station, UnitSystem units, double skew_factor) {
+std::optional<Abutment> build_abutment(AbutmentSide side, double default_station, UnitSystem units,
+                                       double skew_factor) {
     // Judged in the input units, before conversion.
-    if (width <= min_abutment_width) return std::nullopt;
+    if (side.width <= min_abutment_width) return std::nullopt;
     Abutment a;
-    a.top_profile_stations = profile_in_metres(std::move(top_profile_stations), units);
-    a.top_profile_elevations = profile_in_metres(std::move(top_profile_elevations), units);
-    a.station = station ? to_metres(*station, units) : default_station;
-    if (top_elevation) a.top_elevation = to_metres(*top_elevation, units);
-    a.width = skewed_width(to_metres(width, units), skew_factor);
+    a.top_profile_stations = profile_in_metres(std::move(side.top_profile_stations), units);
+    a.top_profile_elevations = profile_in_metres(std::move(side.top_profile_elevations), units);
+    a.station = side.station ? to_metres(*side.station, units) : default_station;
+    if (side.top_elevation) a.top_elevation = to_metres(*side.top_elevation, units);
+    a.width = skewed_width(to_metres(side.width, units), skew_factor);
     return a;
 }
 
@@ -108,11 +105,11 @@ Abutments build_abutments(const AbutmentInputs& in, double default_left_station,
                           double skew_factor, UnitSystem units) {
     Abutments out;
     if (in.left_width || in.right_width) {
-        out.left = build_abutment(in.left_width.value_or(0.0), in.left_station, in.left_top_elevation,
-                                  in.left_top_profile_stations, in.left_top_profile_elevations,
+        out.left = build_abutment({in.left_width.value_or(0.0), in.left_station, in.left_top_elevation,
+                                   in.left_top_profile_stations, in.left_top_profile_elevations},
                                   default_left_station, units, skew_factor);
-        out.right = build_abutment(in.right_width.value_or(0.0), in.right_station, in.right_top_elevation,
-                                   in.right_top_profile_stations, in.right_top_profile_elevations,
+        out.right = build_abutment({in.right_width.value_or(0.0), in.right_station, in.right_top_elevation,
+                                    in.right_top_profile_stations, in.right_top_profile_elevations},
                                    default_right_station, units, skew_factor);
         if (out.left) out.left->footprint = profiled_footprint(*out.left, true);
         if (out.right) out.right->footprint = profiled_footprint(*out.right, false);

@@ -57,12 +57,18 @@ struct Abutments {
 // too short, a block width of 0 then.
 AbutmentInputs gather_abutment_inputs(const inputs::BridgeLists& lists, std::size_t i);
 
-// `width` in input units (an absent width is 0); `default_station` in metres.
-std::optional<Abutment> build_abutment(double width, std::optional<double> station,
-                                       std::optional<double> top_elevation,
-                                       std::optional<std::vector<double>> top_profile_stations,
-                                       std::optional<std::vector<double>> top_profile_elevations,
-                                       double default_station, geometry::UnitSystem units, double skew_factor);
+// One side's values as given, in input units.
+struct AbutmentSide {
+    double width = 0.0;  // an absent width is 0
+    std::optional<double> station;
+    std::optional<double> top_elevation;
+    std::optional<std::vector<double>> top_profile_stations;
+    std::optional<std::vector<double>> top_profile_elevations;
+};
+
+// `default_station` in metres.
+std::optional<Abutment> build_abutment(AbutmentSide side, double default_station, geometry::UnitSystem units,
+                                       double skew_factor);
 
 Abutments build_abutments(const AbutmentInputs& inputs, double default_left_station,
                           double default_right_station, double skew_factor, geometry::UnitSystem units);

@@ -20,43 +20,48 @@ constexpr double default_length = 10.0;
 // bracket the balance, m.
 constexpr double bracket_extension = 20.0;
 
-// The smaller net area of the two faces at z_b, kept from the last level asked: a
-// balance searched upward from ws_down asks at the same level on every trial.
-struct NarrowestOpening {
+// The tables of the two faces, and the smaller net area of the two at z_b kept from
+// the last level asked: a balance searched upward from ws_down asks at the same level
+// on every trial.
+struct OpeningTables {
+    const geometry::PropertyTable& upstream;
+    const geometry::PropertyTable& downstream;
     bool known = false;
     std::uint64_t z_bits = 0;
     double area = 0.0;
 };
 
-double narrowest_area(double z_b, const BridgeContext& ctx, const geometry::PropertyTable& up,
-                      const geometry::PropertyTable& down, NarrowestOpening& kept) {
+double narrowest_area(double z_b, const BridgeContext& ctx, OpeningTables& kept) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(z_b);
     if (kept.known && kept.z_bits == bits) return kept.area;
-    kept.area = min_ignoring_nan(face_net_area(up, z_b, ctx, Face::Upstream),
-                                 face_net_area(down, z_b, ctx, Face::Downstream));
+    kept.area = min_ignoring_nan(face_net_area(kept.upstream, z_b, ctx, Face::Upstream),
+                                 face_net_area(kept.downstream, z_b, ctx, Face::Downstream));
     kept.z_bits = bits;
     kept.known = true;
     return kept.area;
 }
 
+// The upstream face at a trial elevation: its net flow area (m²) and velocity head (m).
+struct UpstreamFace {
+    double area = 0.0;
+    double velocity_head = 0.0;
+};
+
 // The WSPRO-type loss (1 - rho / c)² h_vu, rho the upstream net area over the
 // smaller net area at the lower of the two water surfaces under the deck.
-double wspro_loss(const EnergyBalance& b, double x, double area_up, double head_up, const BridgeContext& ctx,
-                  const geometry::PropertyTable& up, const geometry::PropertyTable& down,
-                  NarrowestOpening& kept) {
+double wspro_loss(const EnergyBalance& b, double x, const UpstreamFace& face, const BridgeContext& ctx,
+                  OpeningTables& tables) {
     const double c = ctx.wspro_coeff;
     if (c < 1e-6) return 0.0;
     const double z_b = min_ignoring_nan(ctx.low_chord_min, min_ignoring_nan(b.ws_down, x));
-    const double a_b = narrowest_area(z_b, ctx, up, down, kept);
-    const double rho = area_up / max_ignoring_nan(a_b, 1e-5);
+    const double a_b = narrowest_area(z_b, ctx, tables);
+    const double rho = face.area / max_ignoring_nan(a_b, 1e-5);
     const double k = 1 - rho / c;
-    return max_ignoring_nan(k * k * head_up, 0.0);
+    return max_ignoring_nan(k * k * face.velocity_head, 0.0);
 }
 
-double residual_at(const EnergyBalance& b, double x, const BridgeContext& ctx,
-                   const geometry::PropertyTable& upstream_table, const geometry::PropertyTable& downstream_table,
-                   NarrowestOpening& kept) {
-    const NetOpeningFlow up = net_opening_flow(upstream_table, x, ctx.invert_up, ctx, Face::Upstream);
+double residual_at(const EnergyBalance& b, double x, const BridgeContext& ctx, OpeningTables& tables) {
+    const NetOpeningFlow up = net_opening_flow(tables.upstream, x, ctx.invert_up, ctx, Face::Upstream);
     const double area_up = up.area;
     const double conveyance_up = up.conveyance;
     // Friction slope from the mean of the two conveyances.
@@ -66,7 +71,7 @@ double residual_at(const EnergyBalance& b, double x, const BridgeContext& ctx,
     const double head_up = velocity_head(b.q, area_up);
     double loss = 0.0;
     if (b.wspro) {
-        loss = wspro_loss(b, x, area_up, head_up, ctx, upstream_table, downstream_table, kept);
+        loss = wspro_loss(b, x, {area_up, head_up}, ctx, tables);
     } else if (head_up > b.velocity_head_down) {
         loss = (head_up - b.velocity_head_down) * ctx.coeff_contraction;
     } else {
@@ -95,16 +100,16 @@ EnergyBalance energy_balance_at(double q, double ws_down, const BridgeContext& c
 double bridge_energy_residual(const EnergyBalance& b, double x, const BridgeContext& ctx,
                               const geometry::PropertyTable& upstream_table,
                               const geometry::PropertyTable& downstream_table) {
-    NarrowestOpening kept;
-    return residual_at(b, x, ctx, upstream_table, downstream_table, kept);
+    OpeningTables tables{upstream_table, downstream_table};
+    return residual_at(b, x, ctx, tables);
 }
 
 double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table,
                           const geometry::PropertyTable& downstream_table, bool wspro) {
     const EnergyBalance b = energy_balance_at(q, ws_down, ctx, downstream_table, wspro);
-    NarrowestOpening kept;
-    auto residual = [&](double x) { return residual_at(b, x, ctx, upstream_table, downstream_table, kept); };
+    OpeningTables tables{upstream_table, downstream_table};
+    auto residual = [&](double x) { return residual_at(b, x, ctx, tables); };
     const double lower = ws_down;
     double upper = ctx.low_chord_min;
     // The extended bracket is not checked: the search returns its last midpoint.

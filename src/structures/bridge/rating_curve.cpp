@@ -68,9 +68,12 @@ constexpr FaceKeys downstream_face{
     {&P::ineffective_right_stations_downstream, &P::ineffective_right_elevations_downstream,
      &P::ineffective_right_station_downstream, &P::ineffective_right_elevation_downstream}};
 
+SideBlockValues side_values(const P& p, const SideKeys& keys) {
+    return {p.*keys.stations, p.*keys.elevations, p.*keys.station, p.*keys.elevation};
+}
+
 SideBlockLists side_blocks(const P& p, const SideKeys& own, const SideKeys& shared) {
-    return bridge_side_arrays(p.*own.stations, p.*own.elevations, p.*own.station, p.*own.elevation,
-                              p.*shared.stations, p.*shared.elevations, p.*shared.station, p.*shared.elevation);
+    return bridge_side_arrays(side_values(p, own), side_values(p, shared));
 }
 
 // A face's blocks in the record's units; the face's own keys win over the shared ones.
@@ -197,12 +200,9 @@ CrossSection rectangular_cross_section(double width, double bed, double n, UnitS
     return section;
 }
 
-SideBlockLists bridge_side_arrays(const OptionalList& primary_stations, const OptionalList& primary_elevations,
-                                  const OptionalValue& primary_station, const OptionalValue& primary_elevation,
-                                  const OptionalList& fallback_stations, const OptionalList& fallback_elevations,
-                                  const OptionalValue& fallback_station, const OptionalValue& fallback_elevation) {
-    return {first_given(primary_stations, primary_station, fallback_stations, fallback_station),
-            first_given(primary_elevations, primary_elevation, fallback_elevations, fallback_elevation)};
+SideBlockLists bridge_side_arrays(const SideBlockValues& primary, const SideBlockValues& fallback) {
+    return {first_given(primary.stations, primary.station, fallback.stations, fallback.station),
+            first_given(primary.elevations, primary.elevation, fallback.elevations, fallback.elevation)};
 }
 
 BridgeRatingCurveResult compute_bridge_rating_curve(const BridgeRatingCurveInputs& inputs) {
@@ -221,7 +221,7 @@ BridgeRatingCurveResult compute_bridge_rating_curve(const BridgeRatingCurveInput
     const BridgeContexts contexts = build_bridge_contexts(options, b.params);
     for (const double q : inputs.q_values) {
         const BridgeSolveResult row =
-            solve_bridge(q, p.tw_wsel, options, b.params, contexts, b.upstream_table, b.downstream_table);
+            solve_bridge(q, p.tw_wsel, options, b.params, contexts, {b.upstream_table, b.downstream_table});
         result.q.push_back(q);
         json::append_entries(result, bridge_rating_columns, row);
     }

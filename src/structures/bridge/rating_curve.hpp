@@ -26,16 +26,18 @@ struct SideBlockLists {
     std::vector<double> elevations;
 };
 
+// The keys of one side of one face as the record gives them, borrowed: block lists
+// and single blocks.
+struct SideBlockValues {
+    const std::optional<std::vector<double>>& stations;
+    const std::optional<std::vector<double>>& elevations;
+    const std::optional<double>& station;
+    const std::optional<double>& elevation;
+};
+
 // Stations and elevations are chosen independently, each from the first of: the
 // primary list when present and not empty, the primary single value, the fallback
 // list when present and not empty, the fallback single value; else empty.
-SideBlockLists bridge_side_arrays(const std::optional<std::vector<double>>& primary_stations,
-                                  const std::optional<std::vector<double>>& primary_elevations,
-                                  const std::optional<double>& primary_station,
-                                  const std::optional<double>& primary_elevation,
-                                  const std::optional<std::vector<double>>& fallback_stations,
-                                  const std::optional<std::vector<double>>& fallback_elevations,
-                                  const std::optional<double>& fallback_station,
-                                  const std::optional<double>& fallback_elevation);
+SideBlockLists bridge_side_arrays(const SideBlockValues& primary, const SideBlockValues& fallback);
 
 }  // namespace velmora::bridge

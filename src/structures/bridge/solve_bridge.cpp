@@ -83,13 +83,14 @@ BridgeContexts build_bridge_contexts(const BridgeOptions& options, const BridgeP
 BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options, const BridgeParams& params,
                                const geometry::PropertyTable& upstream_table,
                                const geometry::PropertyTable& downstream_table) {
-    return solve_bridge(q, tw, options, params, build_bridge_contexts(options, params), upstream_table,
-                        downstream_table);
+    return solve_bridge(q, tw, options, params, build_bridge_contexts(options, params),
+                        {upstream_table, downstream_table});
 }
 
 BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options, const BridgeParams& params,
-                               const BridgeContexts& contexts, const geometry::PropertyTable& upstream_table,
-                               const geometry::PropertyTable& downstream_table) {
+                               const BridgeContexts& contexts, const FaceTables& tables) {
+    const geometry::PropertyTable& upstream_table = tables.upstream;
+    const geometry::PropertyTable& downstream_table = tables.downstream;
     const geometry::UnitSystem units = options.units;
     const double tw_si = length_to_si(tw, units);
     const double q_si = discharge_to_si(q, units);

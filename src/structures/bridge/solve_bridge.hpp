@@ -49,9 +49,14 @@ struct BridgeContexts {
 };
 BridgeContexts build_bridge_contexts(const BridgeOptions& options, const BridgeParams& params);
 
+// The property tables of a bridge's two faces, SI, borrowed.
+struct FaceTables {
+    const geometry::PropertyTable& upstream;
+    const geometry::PropertyTable& downstream;
+};
+
 // The same with the contexts built from `options` and `params` beforehand.
 BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options, const BridgeParams& params,
-                               const BridgeContexts& contexts, const geometry::PropertyTable& upstream_table,
-                               const geometry::PropertyTable& downstream_table);
+                               const BridgeContexts& contexts, const FaceTables& tables);
 
 }  // namespace velmora::bridge

@@ -60,8 +60,9 @@ TEST(BuildAbutments, UsBlockWidthOverSkewFloor) {
 }
 
 TEST(BuildAbutment, UsValuesConvertedDefaultStationNot) {
-    const auto a = build_abutment(10.0, std::nullopt, 20.0, std::vector<double>{0.0, 10.0},
-                                  std::vector<double>{20.0, 22.0}, 3.0, UnitSystem::USCustomary, 1.0);
+    const auto a = build_abutment({10.0, std::nullopt, 20.0, std::vector<double>{0.0, 10.0},
+                                   std::vector<double>{20.0, 22.0}},
+                                  3.0, UnitSystem::USCustomary, 1.0);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->station, 3.0);
     EXPECT_EQ(a->width, 10.0 * 0.3048);
@@ -70,12 +71,12 @@ TEST(BuildAbutment, UsValuesConvertedDefaultStationNot) {
 }
 
 TEST(BuildAbutment, WidthAtOrBelowOneMillionthInInputUnits) {
-    EXPECT_FALSE(build_abutment(1e-6, 0.0, std::nullopt, std::nullopt, std::nullopt, 0.0, UnitSystem::Metric, 1.0));
-    EXPECT_TRUE(build_abutment(2e-6, 0.0, std::nullopt, std::nullopt, std::nullopt, 0.0, UnitSystem::Metric, 1.0));
+    EXPECT_FALSE(build_abutment({1e-6, 0.0, std::nullopt, std::nullopt, std::nullopt}, 0.0, UnitSystem::Metric, 1.0));
+    EXPECT_TRUE(build_abutment({2e-6, 0.0, std::nullopt, std::nullopt, std::nullopt}, 0.0, UnitSystem::Metric, 1.0));
 }
 
 TEST(BuildAbutment, SinglePointProfileIsDropped) {
-    const auto a = build_abutment(10.0, 0.0, 4.0, std::vector<double>{5.0}, std::vector<double>{1.0}, 0.0,
+    const auto a = build_abutment({10.0, 0.0, 4.0, std::vector<double>{5.0}, std::vector<double>{1.0}}, 0.0,
                                   UnitSystem::Metric, 1.0);
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->top_profile_stations.empty());
@@ -84,8 +85,9 @@ TEST(BuildAbutment, SinglePointProfileIsDropped) {
 }
 
 TEST(BuildAbutment, ProfilesOfDifferentLengthsAreKeptButUnused) {
-    const auto a = build_abutment(10.0, 0.0, std::nullopt, std::vector<double>{0.0, 5.0, 10.0},
-                                  std::vector<double>{1.0, 2.0}, 0.0, UnitSystem::Metric, 1.0);
+    const auto a = build_abutment({10.0, 0.0, std::nullopt, std::vector<double>{0.0, 5.0, 10.0},
+                                   std::vector<double>{1.0, 2.0}},
+                                  0.0, UnitSystem::Metric, 1.0);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->top_profile_stations.size(), 3u);
     EXPECT_EQ(a->top_profile_elevations.size(), 2u);

@@ -68,8 +68,8 @@ class BridgeSideArrays : public testing::TestWithParam<SideCase> {};
 TEST_P(BridgeSideArrays, ChoosesEachListOnItsOwn) {
     const SideCase& c = GetParam();
     const SideBlockLists got =
-        bridge_side_arrays(c.primary_stations, c.primary_elevations, c.primary_station, c.primary_elevation,
-                           c.fallback_stations, c.fallback_elevations, c.fallback_station, c.fallback_elevation);
+        bridge_side_arrays({c.primary_stations, c.primary_elevations, c.primary_station, c.primary_elevation},
+                           {c.fallback_stations, c.fallback_elevations, c.fallback_station, c.fallback_elevation});
     EXPECT_EQ(got.stations, c.stations);
     EXPECT_EQ(got.elevations, c.elevations);
 }
