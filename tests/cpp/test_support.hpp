@@ -1,5 +1,6 @@
 // What the unit tests share: sections of rectangular channels, whose areas, widths and
 // critical depths can be worked by hand, and the message a broken invariant ends with.
+// The unit factors and gravity are the engine's own (utils/units.hpp).
 #pragma once
 
 #include <functional>
@@ -8,8 +9,9 @@
 
 #include "geometry/cross_section.hpp"
 #include "utils/broken_invariant.hpp"
+#include "utils/units.hpp"
 
-namespace velmora::testing {
+namespace velmora::test_support {
 
 // The shape of a rectangular channel: vertical walls `wall` high on a flat bed `width`
 // wide, one roughness zone of Manning n (none: no roughness breaks, the default n).
@@ -18,7 +20,18 @@ struct Rectangle {
     double wall = 10.0;
     std::optional<double> n = 0.03;
     geometry::UnitSystem units = geometry::UnitSystem::Metric;
+
+    // The same shape with its lengths read in `u`.
+    constexpr Rectangle in(geometry::UnitSystem u) const {
+        Rectangle r = *this;
+        r.units = u;
+        return r;
+    }
 };
+
+// Walls 5 high and no roughness breaks: a small table is quick and its levels fall on
+// whole metres.
+inline constexpr Rectangle low_walls{.wall = 5.0, .n = std::nullopt};
 
 // The channel at `station` on a bed at `bed`: x [0, 0, w, w], y [bed + wall, bed,
 // bed, bed + wall], in the shape's units.
@@ -45,4 +58,4 @@ inline std::string broken_message(const std::function<void()>& call) {
     return "";
 }
 
-}  // namespace velmora::testing
+}  // namespace velmora::test_support

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "sections.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::geometry {
 namespace {
 
 using namespace testing_sections;
 
-constexpr double g = 9.80665;
 
 // Rectangle 10 m wide with its bed at 0 and walls to 5 m, levels 0..5.
-PropertyTable narrow() { return build_property_table(rectangle(), 6); }
+PropertyTable narrow() { return build_property_table(rectangle(0, 0, low_walls), 6); }
 // Rectangle 20 m wide with its bed at 1 and walls to 4 m: a depth range of 3.
 PropertyTable wide() { return build_property_table(metric_section({0, 0, 20, 20}, {4, 1, 1, 4}), 4); }
 
@@ -118,12 +118,12 @@ struct ForceCase {
 // Rectangle 10 m wide, bed 0, top row 5 m: A = 10 h, and the first moment of a
 // rectangle is A h / 2; above the top the prism adds A_top dz + T dz² / 2.
 const ForceCase force_cases[] = {
-    {"AtLevel", 2, 10, 100 / (20 * g) + 20 * 2 / 2.0},
-    {"BetweenLevels", 2.5, 10, 100 / (25 * g) + 25 * 2.5 / 2},
-    {"AboveTop", 7, 10, 100 / (70 * g) + 245},
+    {"AtLevel", 2, 10, 100 / (20 * gravity) + 20 * 2 / 2.0},
+    {"BetweenLevels", 2.5, 10, 100 / (25 * gravity) + 25 * 2.5 / 2},
+    {"AboveTop", 7, 10, 100 / (70 * gravity) + 245},
     {"NoDischarge", 3, 0, 30 * 3 / 2.0},
     // The area is floored at 5 cm of depth; the integral runs to z itself.
-    {"AtBed", 0, 10, 100 / (0.5 * g)},
+    {"AtBed", 0, 10, 100 / (0.5 * gravity)},
 };
 
 class SpecificForce : public testing::TestWithParam<ForceCase> {};

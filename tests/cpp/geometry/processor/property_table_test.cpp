@@ -43,9 +43,9 @@ struct LevelCase {
 std::vector<LevelCase> level_cases() {
     return {
         // The point elevations 0 and 5 merge with the slices.
-        {"RectangleSixSlices", rectangle(), 6, {0, 1, 2, 3, 4, 5}},
-        {"NoSlicesTakesEnds", rectangle(), 0, {0, 5}},
-        {"OneSliceAsNone", rectangle(), 1, {0, 5}},
+        {"RectangleSixSlices", rectangle(0, 0, low_walls), 6, {0, 1, 2, 3, 4, 5}},
+        {"NoSlicesTakesEnds", rectangle(0, 0, low_walls), 0, {0, 5}},
+        {"OneSliceAsNone", rectangle(0, 0, low_walls), 1, {0, 5}},
         // The ground at both breaks (1) joins the ends and the points.
         {"BreaksAddGroundLevel", trapezoid_with_breaks(), 0, {0, 1, 2}},
         {"BreaksMergeWithSlices", trapezoid_with_breaks(), 5, {0, 0.5, 1, 1.5, 2}},
@@ -73,14 +73,14 @@ INSTANTIATE_TEST_SUITE_P(All, PropertyTableLevels, testing::ValuesIn(level_cases
                          [](const auto& info) { return info.param.name; });
 
 TEST(PropertyTable, RowsAreSectionPropertiesAtTheLevels) {
-    const PropertyTable table = build_property_table(rectangle(), 6);
+    const PropertyTable table = build_property_table(rectangle(0, 0, low_walls), 6);
     ASSERT_EQ(table.size(), 6u);
     EXPECT_EQ(table[0], PropertyRow{.wsel = 0});
-    EXPECT_EQ(table[2], section_properties_at(rectangle(), 2, nullptr, nullptr));
+    EXPECT_EQ(table[2], section_properties_at(rectangle(0, 0, low_walls), 2, nullptr, nullptr));
 }
 
 TEST(PropertyTable, ObstructionsOfTheSectionApply) {
-    CrossSection s = rectangle();
+    CrossSection s = rectangle(0, 0, low_walls);
     s.blocked_obstructions = std::vector<BlockedObstruction>{{{2, 4}, {3, 3}}};
     const PropertyTable table = build_property_table(s, 6);
     EXPECT_EQ(table[2], section_properties_at(s, 2, nullptr, &*s.blocked_obstructions));
@@ -98,9 +98,9 @@ TEST(PropertyTable, UsSectionBuildsFromItsWorkingCopy) {
 
 TEST(PropertyTable, ListBuildsEachInOrder) {
     const std::vector<PropertyTable> tables =
-        build_property_tables({rectangle(), trapezoid_with_breaks(), metric_section({}, {})}, 3);
+        build_property_tables({rectangle(0, 0, low_walls), trapezoid_with_breaks(), metric_section({}, {})}, 3);
     ASSERT_EQ(tables.size(), 3u);
-    EXPECT_EQ(tables[0], build_property_table(rectangle(), 3));
+    EXPECT_EQ(tables[0], build_property_table(rectangle(0, 0, low_walls), 3));
     EXPECT_EQ(tables[1], build_property_table(trapezoid_with_breaks(), 3));
     EXPECT_TRUE(tables[2].empty());
 }
@@ -173,7 +173,7 @@ const LookupCase lookup_cases[] = {
 class Lookup : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(Lookup, RectangleTable) {
-    expect_row(lookup_properties(build_property_table(rectangle(), 6), GetParam().z), GetParam().expected);
+    expect_row(lookup_properties(build_property_table(rectangle(0, 0, low_walls), 6), GetParam().z), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Lookup, testing::ValuesIn(lookup_cases),
@@ -198,8 +198,8 @@ TEST(Lookup, DegenerateBracketReturnsLowerRow) {
 
 class PropertiesWithIneffectiveAreas : public testing::Test {
 protected:
-    CrossSection section = rectangle();
-    PropertyTable table = build_property_table(rectangle(), 6);
+    CrossSection section = rectangle(0, 0, low_walls);
+    PropertyTable table = build_property_table(rectangle(0, 0, low_walls), 6);
 };
 
 TEST_F(PropertiesWithIneffectiveAreas, WithoutBlocksLooksTheTableUp) {
@@ -228,7 +228,7 @@ TEST_F(PropertiesWithIneffectiveAreas, BlocksComputeDirectly) {
 }
 
 TEST_F(PropertiesWithIneffectiveAreas, UsSectionIsConverted) {
-    CrossSection us = rectangle();
+    CrossSection us = rectangle(0, 0, low_walls);
     us.unit_system = UnitSystem::USCustomary;
     const IneffectiveFlowAreas blocks{{{6 * 0.3048, 3 * 0.3048}}, {}};
     EXPECT_EQ(properties_with_ineffective_areas(table, us, 0.6, &blocks),

@@ -66,11 +66,11 @@ std::vector<PropertyCase> property_cases() {
     const double trapezoid_p = 6 + 2 * std::sqrt(2.0);
 
     return {
-        {"RectangleAtTwo", rectangle(), 2, {}, {}, {2, 20, 14, 10, manning(20, 14, n_default), 20, 20, 20}},
-        {"RectangleAtBed", rectangle(), 0, {}, {}, {0, 0, 0, 0, 0, 0, 0, 0}},
-        {"RectangleBelowBed", rectangle(), -1, {}, {}, {-1, 0, 0, 0, 0, 0, 0, 0}},
+        {"RectangleAtTwo", rectangle(0, 0, low_walls), 2, {}, {}, {2, 20, 14, 10, manning(20, 14, n_default), 20, 20, 20}},
+        {"RectangleAtBed", rectangle(0, 0, low_walls), 0, {}, {}, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"RectangleBelowBed", rectangle(0, 0, low_walls), -1, {}, {}, {-1, 0, 0, 0, 0, 0, 0, 0}},
         // Nothing is added beyond the ends of the ground line.
-        {"RectangleAboveWalls", rectangle(), 6, {}, {}, {6, 60, 20, 10, manning(60, 20, n_default), 60, 60, 60}},
+        {"RectangleAboveWalls", rectangle(0, 0, low_walls), 6, {}, {}, {6, 60, 20, 10, manning(60, 20, n_default), 60, 60, 60}},
         {"OnePoint", metric_section({0}, {0}), 2, {}, {}, {2, 0, 0, 0, 0, 0, 0, 0}},
         // Both sides clipped at stations 5 and 15.
         {"VShape", metric_section({0, 10, 20}, {10, 0, 10}), 5, {}, {},
@@ -93,7 +93,7 @@ std::vector<PropertyCase> property_cases() {
          {1, 2, 2, 2, manning(2, 2, 0.05), 2, 2, 2}},
         {"MidStationLeftOfBreak", with_roughness(metric_section({8.98, 11}, {0, 0}), {0, 10}, {0.03, 0.05}), 1,
          {}, {}, {1, 2.02, 2.02, 2.02, manning(2.02, 2.02, 0.03), 2.02, 2.02, 2.02}},
-        {"ObstructionRaisesFloor", rectangle(), 2, {}, std::vector{step_2_to_4},
+        {"ObstructionRaisesFloor", rectangle(0, 0, low_walls), 2, {}, std::vector{step_2_to_4},
          {2, 16.0 / 3, step_p2, 16.0 / 3, manning(16.0 / 3, step_p2, n_default), 16.0 / 3, 16.0 / 3, 16.0 / 3}},
         {"ObstructionOverGroundPoints", metric_section({0, 0, 2, 4, 10, 10}, {5, 0, 0, 0, 0, 5}), 2, {},
          std::vector{step_2_to_4},
@@ -101,14 +101,14 @@ std::vector<PropertyCase> property_cases() {
         {"ObstructionOverDoubledPoints",
          metric_section({0, 0, 2, 2, 4, 4, 10, 10}, {5, 0, 0, 0, 0, 0, 0, 5}), 2, {}, std::vector{step_2_to_4},
          {2, 16.0 / 3, step_p2, 16.0 / 3, manning(16.0 / 3, step_p2, n_default), 16.0 / 3, 16.0 / 3, 16.0 / 3}},
-        {"ObstructionSubmerged", rectangle(), 4, {}, std::vector{step_2_to_4},
+        {"ObstructionSubmerged", rectangle(0, 0, low_walls), 4, {}, std::vector{step_2_to_4},
          {4, 22, step_p4, 10, manning(22, step_p4, n_default), 22, 22, 22}},
         // Ignored: stations not ascending, elevations fewer than stations, below the ground.
-        {"ObstructionDescending", rectangle(), 2, {}, std::vector{BlockedObstruction{{4, 2}, {3, 3}}},
+        {"ObstructionDescending", rectangle(0, 0, low_walls), 2, {}, std::vector{BlockedObstruction{{4, 2}, {3, 3}}},
          {2, 20, 14, 10, manning(20, 14, n_default), 20, 20, 20}},
-        {"ObstructionShortElevations", rectangle(), 2, {}, std::vector{BlockedObstruction{{2, 3, 4}, {3, 3}}},
+        {"ObstructionShortElevations", rectangle(0, 0, low_walls), 2, {}, std::vector{BlockedObstruction{{2, 3, 4}, {3, 3}}},
          {2, 20, 14, 10, manning(20, 14, n_default), 20, 20, 20}},
-        {"ObstructionBelowGround", rectangle(), 2, {}, std::vector{BlockedObstruction{{2, 4}, {-1, -1}}},
+        {"ObstructionBelowGround", rectangle(0, 0, low_walls), 2, {}, std::vector{BlockedObstruction{{2, 4}, {-1, -1}}},
          {2, 20, 14, 10, manning(20, 14, n_default), 20, 20, 20}},
         // Left block (6, 3) below its elevation: the wall at 0 and the floor 0..5
         // (mid 2.5) are ineffective, the floor 5..10 (mid 7.5) and its wall are not.

@@ -9,6 +9,7 @@
 
 #include "geometry/cross_section.hpp"
 #include "geometry/processor/section_properties.hpp"
+#include "test_support.hpp"
 
 namespace velmora::geometry::testing_sections {
 
@@ -29,7 +30,8 @@ inline CrossSection metric_section(std::vector<double> x, std::vector<double> y)
 }
 
 // 10 m wide, walls 5 m high, bed at 0, no roughness breaks (n = 0.035).
-inline CrossSection rectangle() { return metric_section({0, 0, 10, 10}, {5, 0, 0, 5}); }
+using test_support::low_walls;
+using test_support::rectangle;
 
 // Expected columns of a row; wsel compared exactly, the rest to round-off.
 struct Row {

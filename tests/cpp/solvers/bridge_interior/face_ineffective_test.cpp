@@ -27,7 +27,7 @@ TEST(OffsetIneffectiveBlocks, StationsMoveByTheOrigin) {
 }
 
 TEST(FaceIneffectiveAreas, SectionAreasOutrankTheBlocks) {
-    CrossSection face = rectangle_at(0, 0);
+    CrossSection face = rectangle(0, 0, low_walls);
     face.ineffective_flow_areas = IneffectiveFlowAreas{{}, {{3.0, 4.0}}};
     EXPECT_EQ(face_ineffective_areas(face, relative_blocks, 40.0, UnitSystem::Metric), face.ineffective_flow_areas);
     // Metric areas into a US run multiply by the rounded inverse factor.

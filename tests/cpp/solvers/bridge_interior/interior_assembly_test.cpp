@@ -16,10 +16,10 @@ using geometry::IneffectiveFlowAreas;
 
 // The two nodes a bridge lies between, SI: 600 (bed 2) and 580 (bed 1).
 struct FaceNodes {
-    std::optional<CrossSection> up_section = rectangle_at(600, 2);
-    std::optional<CrossSection> down_section = rectangle_at(580, 1);
-    PropertyTable up_table = geometry::build_property_table(rectangle_at(600, 2), slices);
-    PropertyTable down_table = geometry::build_property_table(rectangle_at(580, 1), slices);
+    std::optional<CrossSection> up_section = rectangle(600, 2, low_walls);
+    std::optional<CrossSection> down_section = rectangle(580, 1, low_walls);
+    PropertyTable up_table = geometry::build_property_table(rectangle(600, 2, low_walls), slices);
+    PropertyTable down_table = geometry::build_property_table(rectangle(580, 1, low_walls), slices);
 };
 
 const IneffectiveFlowAreas relative_blocks{{{2.0, 101.0}, {8.0, 101.5}}, {}};
@@ -56,7 +56,7 @@ TEST(AssembleBridgeInterior, GivenOriginOffsetsTheBlocks) {
     n.up_section.reset();
     BridgeInteriorInput input;
     input.origin = 40;
-    input.internal_sections = {rectangle_at(590, 0)};
+    input.internal_sections = {rectangle(590, 0, low_walls)};
     const bridge::BridgeInterior b = assemble(input, n, 2, 1, UnitSystem::Metric);
     EXPECT_EQ(b.origin, 40);
     const IneffectiveFlowAreas shifted{{{42.0, 101.0}, {48.0, 101.5}}, {}};
@@ -83,7 +83,7 @@ TEST(AssembleBridgeInterior, NodeSectionsServeAsFacesInRunUnits) {
 
 // Points from x 10 to 80 ft, lowest y 95 ft.
 CrossSection feet_face() {
-    CrossSection s = rectangle_at(1000, 95, UnitSystem::USCustomary);
+    CrossSection s = rectangle(1000, 95, low_walls.in(UnitSystem::USCustomary));
     s.x = {10, 10, 80, 80};
     return s;
 }
@@ -113,9 +113,9 @@ TEST(AssembleBridgeInterior, OwnFaceSectionInEitherRun) {
 
 TEST(AssembleBridgeInterior, LengthFromTheBridgesOwnSections) {
     BridgeInteriorInput input;
-    input.upstream_section = rectangle_at(100, 0);
-    input.internal_sections = {rectangle_at(98, 0), rectangle_at(92, 0)};
-    input.downstream_section = rectangle_at(90, 0);
+    input.upstream_section = rectangle(100, 0, low_walls);
+    input.internal_sections = {rectangle(98, 0, low_walls), rectangle(92, 0, low_walls)};
+    input.downstream_section = rectangle(90, 0, low_walls);
     EXPECT_EQ(assemble(input, FaceNodes{}, 2, 1, UnitSystem::Metric).interior_length, 10);
 
     // Neither sections nor a node distance: the bridge length, 50 ft.

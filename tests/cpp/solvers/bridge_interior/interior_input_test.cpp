@@ -24,8 +24,8 @@ const double nan = std::numeric_limits<double>::quiet_NaN();
 inputs::BridgeLists three_bridges() {
     inputs::BridgeLists lists;
     lists.bridge_stations = {{500, 300, 100}};
-    lists.bridge_upstream_cross_sections = {{rectangle_at(510, 0), rectangle_at(1000, 0, UnitSystem::USCustomary)}};
-    lists.bridge_internal_cross_sections = {{{rectangle_at(505, 0), rectangle_at(495, 0)}, {}}};
+    lists.bridge_upstream_cross_sections = {{rectangle(510, 0, low_walls), rectangle(1000, 0, low_walls.in(UnitSystem::USCustomary))}};
+    lists.bridge_internal_cross_sections = {{{rectangle(505, 0, low_walls), rectangle(495, 0, low_walls)}, {}}};
     lists.bridge_opening_reach_station_origins = {{40}};
     return lists;
 }
@@ -33,7 +33,7 @@ inputs::BridgeLists three_bridges() {
 TEST(BridgeInteriorInput, ListsShorterThanTheBridgesGiveNothing) {
     const inputs::BridgeLists lists = three_bridges();
     const BridgeInteriorInput first = bridge_interior_input(lists, 0);
-    EXPECT_EQ(first.upstream_section, rectangle_at(510, 0));
+    EXPECT_EQ(first.upstream_section, rectangle(510, 0, low_walls));
     EXPECT_FALSE(first.downstream_section);
     ASSERT_EQ(first.internal_sections.size(), 2u);
     EXPECT_EQ(first.internal_sections[1].station, 495);
@@ -41,7 +41,7 @@ TEST(BridgeInteriorInput, ListsShorterThanTheBridgesGiveNothing) {
 
     // Sections stay in their own units.
     const BridgeInteriorInput second = bridge_interior_input(lists, 1);
-    EXPECT_EQ(second.upstream_section, rectangle_at(1000, 0, UnitSystem::USCustomary));
+    EXPECT_EQ(second.upstream_section, rectangle(1000, 0, low_walls.in(UnitSystem::USCustomary)));
     EXPECT_TRUE(second.internal_sections.empty());
     EXPECT_FALSE(second.origin);
 
@@ -50,9 +50,9 @@ TEST(BridgeInteriorInput, ListsShorterThanTheBridgesGiveNothing) {
 }
 
 TEST(StationInMetres, ByTheSectionsOwnUnits) {
-    EXPECT_EQ(station_in_metres(rectangle_at(1000, 0, UnitSystem::USCustomary)), 1000 * 0.3048);
-    EXPECT_DOUBLE_EQ(station_in_metres(rectangle_at(1000, 0, UnitSystem::USCustomary)), 304.8);
-    EXPECT_EQ(station_in_metres(rectangle_at(300, 0)), 300);
+    EXPECT_EQ(station_in_metres(rectangle(1000, 0, low_walls.in(UnitSystem::USCustomary))), 1000 * 0.3048);
+    EXPECT_DOUBLE_EQ(station_in_metres(rectangle(1000, 0, low_walls.in(UnitSystem::USCustomary))), 304.8);
+    EXPECT_EQ(station_in_metres(rectangle(300, 0, low_walls)), 300);
 }
 
 std::vector<std::optional<double>> stations_of(const std::vector<OpeningSection>& openings) {
@@ -76,13 +76,13 @@ TEST(OpeningSections, FacesWithoutSectionsStillEnter) {
 // Faces take the caller's stations; internal sections their own, in metres, in input order.
 TEST(OpeningSections, FacesThenInternalSectionsThenDownstreamFace) {
     BridgeInteriorInput input;
-    input.upstream_section = rectangle_at(999, 1);
-    input.internal_sections = {rectangle_at(1000, 0, UnitSystem::USCustomary), rectangle_at(300, 0)};
+    input.upstream_section = rectangle(999, 1, low_walls);
+    input.internal_sections = {rectangle(1000, 0, low_walls.in(UnitSystem::USCustomary)), rectangle(300, 0, low_walls)};
     const std::vector<OpeningSection> openings = opening_sections(input, 310.0, 290.0);
     ASSERT_EQ(openings.size(), 4u);
-    EXPECT_EQ(openings[0], (OpeningSection{rectangle_at(999, 1), 310.0}));
+    EXPECT_EQ(openings[0], (OpeningSection{rectangle(999, 1, low_walls), 310.0}));
     EXPECT_EQ(openings[1], (OpeningSection{input.internal_sections[0], 1000 * 0.3048}));
-    EXPECT_EQ(openings[2], (OpeningSection{rectangle_at(300, 0), 300.0}));
+    EXPECT_EQ(openings[2], (OpeningSection{rectangle(300, 0, low_walls), 300.0}));
     EXPECT_EQ(openings[3], (OpeningSection{std::nullopt, 290.0}));
 
     // One internal section is enough to place coincident faces.
@@ -118,9 +118,9 @@ const LengthCase length_cases[] = {
 BridgeInteriorInput input_at(std::optional<double> upstream, const std::vector<double>& internal,
                              std::optional<double> downstream) {
     BridgeInteriorInput input;
-    if (upstream) input.upstream_section = rectangle_at(*upstream, 0);
-    for (double s : internal) input.internal_sections.push_back(rectangle_at(s, 0));
-    if (downstream) input.downstream_section = rectangle_at(*downstream, 0);
+    if (upstream) input.upstream_section = rectangle(*upstream, 0, low_walls);
+    for (double s : internal) input.internal_sections.push_back(rectangle(s, 0, low_walls));
+    if (downstream) input.downstream_section = rectangle(*downstream, 0, low_walls);
     return input;
 }
 
@@ -138,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(All, InteriorLength, testing::ValuesIn(length_cases),
 
 TEST(InteriorLength, USSectionsCountInMetres) {
     BridgeInteriorInput input;
-    input.upstream_section = rectangle_at(100, 0, UnitSystem::USCustomary);
-    input.downstream_section = rectangle_at(20, 0);
+    input.upstream_section = rectangle(100, 0, low_walls.in(UnitSystem::USCustomary));
+    input.downstream_section = rectangle(20, 0, low_walls);
     EXPECT_EQ(bridge_interior_length(input, 0, 0, UnitSystem::USCustomary), 100 * 0.3048 - 20);
 }
 

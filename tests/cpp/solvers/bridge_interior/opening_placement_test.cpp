@@ -21,7 +21,7 @@ using namespace testing_reach;
 constexpr double round_off = 1e-12;
 
 // Nodes at 600 (bed 2) and 400 (bed 0).
-NodeList two_nodes() { return reach_of({rectangle_at(600, 2), rectangle_at(400, 0)}); }
+NodeList two_nodes() { return reach_of({rectangle(600, 2, low_walls), rectangle(400, 0, low_walls)}); }
 
 void insert(NodeList& r, std::vector<OpeningSection> openings) {
     insert_opening_sections(r, std::move(openings), slices);
@@ -32,7 +32,7 @@ TEST(InsertOpeningSections, FacesWithoutSectionsMakeBlendedNodes) {
     const NodeList before = two_nodes();
     NodeList r = before;
     insert(r, {{std::nullopt, 510}, {std::nullopt, 490}});
-    ASSERT_EQ(stations_of(r), (std::vector<double>{600, 510, 490, 400}));
+    ASSERT_EQ(node_stations(r), (std::vector<double>{600, 510, 490, 400}));
 
     // 510: weight (600 - 510) / 200 = 0.45, bed 2 × 0.55 = 1.1.
     const geometry::BlendedTable at_510 =
@@ -47,8 +47,8 @@ TEST(InsertOpeningSections, FacesWithoutSectionsMakeBlendedNodes) {
 
     // Each takes its upstream neighbour's section at its own station.
     ASSERT_TRUE(r[1].section && r[2].section);
-    EXPECT_EQ(*r[1].section, rectangle_at(510, 2));
-    EXPECT_EQ(*r[2].section, rectangle_at(490, 2));
+    EXPECT_EQ(*r[1].section, rectangle(510, 2, low_walls));
+    EXPECT_EQ(*r[2].section, rectangle(490, 2, low_walls));
     EXPECT_EQ(r[3].table, before[1].table);
 }
 
@@ -57,20 +57,20 @@ TEST(InsertOpeningSections, SectionOfTheDownstreamNeighbourOrNone) {
     NodeList r = two_nodes();
     r[0].section.reset();
     insert(r, {{std::nullopt, 500}});
-    EXPECT_EQ(r[1].section, rectangle_at(500, 0));
+    EXPECT_EQ(r[1].section, rectangle(500, 0, low_walls));
 
     for (reach::ReachNode& node : r) node.section.reset();
     insert(r, {{std::nullopt, 450}});
-    EXPECT_EQ(stations_of(r), (std::vector<double>{600, 500, 450, 400}));
+    EXPECT_EQ(node_stations(r), (std::vector<double>{600, 500, 450, 400}));
     EXPECT_FALSE(r[2].section);
 }
 
 // A section of its own gives the new node its SI geometry, table and lowest point.
 TEST(InsertOpeningSections, OwnSectionEntersInSI) {
     NodeList r = two_nodes();
-    const CrossSection feet = rectangle_at(9999, 10, UnitSystem::USCustomary);  // bed 3.048 m
+    const CrossSection feet = rectangle(9999, 10, low_walls.in(UnitSystem::USCustomary));  // bed 3.048 m
     insert(r, {{feet, 450}});
-    ASSERT_EQ(stations_of(r), (std::vector<double>{600, 450, 400}));
+    ASSERT_EQ(node_stations(r), (std::vector<double>{600, 450, 400}));
     CrossSection si = geometry::section_to_si(feet);
     si.station = 450;
     EXPECT_EQ(r[1].section, si);
@@ -86,34 +86,34 @@ TEST(InsertOpeningSections, FaceAtANodeReplacesItsSection) {
     insert(r, {{std::nullopt, 400 - 5e-5}});
     EXPECT_EQ(r, before);
 
-    insert(r, {{rectangle_at(123, -1), 600 + 5e-5}});
-    EXPECT_EQ(stations_of(r), stations_of(before));
-    EXPECT_EQ(r[0].section, rectangle_at(123, -1));
-    EXPECT_EQ(r[0].table, geometry::build_property_table(rectangle_at(123, -1), slices));
+    insert(r, {{rectangle(123, -1, low_walls), 600 + 5e-5}});
+    EXPECT_EQ(node_stations(r), node_stations(before));
+    EXPECT_EQ(r[0].section, rectangle(123, -1, low_walls));
+    EXPECT_EQ(r[0].table, geometry::build_property_table(rectangle(123, -1, low_walls), slices));
     EXPECT_EQ(r[0].bed, -1);
 }
 
 TEST(InsertOpeningSections, OutsideTheReachIsDropped) {
     const NodeList before = two_nodes();
     NodeList r = before;
-    insert(r, {{rectangle_at(0, 0), 600.001}, {std::nullopt, 399.999}});
+    insert(r, {{rectangle(0, 0, low_walls), 600.001}, {std::nullopt, 399.999}});
     EXPECT_EQ(r, before);
 
-    NodeList single = reach_of({rectangle_at(600, 2)});
-    insert(single, {{rectangle_at(0, 0), 500}});
-    EXPECT_EQ(stations_of(single), std::vector<double>{600});
+    NodeList single = reach_of({rectangle(600, 2, low_walls)});
+    insert(single, {{rectangle(0, 0, low_walls), 500}});
+    EXPECT_EQ(node_stations(single), std::vector<double>{600});
 }
 
 // Placed from upstream whatever the given order; each sees the nodes placed before it.
 TEST(InsertOpeningSections, HighestStationFirst) {
     NodeList r = two_nodes();
-    insert(r, {{std::nullopt, 450}, {rectangle_at(1, 1), 550}, {rectangle_at(2, 2), 550}});
-    ASSERT_EQ(stations_of(r), (std::vector<double>{600, 550, 450, 400}));
+    insert(r, {{std::nullopt, 450}, {rectangle(1, 1, low_walls), 550}, {rectangle(2, 2, low_walls), 550}});
+    ASSERT_EQ(node_stations(r), (std::vector<double>{600, 550, 450, 400}));
     // The later of two equal stations matches the node the earlier one made.
-    EXPECT_EQ(r[1].section, rectangle_at(2, 2));
+    EXPECT_EQ(r[1].section, rectangle(2, 2, low_walls));
     // 450 lies between 550 (bed 2) and 400 (bed 0) at weight 100 / 150: bed 2/3.
     EXPECT_NEAR(r[2].bed, 2.0 / 3.0, round_off);
-    EXPECT_EQ(r[2].section, rectangle_at(450, 2));
+    EXPECT_EQ(r[2].section, rectangle(450, 2, low_walls));
 }
 
 TEST(InsertOpeningSections, CarriedValuesInterpolatedByPosition) {
@@ -121,7 +121,7 @@ TEST(InsertOpeningSections, CarriedValuesInterpolatedByPosition) {
     std::vector<double> wsel{10, 8};
     std::vector<double> q{100, 80};
     const std::array<std::vector<double>*, 2> carried{&wsel, &q};
-    insert_opening_sections(r, {{std::nullopt, 510}, {rectangle_at(0, 0), 490}}, slices, carried);
+    insert_opening_sections(r, {{std::nullopt, 510}, {rectangle(0, 0, low_walls), 490}}, slices, carried);
     // 510 at weight 0.45: 10 - 0.9, 100 - 9; 490 at 20/110 from there: 9.1 - 0.2, 91 - 2.
     ASSERT_EQ(r.size(), 4u);
     ASSERT_EQ(wsel.size(), 4u);
@@ -149,7 +149,7 @@ TEST(InsertOpeningSections, NaNStationCannotBeOrdered) {
               "bridge opening station is not a number and cannot be ordered");
     // Alone it is never compared, and matches no node and no interval.
     insert(r, {{std::nullopt, nan}});
-    EXPECT_EQ(stations_of(r).size(), 2u);
+    EXPECT_EQ(node_stations(r).size(), 2u);
 }
 
 struct FaceCase {

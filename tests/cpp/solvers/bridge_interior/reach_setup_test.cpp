@@ -47,8 +47,8 @@ class BridgeFaceStations : public testing::TestWithParam<FaceCase> {};
 TEST_P(BridgeFaceStations, FromSectionsElseStationAndLength) {
     const FaceCase& c = GetParam();
     BridgeInteriorInput input;
-    if (c.upstream) input.upstream_section = rectangle_at(*c.upstream, 0);
-    if (c.downstream) input.downstream_section = rectangle_at(*c.downstream, 0);
+    if (c.upstream) input.upstream_section = rectangle(*c.upstream, 0, low_walls);
+    if (c.downstream) input.downstream_section = rectangle(*c.downstream, 0, low_walls);
     EXPECT_EQ(bridge_face_stations(input, 500, c.length), c.faces);
 }
 
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(All, BridgeFaceStations, testing::ValuesIn(face_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Nodes at 600 (bed 2) and 400 (bed 0).
-NodeList two_nodes() { return reach_of({rectangle_at(600, 2), rectangle_at(400, 0)}); }
+NodeList two_nodes() { return reach_of({rectangle(600, 2, low_walls), rectangle(400, 0, low_walls)}); }
 
 Nodes setup(const inputs::BridgeLists& bridges, NodeList& r, UnitSystem units = UnitSystem::Metric) {
     return setup_bridge_interiors(bridges, units, slices, r);
@@ -68,8 +68,8 @@ TEST(SetupBridgeInteriors, BridgeWithLengthGetsTwoFaceNodes) {
     in.bridge_lengths = {{20}};
     NodeList r = two_nodes();
     EXPECT_EQ(setup(in, r), Nodes{1});
-    EXPECT_EQ(stations_of(r), (std::vector<double>{600, 510, 490, 400}));
-    EXPECT_EQ(r[2].section, rectangle_at(490, 2));
+    EXPECT_EQ(node_stations(r), (std::vector<double>{600, 510, 490, 400}));
+    EXPECT_EQ(r[2].section, rectangle(490, 2, low_walls));
 }
 
 TEST(SetupBridgeInteriors, BridgeWithoutLengthLiesBetweenExistingNodes) {
@@ -91,7 +91,7 @@ TEST(SetupBridgeInteriors, NoBridgesChangeNothing) {
         in.bridge_lengths = {{20}};
         NodeList r = before;
         EXPECT_TRUE(setup(in, r).empty());
-        EXPECT_EQ(stations_of(r), stations_of(before));
+        EXPECT_EQ(node_stations(r), node_stations(before));
     }
 }
 
@@ -100,9 +100,9 @@ TEST(SetupBridgeInteriors, StationAndLengthInFeet) {
     inputs::BridgeLists in;
     in.bridge_stations = {{1000}};
     in.bridge_lengths = {{40}};
-    NodeList r = reach_of({rectangle_at(320, 1), rectangle_at(290, 0)});
+    NodeList r = reach_of({rectangle(320, 1, low_walls), rectangle(290, 0, low_walls)});
     EXPECT_EQ(setup(in, r, UnitSystem::USCustomary), Nodes{1});
-    ASSERT_EQ(stations_of(r).size(), 4u);
+    ASSERT_EQ(node_stations(r).size(), 4u);
     EXPECT_NEAR(r[1].station, 310.896, round_off);
     EXPECT_NEAR(r[2].station, 298.704, round_off);
 }
@@ -112,13 +112,13 @@ TEST(SetupBridgeInteriors, StationAndLengthInFeet) {
 TEST(SetupBridgeInteriors, FaceSectionsGivenTheWrongWayRound) {
     inputs::BridgeLists in;
     in.bridge_stations = {{500}};
-    const CrossSection up = rectangle_at(480, 1);
-    const CrossSection down = rectangle_at(520 / 0.3048, 1, UnitSystem::USCustomary);
+    const CrossSection up = rectangle(480, 1, low_walls);
+    const CrossSection down = rectangle(520 / 0.3048, 1, low_walls.in(UnitSystem::USCustomary));
     in.bridge_upstream_cross_sections = {{up}};
     in.bridge_downstream_cross_sections = {{down}};
     NodeList r = two_nodes();
     EXPECT_EQ(setup(in, r), Nodes{1});
-    ASSERT_EQ(stations_of(r).size(), 4u);
+    ASSERT_EQ(node_stations(r).size(), 4u);
     EXPECT_NEAR(r[1].station, 520, round_off);
     EXPECT_EQ(r[2].station, 480);
     CrossSection up_at = up;
@@ -137,21 +137,21 @@ TEST(SetupBridgeInteriors, InternalSectionsDoNotPartTheFaces) {
     inputs::BridgeLists in;
     in.bridge_stations = {{500, 300}};
     in.bridge_lengths = {{20}};
-    in.bridge_internal_cross_sections = {{{rectangle_at(500, 1)}, {rectangle_at(300, 1)}}};
+    in.bridge_internal_cross_sections = {{{rectangle(500, 1, low_walls)}, {rectangle(300, 1, low_walls)}}};
     // The second bridge has no length and no face sections: it lies between the
     // existing nodes however many internal sections it has.
     NodeList r = two_nodes();
-    r.push_back(reach_of({rectangle_at(200, -1)})[0]);
+    r.push_back(reach_of({rectangle(200, -1, low_walls)})[0]);
     EXPECT_EQ(setup(in, r), (Nodes{1, 3}));
-    EXPECT_EQ(stations_of(r), (std::vector<double>{600, 510, 490, 400, 200}));
+    EXPECT_EQ(node_stations(r), (std::vector<double>{600, 510, 490, 400, 200}));
 
     // With face sections of its own, likewise.
-    in.bridge_upstream_cross_sections = {{rectangle_at(505, 0.5)}};
-    in.bridge_downstream_cross_sections = {{rectangle_at(495, 0.5)}};
+    in.bridge_upstream_cross_sections = {{rectangle(505, 0.5, low_walls)}};
+    in.bridge_downstream_cross_sections = {{rectangle(495, 0.5, low_walls)}};
     r = two_nodes();
     EXPECT_EQ(setup(in, r), (Nodes{1, std::nullopt}));
-    EXPECT_EQ(stations_of(r), (std::vector<double>{600, 505, 495, 400}));
-    EXPECT_EQ(r[1].section, rectangle_at(505, 0.5));
+    EXPECT_EQ(node_stations(r), (std::vector<double>{600, 505, 495, 400}));
+    EXPECT_EQ(r[1].section, rectangle(505, 0.5, low_walls));
 }
 
 // In an unsteady grid the inserted nodes take the state at their place, and the
@@ -160,8 +160,8 @@ TEST(SetupBridgeInteriors, InsertedGridNodesCarryStateAndSections) {
     inputs::BridgeLists in;
     in.bridge_stations = {{500}};
     // The upstream face is matched at node 600, whose station its section takes.
-    in.bridge_upstream_cross_sections = {{rectangle_at(600 + 5e-5, 3)}};
-    in.bridge_downstream_cross_sections = {{rectangle_at(580, 1)}};
+    in.bridge_upstream_cross_sections = {{rectangle(600 + 5e-5, 3, low_walls)}};
+    in.bridge_downstream_cross_sections = {{rectangle(580, 1, low_walls)}};
     NodeList r = two_nodes();
     std::vector<double> wsel{10, 8};
     std::vector<double> q{100, 80};
@@ -169,22 +169,22 @@ TEST(SetupBridgeInteriors, InsertedGridNodesCarryStateAndSections) {
     EXPECT_EQ(setup_bridge_interiors(in, UnitSystem::Metric, slices, r, carried), Nodes{0});
     align_grid_sections(r);
     // The downstream face at 580 lies at weight 0.1 between 600 and 400.
-    ASSERT_EQ(stations_of(r), (std::vector<double>{600, 580, 400}));
-    EXPECT_EQ(r[0].section, rectangle_at(600, 3));
-    EXPECT_EQ(r[1].section, rectangle_at(580, 1));
-    EXPECT_EQ(r[2].section, rectangle_at(400, 0));
+    ASSERT_EQ(node_stations(r), (std::vector<double>{600, 580, 400}));
+    EXPECT_EQ(r[0].section, rectangle(600, 3, low_walls));
+    EXPECT_EQ(r[1].section, rectangle(580, 1, low_walls));
+    EXPECT_EQ(r[2].section, rectangle(400, 0, low_walls));
     EXPECT_EQ(r[0].bed, 3);
     EXPECT_EQ(wsel, (std::vector<double>{10, 10 + 0.1 * (8 - 10), 8}));
     EXPECT_EQ(q, (std::vector<double>{100, 100 + 0.1 * (80 - 100), 80}));
 }
 
 TEST(AlignGridSections, EveryNodeNeedsASection) {
-    NodeList r = reach_of({rectangle_at(7, 0), rectangle_at(8, 0)});
+    NodeList r = reach_of({rectangle(7, 0, low_walls), rectangle(8, 0, low_walls)});
     r[0].station = 600;
     r[1].station = 400;
     align_grid_sections(r);
-    EXPECT_EQ(r[0].section, rectangle_at(600, 0));
-    EXPECT_EQ(r[1].section, rectangle_at(400, 0));
+    EXPECT_EQ(r[0].section, rectangle(600, 0, low_walls));
+    EXPECT_EQ(r[1].section, rectangle(400, 0, low_walls));
 
     r[1].section.reset();
     EXPECT_EQ(broken_message([&] { align_grid_sections(r); }),

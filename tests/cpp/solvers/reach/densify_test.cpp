@@ -12,6 +12,7 @@
 
 #include "geometry/processor/blending.hpp"
 #include "geometry/processor/section_properties.hpp"
+#include "test_support.hpp"
 
 namespace velmora::reach {
 namespace {
@@ -21,25 +22,14 @@ using geometry::CrossSection;
 constexpr std::uint64_t slices = 6;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// A rectangle 10 wide, walls 5 high, bed at `bed`, in metres.
-CrossSection rectangle_at(double station, double bed) {
-    CrossSection s;
-    s.station = station;
-    s.x = {0, 0, 10, 10};
-    s.y = {bed + 5, bed, bed, bed + 5};
-    return s;
-}
+using test_support::low_walls;
+using test_support::rectangle;
 
 ReachNode node_of(const CrossSection& s) { return node_of_section(s, slices); }
 
 // Sections at 100 (bed 1) and 0 (bed 0).
-NodeList two_sections() { return {node_of(rectangle_at(100, 1)), node_of(rectangle_at(0, 0))}; }
+NodeList two_sections() { return {node_of(rectangle(100, 1, low_walls)), node_of(rectangle(0, 0, low_walls))}; }
 
-std::vector<double> stations_of(const NodeList& nodes) {
-    std::vector<double> out;
-    for (const ReachNode& n : nodes) out.push_back(n.station);
-    return out;
-}
 
 struct SpacingCase {
     const char* name;
@@ -64,7 +54,7 @@ class DensifySpacing : public testing::TestWithParam<SpacingCase> {};
 TEST_P(DensifySpacing, NodeStations) {
     const SpacingCase& c = GetParam();
     const DensifiedReach r = densify_reach(two_sections(), c.max_spacing, slices, InterpolatedSection::None);
-    EXPECT_EQ(stations_of(r.nodes), c.stations);
+    EXPECT_EQ(node_stations(r.nodes), c.stations);
     EXPECT_EQ(r.section_nodes, (std::vector<std::size_t>{0, c.stations.size() - 1}));
 }
 
@@ -94,7 +84,7 @@ TEST(Densify, SteadyNodesHoldTheBlendAndNoSection) {
 TEST(Densify, UnsteadyNodesCopyTheUpstreamSection) {
     const DensifiedReach r = densify_reach(two_sections(), 50.0, slices, InterpolatedSection::CopyUpstream);
     ASSERT_EQ(r.nodes.size(), 3u);
-    EXPECT_EQ(r.nodes[1].section, rectangle_at(50, 1));
+    EXPECT_EQ(r.nodes[1].section, rectangle(50, 1, low_walls));
 }
 
 // Carried values go from one per section to one per node, the inserted ones the plain
@@ -117,19 +107,19 @@ TEST(Densify, CarriedValuesFollowTheNodes) {
 }
 
 TEST(Densify, SectionNodesFollowTheInsertions) {
-    NodeList given{node_of(rectangle_at(300, 2)), node_of(rectangle_at(200, 1)), node_of(rectangle_at(190, 1)),
-                   node_of(rectangle_at(0, 0))};
+    NodeList given{node_of(rectangle(300, 2, low_walls)), node_of(rectangle(200, 1, low_walls)), node_of(rectangle(190, 1, low_walls)),
+                   node_of(rectangle(0, 0, low_walls))};
     const DensifiedReach r = densify_reach(given, 60.0, slices, InterpolatedSection::None);
     // 100 → 2 intervals, 10 → none, 190 → 4 intervals.
-    EXPECT_EQ(stations_of(r.nodes), (std::vector<double>{300, 250, 200, 190, 190 - 47.5, 95, 190 - 3 * 47.5, 0}));
+    EXPECT_EQ(node_stations(r.nodes), (std::vector<double>{300, 250, 200, 190, 190 - 47.5, 95, 190 - 3 * 47.5, 0}));
     EXPECT_EQ(r.section_nodes, (std::vector<std::size_t>{0, 2, 3, 7}));
 }
 
 TEST(Densify, NaNGapInsertsNothing) {
-    NodeList given{node_of(rectangle_at(nan, 1)), node_of(rectangle_at(0, 0))};
+    NodeList given{node_of(rectangle(nan, 1, low_walls)), node_of(rectangle(0, 0, low_walls))};
     EXPECT_EQ(densify_reach(given, 1.0, slices, InterpolatedSection::None).nodes.size(), 2u);
     EXPECT_TRUE(densify_reach({}, 1.0, slices, InterpolatedSection::None).nodes.empty());
-    EXPECT_EQ(densify_reach({node_of(rectangle_at(5, 0))}, 1.0, slices, InterpolatedSection::None).nodes.size(), 1u);
+    EXPECT_EQ(densify_reach({node_of(rectangle(5, 0, low_walls))}, 1.0, slices, InterpolatedSection::None).nodes.size(), 1u);
 }
 
 // Counts no machine could hold end at once with bad_alloc (MemoryError in Python),
@@ -140,7 +130,7 @@ TEST(Densify, ImpossibleCountsAreRefusedBeforeAllocating) {
         EXPECT_THROW(densify_reach(two_sections(), s, slices, InterpolatedSection::None), std::bad_alloc) << s;
     }
     // An infinite gap gives an infinite count.
-    NodeList wide{node_of(rectangle_at(1e308, 1)), node_of(rectangle_at(-1e308, 0))};
+    NodeList wide{node_of(rectangle(1e308, 1, low_walls)), node_of(rectangle(-1e308, 0, low_walls))};
     EXPECT_THROW(densify_reach(wide, 1.0, slices, InterpolatedSection::CopyUpstream), std::bad_alloc);
     // Few nodes but tables of 2^62 rows each.
     EXPECT_THROW(densify_reach(two_sections(), 40.0, std::uint64_t{1} << 62, InterpolatedSection::None),

@@ -15,10 +15,10 @@ namespace {
 
 using geometry::CrossSection;
 using geometry::UnitSystem;
-using testing::rectangle;
+using test_support::rectangle;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr testing::Rectangle feet{.units = UnitSystem::USCustomary};
+constexpr test_support::Rectangle feet{.units = UnitSystem::USCustomary};
 
 // 500 ft is 152.4 m: above 100 m. Equal stations keep their input order, and each
 // input section knows its own place.
@@ -35,7 +35,7 @@ TEST(SortSections, HighestFirstStableInSI) {
 }
 
 TEST(SortSections, NanStationCannotBeOrdered) {
-    EXPECT_EQ(testing::broken_message([] { sort_sections({rectangle(0, 0), rectangle(nan, 0)}); }),
+    EXPECT_EQ(test_support::broken_message([] { sort_sections({rectangle(0, 0), rectangle(nan, 0)}); }),
               "cross-section station is not a number and cannot be ordered");
     // A single section is never compared.
     EXPECT_EQ(sort_sections({rectangle(nan, 0)}).position, std::vector<std::size_t>{0});
@@ -87,7 +87,7 @@ TEST(SortUpstreamFirst, StableOnTheGivenStationWithItsOwnMessage) {
     for (const Item& i : items) tags.push_back(i.tag);
     EXPECT_EQ(tags, (std::vector<int>{1, 3, 0, 2}));
     std::vector<Item> unordered{{1, 0}, {nan, 1}};
-    EXPECT_EQ(testing::broken_message(
+    EXPECT_EQ(test_support::broken_message(
                   [&] { sort_upstream_first(unordered, [](const Item& i) { return i.station; }, "no order"); }),
               "no order");
 }

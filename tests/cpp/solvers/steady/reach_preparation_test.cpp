@@ -11,6 +11,7 @@
 #include "geometry/processor/si.hpp"
 #include "solvers/reach/sections.hpp"
 #include "solvers/steady/critical_depth.hpp"
+#include "test_support.hpp"
 #include "utils/broken_invariant.hpp"
 
 namespace velmora::steady {
@@ -21,17 +22,10 @@ using geometry::UnitSystem;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// A rectangle 10 wide with walls 5 high on a bed at `bed`.
-CrossSection rectangle_at(double station, double bed, UnitSystem units = UnitSystem::Metric) {
-    CrossSection s;
-    s.station = station;
-    s.x = {0, 0, 10, 10};
-    s.y = {bed + 5, bed, bed, bed + 5};
-    s.n_stations = {0};
-    s.n_values = {0.03};
-    s.unit_system = units;
-    return s;
-}
+using test_support::rectangle;
+
+// A rectangle 10 wide with walls 5 high, roughness 0.03.
+constexpr test_support::Rectangle box{.wall = 5.0};
 
 // Per node, the bridge that starts there.
 std::vector<std::optional<std::size_t>> bridges_at_nodes(const SteadyReach& r) {
@@ -52,7 +46,7 @@ TEST(RunSettings, DefaultsAndUnitsOfTheFirstSection) {
     EXPECT_EQ(empty.regime, profile_regime(7));  // a code without a member is kept
 
     // The first section in input order decides, even when it is not the upstream one.
-    in.cross_sections = {rectangle_at(0, 0, UnitSystem::USCustomary), rectangle_at(100, 0)};
+    in.cross_sections = {rectangle(0, 0, box.in(UnitSystem::USCustomary)), rectangle(100, 0, box)};
     in.max_spacing = 40;
     in.num_slices = 12;
     in.coeff_contraction = -1;
@@ -76,7 +70,7 @@ SteadyReach prepared(const inputs::SteadyInputs& in) {
 // 100 m with max_spacing 40: ceil(2.5) = 3 intervals, nodes at 100/3 m spacing.
 TEST(PrepareReach, InterpolatedNodesHoldNoSection) {
     inputs::SteadyInputs in;
-    in.cross_sections = {rectangle_at(0, 0), rectangle_at(100, 1)};
+    in.cross_sections = {rectangle(0, 0, box), rectangle(100, 1, box)};
     in.max_spacing = 40;
     in.num_slices = 8;
     const SteadyReach r = prepared(in);
@@ -93,7 +87,7 @@ TEST(PrepareReach, InterpolatedNodesHoldNoSection) {
 // The same 100 ft apart with max_spacing 40 ft: the same count of nodes.
 TEST(PrepareReach, SpacingInFeet) {
     inputs::SteadyInputs in;
-    in.cross_sections = {rectangle_at(100, 1, UnitSystem::USCustomary), rectangle_at(0, 0, UnitSystem::USCustomary)};
+    in.cross_sections = {rectangle(100, 1, box.in(UnitSystem::USCustomary)), rectangle(0, 0, box.in(UnitSystem::USCustomary))};
     in.max_spacing = 40;
     EXPECT_EQ(prepared(in).nodes.size(), 4u);
 }
@@ -102,7 +96,7 @@ TEST(PrepareReach, SpacingInFeet) {
 // finds it again, and the bridge starts at node 1.
 TEST(PrepareReach, BridgeFacesShiftTheSectionNodes) {
     inputs::SteadyInputs in;
-    in.cross_sections = {rectangle_at(600, 2), rectangle_at(400, 0)};
+    in.cross_sections = {rectangle(600, 2, box), rectangle(400, 0, box)};
     in.bridges.bridge_stations = {{500, 900}};
     in.bridges.bridge_lengths = {{20}};
     const SteadyReach r = prepared(in);
@@ -115,7 +109,7 @@ TEST(PrepareReach, BridgeFacesShiftTheSectionNodes) {
 // A later bridge with the same face node replaces the earlier one.
 TEST(PrepareReach, LaterBridgeAtTheSameNodeWins) {
     inputs::SteadyInputs in;
-    in.cross_sections = {rectangle_at(600, 2), rectangle_at(400, 0)};
+    in.cross_sections = {rectangle(600, 2, box), rectangle(400, 0, box)};
     in.bridges.bridge_stations = {{500, 450}};
     const SteadyReach r = prepared(in);
     EXPECT_EQ(r.bridge_face_nodes, (std::vector<std::optional<std::size_t>>{0, 0}));
@@ -125,7 +119,7 @@ TEST(PrepareReach, LaterBridgeAtTheSameNodeWins) {
 // Two sections at one station both map to the first node there.
 TEST(PrepareReach, EqualStationsShareTheFirstNode) {
     inputs::SteadyInputs in;
-    in.cross_sections = {rectangle_at(100, 1), rectangle_at(100, 2), rectangle_at(0, 0)};
+    in.cross_sections = {rectangle(100, 1, box), rectangle(100, 2, box), rectangle(0, 0, box)};
     const SteadyReach r = prepared(in);
     EXPECT_EQ(r.nodes.size(), 3u);
     EXPECT_EQ(r.section_nodes, (std::vector<std::size_t>{0, 0, 2}));
@@ -134,7 +128,7 @@ TEST(PrepareReach, EqualStationsShareTheFirstNode) {
 // Critical elevation = bed + critical depth of the node's table.
 TEST(PrepareReach, CriticalElevationsAboveEachBed) {
     inputs::SteadyInputs in;
-    in.cross_sections = {rectangle_at(100, 1), rectangle_at(0, 0)};
+    in.cross_sections = {rectangle(100, 1, box), rectangle(0, 0, box)};
     in.flow_rate = 10;
     const SteadyReach r = prepared(in);
     ASSERT_EQ(r.nodes.size(), 2u);

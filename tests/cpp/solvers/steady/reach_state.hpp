@@ -9,23 +9,15 @@
 #include "geometry/processor/property_table.hpp"
 #include "solvers/steady/critical_depth.hpp"
 #include "solvers/steady/working_state.hpp"
+#include "test_support.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::steady::testing_reach {
 
 // Levels every 5 cm over the 10 m walls: a rectangle's area interpolates exactly.
 constexpr std::uint64_t slices = 201;
 
-// x [0, 0, w, w], y [bed + 10, bed, bed, bed + 10], n 0.03, SI.
-inline geometry::CrossSection rectangle(double station, double width, double bed) {
-    geometry::CrossSection s;
-    s.station = station;
-    s.x = {0.0, 0.0, width, width};
-    s.y = {bed + 10.0, bed, bed, bed + 10.0};
-    s.n_stations = {0.0};
-    s.n_values = {0.03};
-    s.unit_system = geometry::UnitSystem::Metric;
-    return s;
-}
+using test_support::rectangle;  // (station, bed, shape): metric, walls 10 m high, n 0.03
 
 struct NodeSpec {
     double station;  // m
@@ -41,12 +33,12 @@ inline SteadyWorkingState reach_state(const std::vector<NodeSpec>& specs, double
     SteadyWorkingState s;
     s.run.units = units;
     s.run.q_si = q_si;
-    s.run.q_run = units == geometry::UnitSystem::USCustomary ? q_si / 0.028316846592 : q_si;
+    s.run.q_run = discharge_from_si(q_si, units);
     s.run.scheme.num_slices = slices;
     s.run.regime = profile_regime(regime);
     for (const NodeSpec& spec : specs) {
         SteadyNode n;
-        n.node = reach::node_of_section(rectangle(spec.station, spec.width, spec.bed), slices);
+        n.node = reach::node_of_section(rectangle(spec.station, spec.bed, {.width = spec.width}), slices);
         n.critical_depth = critical_depth_of_table(n.node.table, q_si);
         n.critical_wsel = n.node.bed + n.critical_depth;
         s.reach.section_nodes.push_back(s.reach.nodes.size());

@@ -15,6 +15,7 @@
 #include "structures/culvert/solve_culvert.hpp"
 #include "structures/culvert/tailwater.hpp"
 #include "utils/broken_invariant.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::steady {
 namespace {
@@ -25,7 +26,6 @@ using testing_reach::reach_state;
 // Areas interpolate between table rows, the hand velocities divide by the exact
 // rectangle: the two agree to round-off, which the culvert hydraulics carry on.
 constexpr double round_off = 1e-9;
-constexpr double ft = 0.3048;
 
 // Node 0 at 20 m on a bed at 0.5 m, node 1 at 0 m on a bed at 0; both 10 m wide.
 SteadyWorkingState two_nodes(UnitSystem units, double q_si = 5.0) {
@@ -45,7 +45,7 @@ inputs::SteadyInputs one_culvert() {
 class CulvertStep : public ::testing::TestWithParam<UnitSystem> {
 protected:
     const UnitSystem units = GetParam();
-    const double f = units == UnitSystem::USCustomary ? ft : 1.0;
+    const double f = units == UnitSystem::USCustomary ? ft_to_m : 1.0;
     const SteadyWorkingState state = two_nodes(units);
     const inputs::SteadyInputs in = one_culvert();
     const double q = state.run.q_run;

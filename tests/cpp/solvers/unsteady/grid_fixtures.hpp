@@ -13,7 +13,7 @@
 
 namespace velmora::unsteady::testing_grid {
 
-using steady::testing_reach::rectangle;  // (station, width, bed): metric, walls 10 m high, n 0.03
+using test_support::rectangle;  // (station, bed, shape): metric, walls 10 m high, n 0.03
 
 // The nodes of a grid and the state the run advances over them.
 struct Grid {
@@ -22,7 +22,7 @@ struct Grid {
 };
 
 inline reach::ReachNode rectangular_node(double station, double bed, double width) {
-    return reach::node_of_section(rectangle(station, width, bed), steady::testing_reach::slices);
+    return reach::node_of_section(rectangle(station, bed, {.width = width}), steady::testing_reach::slices);
 }
 
 // One node of a rectangular channel with its water surface (m) and discharge (m³/s).

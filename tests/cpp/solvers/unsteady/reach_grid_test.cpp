@@ -11,7 +11,7 @@ namespace velmora::unsteady {
 namespace {
 
 using geometry::UnitSystem;
-using testing_grid::rectangle;
+using test_support::rectangle;
 using testing_grid::rectangular_node;
 
 // The nodes of the input sections, upstream first.
@@ -79,7 +79,7 @@ TEST(CulvertLinks, NoneWithoutStationsOrWithOneNode) {
 // first two. The downstream section still reports its own node, now node 4.
 TEST(ReachGrid, DensifiedGridWithABridgeKeepsSectionNodes) {
     inputs::UnsteadyInputs in;
-    in.cross_sections = {rectangle(200.0, 10.0, 0.2), rectangle(0.0, 10.0, 0.0)};
+    in.cross_sections = {rectangle(200.0, 0.2, {.width = 10.0}), rectangle(0.0, 0.0, {.width = 10.0})};
     in.bridges.bridge_stations = std::vector<double>{150.0};
     in.bridges.bridge_lengths = std::vector<double>{20.0};
     in.max_spacing = 100.0;
@@ -107,13 +107,13 @@ TEST(ReachGrid, DensifiedGridWithABridgeKeepsSectionNodes) {
 // the bridge is linked.
 TEST(ReachGrid, BridgeWithInternalSectionsIsLinkedByItsFaces) {
     inputs::UnsteadyInputs in;
-    in.cross_sections = {rectangle(100.0, 10.0, 0.1), rectangle(0.0, 10.0, 0.0)};
+    in.cross_sections = {rectangle(100.0, 0.1, {.width = 10.0}), rectangle(0.0, 0.0, {.width = 10.0})};
     in.max_spacing = 0.0;
     in.bridges.bridge_stations = std::vector<double>{50.0};
-    in.bridges.bridge_upstream_cross_sections = std::vector<geometry::CrossSection>{rectangle(60.0, 10.0, 0.06)};
-    in.bridges.bridge_downstream_cross_sections = std::vector<geometry::CrossSection>{rectangle(40.0, 10.0, 0.04)};
+    in.bridges.bridge_upstream_cross_sections = std::vector<geometry::CrossSection>{rectangle(60.0, 0.06, {.width = 10.0})};
+    in.bridges.bridge_downstream_cross_sections = std::vector<geometry::CrossSection>{rectangle(40.0, 0.04, {.width = 10.0})};
     in.bridges.bridge_internal_cross_sections =
-        std::vector<std::vector<geometry::CrossSection>>{{rectangle(50.0, 10.0, 0.05)}};
+        std::vector<std::vector<geometry::CrossSection>>{{rectangle(50.0, 0.05, {.width = 10.0})}};
     const RunSettings run = run_settings(in);
     GridState state{{1.0, 1.0}, {1.0, 1.0}};
     const ReachGrid grid = build_reach_grid(in, run, sections_of(in), state);

@@ -13,13 +13,7 @@ namespace velmora::unsteady {
 namespace {
 
 using geometry::UnitSystem;
-using testing_grid::rectangle;
-
-geometry::CrossSection us_rectangle(double station_ft) {
-    geometry::CrossSection s = rectangle(station_ft, 30.0, 0.0);
-    s.unit_system = UnitSystem::USCustomary;
-    return s;
-}
+using test_support::rectangle;
 
 struct ThetaCase {
     const char* name;
@@ -45,12 +39,12 @@ INSTANTIATE_TEST_SUITE_P(All, Theta, testing::ValuesIn(theta_cases),
 
 TEST(RunSettings, SpacingDefaultsAndUnits) {
     inputs::UnsteadyInputs metric;
-    metric.cross_sections = {rectangle(0.0, 10.0, 0.0)};
+    metric.cross_sections = {rectangle(0.0, 0.0, {.width = 10.0})};
     EXPECT_EQ(run_settings(metric).max_spacing, 15.0);
     EXPECT_EQ(run_settings(metric).units, UnitSystem::Metric);
 
     inputs::UnsteadyInputs us;
-    us.cross_sections = {us_rectangle(0.0)};
+    us.cross_sections = {rectangle(0.0, 0.0, {.width = 30.0, .units = UnitSystem::USCustomary})};
     EXPECT_EQ(run_settings(us).max_spacing, 15.24);  // 50 ft
     us.max_spacing = 100.0;
     EXPECT_EQ(run_settings(us).max_spacing, 100.0 * 0.3048);
@@ -62,7 +56,7 @@ TEST(RunSettings, SpacingDefaultsAndUnits) {
 
 TEST(StartRun, BuiltFromTheUnsteadyRecord) {
     inputs::UnsteadyInputs in;
-    in.cross_sections = {rectangle(0.0, 10.0, 0.0), rectangle(100.0, 10.0, 0.1)};
+    in.cross_sections = {rectangle(0.0, 0.0, {.width = 10.0}), rectangle(100.0, 0.1, {.width = 10.0})};
     in.initial_q = {12.0, 13.0, 99.0};
     in.downstream_wsel_hydrograph = {2.5, 3.0};
     in.num_slices = 40;
@@ -98,7 +92,7 @@ std::string start_failure(const inputs::UnsteadyInputs& in) {
 
 TEST(StartState, MissingStartValuesAreBrokenInvariants) {
     inputs::UnsteadyInputs in;
-    in.cross_sections = {rectangle(100.0, 10.0, 0.0), rectangle(0.0, 10.0, 0.0)};
+    in.cross_sections = {rectangle(100.0, 0.0, {.width = 10.0}), rectangle(0.0, 0.0, {.width = 10.0})};
     in.initial_q = {1.0, 1.0};
     EXPECT_EQ(start_failure(in), "initial_wsel is empty: no start water surface for cross-section 0");
 }

@@ -98,8 +98,8 @@ TEST(BisectionAllocations, NoneOnceTheBridgeIsBuilt) {
 // their tables: the pieces of each are worked out at the first level asked and kept.
 TEST(BisectionAllocations, NoneForFacesAnsweredBySection) {
     BridgeInterior interior;
-    interior.upstream_section = testing::rectangle(10.0, 0.0);
-    interior.downstream_section = testing::rectangle(10.0, 0.0);
+    interior.upstream_section = test_support::rectangle(0.0, 0.0);
+    interior.downstream_section = test_support::rectangle(0.0, 0.0);
     interior.upstream_ineffective = geometry::IneffectiveFlowAreas{{{2.0, 3.0}}, {{8.0, 3.5}}};
     interior.downstream_section->blocked_obstructions =
         std::vector<geometry::BlockedObstruction>{{{0.0, 1.0}, {4.0, 4.0}}};

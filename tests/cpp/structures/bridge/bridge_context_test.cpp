@@ -198,10 +198,10 @@ TEST(BridgeContext, UsFaceDataConvertedEachByItsOwnUnits) {
     BridgeInterior interior;
     interior.pier_stations = std::vector<double>{10.0};
     interior.upstream_ineffective = geometry::IneffectiveFlowAreas{{{10.0, 5.0}}, {}};
-    geometry::CrossSection feet = testing::rectangle(10.0, 0.0);
+    geometry::CrossSection feet = test_support::rectangle(0.0, 0.0);
     feet.unit_system = UnitSystem::USCustomary;
     interior.upstream_section = feet;
-    interior.downstream_section = testing::rectangle(10.0, 0.0);  // metric stays as it is
+    interior.downstream_section = test_support::rectangle(0.0, 0.0);  // metric stays as it is
     const BridgeContext ctx = with_interior(interior, UnitSystem::USCustomary);
     EXPECT_EQ(ctx.pier_stations, (std::vector<double>{10.0 * 0.3048}));
     ASSERT_TRUE(ctx.upstream_ineffective);
@@ -215,7 +215,7 @@ TEST(BridgeContext, UsFaceDataConvertedEachByItsOwnUnits) {
 
 TEST(BridgeContext, MetricRunTakesFaceSectionsUnconverted) {
     BridgeInterior interior;
-    geometry::CrossSection feet = testing::rectangle(10.0, 0.0);
+    geometry::CrossSection feet = test_support::rectangle(0.0, 0.0);
     feet.unit_system = UnitSystem::USCustomary;
     interior.upstream_section = feet;
     const BridgeContext ctx = with_interior(interior);

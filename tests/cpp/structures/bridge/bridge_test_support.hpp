@@ -9,26 +9,16 @@
 #include "structures/bridge/bridge_context.hpp"
 #include "structures/bridge/solve_bridge.hpp"
 #include "structures/bridge/supercritical.hpp"
+#include "test_support.hpp"
 
 namespace velmora::bridge::testing {
 
-// x [0, 0, w, w], y [bed + 10, bed, bed, bed + 10], one roughness n: a rectangle
-// whose area at depth d is w d and whose area integral up to depth d is w d² / 2.
-inline geometry::CrossSection rectangle(double width, double bed, double n = 0.03) {
-    geometry::CrossSection s;
-    s.x = {0.0, 0.0, width, width};
-    s.y = {bed + 10.0, bed, bed, bed + 10.0};
-    s.n_stations = {0.0};
-    s.n_values = {n};
-    s.unit_system = geometry::UnitSystem::Metric;
-    return s;
-}
-
-// Levels every 1 cm from the bed to the top of the walls (1001 slices): between rows
-// the area of a rectangle interpolates exactly and the conveyance within 1e-6 of
+// The table of a rectangle `width` wide on a bed at `bed` with walls 10 high and one
+// roughness n, levels every 1 cm to the top of the walls (1001 slices): between rows
+// the area interpolates exactly (w d at depth d) and the conveyance within 1e-6 of
 // Manning's.
 inline geometry::PropertyTable rectangle_table(double width, double bed, double n = 0.03) {
-    return geometry::build_property_table(rectangle(width, bed, n), 1001);
+    return geometry::build_property_table(test_support::rectangle(0.0, bed, {.width = width, .n = n}), 1001);
 }
 
 // The 10 m rectangle on a bed at 0 that most tests use for both faces.
