@@ -7,6 +7,7 @@ import json
 import pytest
 
 import _velmora
+from documents import CFS, FT
 
 pytestmark = pytest.mark.skipif(
     not hasattr(_velmora, "compute_bridge_rating_curve_json"),
@@ -14,9 +15,6 @@ pytestmark = pytest.mark.skipif(
 )
 
 KEYS = ["q", "wsel", "wsel_down", "flow_regimes", "head_losses"]
-
-FT = 0.3048
-CFS = 0.028316846592
 
 # A rectangular channel 10 wide (the default rectangle), bed 0 at both faces, deck
 # 5 to 6, tailwater 2, two square piers 1 wide (Yarnell K = 1.25).

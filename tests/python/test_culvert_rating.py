@@ -9,6 +9,7 @@ import sys
 import pytest
 
 import _velmora
+from documents import CFS, FT
 
 # A 4 ft x 4 ft box, 100 ft long on a slope of 0.005, square-edged wingwalls
 # (K 0.061, M 0.75), low tailwater: inlet control with closed-form critical depth.
@@ -142,13 +143,13 @@ def test_barrels_and_road_never_lose_discharge():
 def test_metric_forms(units):
     metric = {**BOX, "units": units}
     for key in ("span", "rise", "length", "z_down", "z_up", "tw_wsel"):
-        metric[key] = BOX[key] * 0.3048
+        metric[key] = BOX[key] * FT
     us = rating({"q_values": [64], **BOX})
-    si = rating({"q_values": [64 * 0.028316846592], **metric})
-    assert si["q"] == [64 * 0.028316846592]
-    assert si["wsel"][0] == pytest.approx(us["wsel"][0] * 0.3048, abs=1e-9)
-    assert si["barrel_depth"][0] == pytest.approx(us["barrel_depth"][0] * 0.3048, abs=1e-9)
-    assert si["barrel_velocity"][0] == pytest.approx(us["barrel_velocity"][0] * 0.3048, abs=1e-9)
+    si = rating({"q_values": [64 * CFS], **metric})
+    assert si["q"] == [64 * CFS]
+    assert si["wsel"][0] == pytest.approx(us["wsel"][0] * FT, abs=1e-9)
+    assert si["barrel_depth"][0] == pytest.approx(us["barrel_depth"][0] * FT, abs=1e-9)
+    assert si["barrel_velocity"][0] == pytest.approx(us["barrel_velocity"][0] * FT, abs=1e-9)
 
 
 PREFIX = "Failed to parse CulvertRatingCurveInputs JSON: "

@@ -7,14 +7,11 @@ import math
 import pytest
 
 import _velmora
-from channels import rectangle
+from documents import FT, G, rectangle
 
 pytestmark = pytest.mark.skipif(
     not hasattr(_velmora, "solve_steady_json"), reason="the steady solver is not registered in this build"
 )
-
-G = 9.80665
-FT = 0.3048
 
 
 # A 10 m wide main channel falling 1 m per km, sections every 100 m, given out of
@@ -86,20 +83,29 @@ def test_tributary_water_surface_starts_from_the_junction_elevation():
     assert len(result["tributary_velocity"]) == len(result["tributary_froude"]) == 2
 
 
+# The dispatcher: a tributary joins only when its sections (at least one), its
+# discharge and the junction station are all given; otherwise the tributary keys play
+# no part.
 @pytest.mark.parametrize(
-    "changes",
+    "changes, removed",
     [
-        pytest.param({"tributary_cross_sections": []}, id="no-tributary-sections"),
-        pytest.param({"tributary_cross_sections": None}, id="tributary-sections-null"),
-        pytest.param({"tributary_flow_rate": None}, id="tributary-flow-null"),
-        pytest.param({"junction_main_station": None}, id="junction-station-null"),
+        pytest.param({"tributary_cross_sections": []}, (), id="tributary-sections-empty"),
+        pytest.param({"tributary_cross_sections": None}, (), id="tributary-sections-null"),
+        pytest.param({}, ("tributary_cross_sections",), id="tributary-sections-absent"),
+        pytest.param({"tributary_flow_rate": None}, (), id="tributary-flow-null"),
+        pytest.param({}, ("tributary_flow_rate",), id="tributary-flow-absent"),
+        pytest.param({"junction_main_station": None}, (), id="junction-station-null"),
+        pytest.param({}, ("junction_main_station",), id="junction-station-absent"),
     ],
 )
-def test_without_all_three_tributary_keys_the_plain_solver_runs(changes):
-    result = solve(junction_document(**changes))
+def test_without_all_three_tributary_keys_the_plain_solver_runs(changes, removed):
+    doc = junction_document(**changes)
+    for key in removed:
+        del doc[key]
+    result = solve(doc)
     assert "tributary_wsel" not in result
-    plain = solve({**junction_document(), "tributary_cross_sections": None})
-    assert result == plain
+    tributary_keys = ("tributary_cross_sections", "tributary_flow_rate", "junction_main_station")
+    assert result == solve({k: v for k, v in junction_document().items() if k not in tributary_keys})
     assert len(result["wsel"]) == len(MAIN)
 
 

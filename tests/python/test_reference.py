@@ -9,6 +9,7 @@ import re
 import pytest
 
 import _velmora
+from documents import rectangle
 
 REFERENCE = pathlib.Path(__file__).resolve().parents[2] / "docs" / "reference.md"
 
@@ -74,19 +75,8 @@ def test_rating_curves_write_exactly_the_documented_keys(function, document, rec
     assert written == result_tables()[record]
 
 
-def rectangle(station, bed):
-    """A metric rectangular channel 10 m wide with walls 5 m high."""
-    return {
-        "station": station,
-        "x": [0, 0, 10, 10],
-        "y": [bed + 5, bed, bed, bed + 5],
-        "n_stations": [],
-        "n_values": [],
-        "unit_system": "Metric",
-    }
-
-
-REACH = [rectangle(200.0, 0.2), rectangle(100.0, 0.1), rectangle(0.0, 0.0)]
+# A metric rectangular channel 10 m wide with walls 5 m high, no roughness breaks.
+REACH = [rectangle(station, bed, wall=5.0, n=None) for station, bed in ((200.0, 0.2), (100.0, 0.1), (0.0, 0.0))]
 
 
 @pytest.mark.skipif(not hasattr(_velmora, "solve_steady_json"), reason="solve_steady_json is not in this build")

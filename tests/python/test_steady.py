@@ -8,15 +8,13 @@ import math
 import pytest
 
 import _velmora
+from documents import CFS, FT, G, channel, normal_depth, rectangle
 
 pytestmark = pytest.mark.skipif(
     not hasattr(_velmora, "solve_steady_json"),
     reason="the steady solver is not registered in this build of the module",
 )
 
-FT = 0.3048
-CFS = 0.028316846592
-G = 9.80665
 
 KEYS = ["wsel", "critical_wsel", "velocity", "area", "froude", "top_width", "eg_slope"]
 CULVERT_KEYS = [
@@ -31,39 +29,8 @@ CULVERT_KEYS = [
 ]
 
 
-def rectangle(station, bed, width=10.0, height=10.0, n=0.03, units="Metric", scale=1.0):
-    """A rectangular section with vertical walls; `scale` divides every length (1 / 0.3048
-    turns a metric section into the same section in feet)."""
-    return {
-        "station": station / scale,
-        "x": [0.0, 0.0, width / scale, width / scale],
-        "y": [(bed + height) / scale, bed / scale, bed / scale, (bed + height) / scale],
-        "n_stations": [0.0],
-        "n_values": [n],
-        "unit_system": units,
-    }
-
-
-def channel(length, slope, spacing, **kw):
-    """Sections every `spacing` m from `length` (upstream) down to 0, bed rising with
-    `slope` upstream from 0."""
-    count = int(round(length / spacing))
-    return [rectangle(i * spacing, i * spacing * slope, **kw) for i in range(count, -1, -1)]
-
-
 def solve(document):
     return json.loads(_velmora.solve_steady_json(json.dumps(document)))
-
-
-def manning_normal_depth(q, width, n, slope):
-    """Depth at which (1/n) A R^(2/3) sqrt(S) = Q in a rectangle, by bisection."""
-    lo, hi = 1e-6, 50.0
-    for _ in range(200):
-        y = 0.5 * (lo + hi)
-        area = width * y
-        flow = area * (area / (width + 2 * y)) ** (2.0 / 3.0) * math.sqrt(slope) / n
-        lo, hi = (y, hi) if flow < q else (lo, y)
-    return 0.5 * (lo + hi)
 
 
 # The property tables interpolate conveyance linearly between levels 10 cm apart;
@@ -82,7 +49,7 @@ def test_normal_depth_boundary_matches_manning():
             "downstream_bc_slope": s,
         }
     )
-    assert result["wsel"][0] == pytest.approx(manning_normal_depth(q, 10, n, s), abs=TABLE_TOLERANCE)
+    assert result["wsel"][0] == pytest.approx(normal_depth(q, 10, n, s), abs=TABLE_TOLERANCE)
 
 
 @pytest.mark.parametrize(
@@ -195,20 +162,6 @@ def test_culvert_lists_present_exactly_with_culvert_stations():
     assert all(outside[key] == [0.0] for key in CULVERT_KEYS[1:])
 
 
-@pytest.mark.parametrize(
-    "tributary",
-    [
-        pytest.param({"tributary_cross_sections": [], "tributary_flow_rate": 5.0, "junction_main_station": 0.0}, id="no-sections"),
-        pytest.param({"tributary_cross_sections": [rectangle(0, 0)], "junction_main_station": 0.0}, id="no-flow"),
-        pytest.param({"tributary_cross_sections": [rectangle(0, 0)], "tributary_flow_rate": None, "junction_main_station": 0.0}, id="null-flow"),
-        pytest.param({"tributary_cross_sections": [rectangle(0, 0)], "tributary_flow_rate": 5.0}, id="no-station"),
-    ],
-)
-def test_incomplete_tributary_runs_the_plain_solver(tributary):
-    base = {"cross_sections": [rectangle(100, 0.1), rectangle(0, 0)], "flow_rate": 10.0, "regime": 0, "downstream_wsel": 2.0}
-    assert solve({**base, **tributary}) == solve(base)
-
-
 def test_empty_reach_ends_with_the_panic_exception():
     with pytest.raises(BaseException) as info:
         _velmora.solve_steady_json(json.dumps({"cross_sections": [], "flow_rate": 1.0, "regime": 0}))
@@ -264,11 +217,11 @@ def test_prismatic_channel_stays_at_normal_depth():
     """A uniform rectangle on a uniform slope, started at normal depth: every section
     of the subcritical profile lies at normal depth above its own bed."""
     q, n, s = 20.0, 0.03, 0.001
-    sections = channel(2000, s, 100, n=n)
+    sections = channel(2000, 100, s, n=n)
     result = solve(
         {"cross_sections": sections, "flow_rate": q, "regime": 0, "downstream_bc_type": 2, "downstream_bc_slope": s}
     )
-    yn = manning_normal_depth(q, 10, n, s)
+    yn = normal_depth(q, 10, n, s)
     for section, wsel in zip(sections, result["wsel"]):
         assert wsel - section["y"][1] == pytest.approx(yn, abs=TABLE_TOLERANCE)
     for eg_slope in result["eg_slope"]:
@@ -306,8 +259,8 @@ def test_m1_backwater_curve_follows_the_gvf_equation():
     discretisation of the same energy balance; over 50 m steps and 10 cm table levels
     the two agree to a few millimetres."""
     q, n, s = 20.0, 0.03, 0.001
-    sections = channel(3000, s, 50, n=n)
-    yn = manning_normal_depth(q, 10, n, s)
+    sections = channel(3000, 50, s, n=n)
+    yn = normal_depth(q, 10, n, s)
     result = solve(
         {
             "cross_sections": sections,
@@ -330,7 +283,7 @@ def test_m1_backwater_curve_follows_the_gvf_equation():
 
 def test_us_and_metric_runs_agree_after_conversion():
     q, n, s = 20.0, 0.03, 0.002
-    metric = channel(1000, s, 100, n=n)
+    metric = channel(1000, 100, s, n=n)
     feet = [rectangle(sec["station"], sec["y"][1], n=n, units="USCustomary", scale=FT) for sec in metric]
     common = {"regime": 2, "downstream_wsel": 1.8, "upstream_bc_type": 1, "max_spacing": 40.0}
     m = solve({**common, "cross_sections": metric, "flow_rate": q})

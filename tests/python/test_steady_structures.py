@@ -8,28 +8,12 @@ import json
 import pytest
 
 import _velmora
-from channels import normal_depth
+from documents import G, normal_depth, rectangle
 
 pytestmark = pytest.mark.skipif(
     not hasattr(_velmora, "solve_steady_json"),
     reason="the steady solver is not registered in this build of the module",
 )
-
-G = 9.80665
-
-
-def rectangle(station, bed, width=10.0, n=0.03, units="Metric"):
-    """Walls 10 high: x 0, 0, w, w. Without bank flags the whole section is channel,
-    so the channel velocity at a depth y is Q / (w y)."""
-    return {
-        "station": station,
-        "x": [0, 0, width, width],
-        "y": [bed + 10, bed, bed, bed + 10],
-        "n_stations": [0],
-        "n_values": [n],
-        "unit_system": units,
-    }
-
 
 def steady(document):
     return json.loads(_velmora.solve_steady_json(json.dumps(document)))

@@ -11,8 +11,8 @@ import sys
 import pytest
 
 import _velmora
-from channels import normal_depth, rectangle
-from unsteady_documents import CFS, FT, G, channel, document, normal_depth_ft
+from documents import CFS, FT, G, channel, normal_depth, normal_depth_ft, rectangle
+from documents import unsteady_document as document
 
 PANIC = BaseException  # the module's panic exception derives from BaseException only
 
@@ -35,7 +35,7 @@ US = "USCustomary"
 
 
 def uniform_reach(length, q, steps, dt=60.0, **extra):
-    sections = channel(length, 1000.0, WIDTH, SLOPE, n=N)
+    sections = channel(length, 1000.0, SLOPE, width=WIDTH, units=US, n=N)
     return document(sections, q, [normal_depth_ft(q if not isinstance(q, list) else q[0], WIDTH, SLOPE, N)] * steps,
                     dt, steps, **extra)
 
@@ -76,7 +76,7 @@ def test_step_change_in_inflow_settles_to_the_new_uniform_flow(capfd):
 
 def test_boundary_values_are_the_hydrographs_exactly(capfd):
     # Metric: the reported numbers are the given ones, bit for bit.
-    sections = channel(3000.0, 1000.0, 30.0, 0.001, units="Metric", n=0.035)
+    sections = channel(3000.0, 1000.0, 0.001, width=30.0, units="Metric", n=0.035)
     flows = [10.0, 12.5, 15.0, 13.25, 11.0]
     stages = [1.1, 1.2, 1.3, 1.25, 1.15]
     result = solve(document(sections, flows, stages, 30.0))
@@ -84,7 +84,7 @@ def test_boundary_values_are_the_hydrographs_exactly(capfd):
     assert [row[0] for row in result["q"]] == flows
     assert [row[-1] for row in result["wsel"]] == stages
     # US: converted to SI and back, which Python's doubles reproduce.
-    sections = channel(3000.0, 1000.0, WIDTH, SLOPE)
+    sections = channel(3000.0, 1000.0, SLOPE, width=WIDTH, units=US, n=N)
     flows = [250.0, 260.1, 270.3]
     stages = [1.7, 1.71, 1.73]
     result = solve(document(sections, flows, stages, 30.0))
@@ -94,7 +94,7 @@ def test_boundary_values_are_the_hydrographs_exactly(capfd):
 
 
 def test_a_stage_below_the_bed_floor_is_raised_to_it(capfd):
-    sections = channel(2000.0, 1000.0, 30.0, 0.001, units="Metric", n=0.035)
+    sections = channel(2000.0, 1000.0, 0.001, width=30.0, units="Metric", n=0.035)
     result = solve(document(sections, [10.0, 10.0], [-3.0, -3.0], 30.0))
     capfd.readouterr()
     assert [row[-1] for row in result["wsel"]] == [0.05, 0.05]
@@ -259,7 +259,7 @@ def test_a_spacing_limit_too_small_for_memory_raises_memory_error():
 def test_mixed_unit_reach_matches_the_same_reach_in_one_unit_system(capfd):
     # The middle section given in metres in a US run: it is found at its own station,
     # so its rows are those of the all-US reach (to the conversion's round-off).
-    us = channel(2000.0, 1000.0, WIDTH, SLOPE)
+    us = channel(2000.0, 1000.0, SLOPE, width=WIDTH, units=US, n=N)
     mixed = [dict(s) for s in us]
     mid = mixed[1]
     mixed[1] = rectangle(1000.0 * FT, mid["y"][1] * FT, WIDTH * FT, "Metric", wall=10.0 * FT, n=N)
@@ -277,7 +277,7 @@ def flood_document():
     depth, sections every 1,000 ft densified to 500 ft (a 600 ft limit: one node per
     gap), 1,500 steps of 20 s, and a cosine pulse of 3 h that doubles the inflow at
     its crest (1.5 h)."""
-    sections = channel(150000.0, 1000.0, WIDTH, SLOPE, n=N)
+    sections = channel(150000.0, 1000.0, SLOPE, width=WIDTH, units=US, n=N)
     dt, steps, period = 20.0, 1500, 10800.0
     flows = [250.0 + 125.0 * (1.0 - math.cos(2.0 * math.pi * min((s + 1) * dt, period) / period))
              for s in range(steps)]
