@@ -13,6 +13,7 @@
 #include "json/number_format.hpp"
 #include "json/writer.hpp"
 #include "pipeline.hpp"
+#include "solvers/reach/sections.hpp"
 #include "solvers/steady/boundary_conditions.hpp"
 #include "solvers/steady/critical_depth.hpp"
 #include "solvers/steady/profile_choice.hpp"
@@ -134,7 +135,7 @@ void BM_SteadyStage2ReachWithTables(benchmark::State& state) {
     const inputs::SteadyInputs in = read(document());
     for (auto _ : state) {
         const steady::RunSettings run = steady::run_settings(in);
-        const steady::SortedSections sorted = steady::sort_sections(in.cross_sections);
+        const reach::SortedSections sorted = reach::sort_sections(in.cross_sections);
         benchmark::DoNotOptimize(steady::prepare_reach(in, run, sorted.sections));
     }
 }
@@ -144,8 +145,12 @@ BENCHMARK(BM_SteadyStage2ReachWithTables)->Unit(benchmark::kMillisecond);
 void BM_SteadyStage2CriticalDepths(benchmark::State& state) {
     const inputs::SteadyInputs in = read(document());
     const steady::RunSettings run = steady::run_settings(in);
-    const steady::SteadyReach reach = steady::prepare_reach(in, run, steady::sort_sections(in.cross_sections).sections);
-    for (auto _ : state) benchmark::DoNotOptimize(steady::critical_depths(reach.nodes, run.q_si));
+    const steady::SteadyReach reach = steady::prepare_reach(in, run, reach::sort_sections(in.cross_sections).sections);
+    for (auto _ : state) {
+        for (const steady::SteadyNode& n : reach.nodes) {
+            benchmark::DoNotOptimize(steady::critical_depth_of_table(n.node.table, run.q_si));
+        }
+    }
 }
 BENCHMARK(BM_SteadyStage2CriticalDepths)->Unit(benchmark::kMillisecond);
 
@@ -155,7 +160,7 @@ void BM_SteadyStage3Sweeps(benchmark::State& state) {
     const inputs::SteadyInputs in = read(document(state.range(0) != 0));
     steady::SteadyWorkingState st;
     st.run = steady::run_settings(in);
-    const steady::SortedSections sorted = steady::sort_sections(in.cross_sections);
+    const reach::SortedSections sorted = reach::sort_sections(in.cross_sections);
     st.reach = steady::prepare_reach(in, st.run, sorted.sections);
     for (auto _ : state) {
         st.boundaries = steady::boundary_values(in, st.reach, st.run);
