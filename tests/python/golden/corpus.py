@@ -464,7 +464,7 @@ def documents():
 
 
 def result_text(module, function, text):
-    """The result text, or the exception the call raised as its type and message."""
+    """The result text, or "ExceptionType: message" when the call raised."""
     try:
         return getattr(module, function)(text)
     except BaseException as e:  # the panic exception derives from BaseException only
@@ -473,13 +473,13 @@ def result_text(module, function, text):
         return f"{type(e).__name__}: {e}"
 
 
-def digest(text):
-    return hashlib.sha256(text.encode("utf-8")).hexdigest()
-
-
 def result_digest(module, function, text):
     """sha256 of the result text, or of the exception the call raised."""
-    return digest(result_text(module, function, text))
+    return hashlib.sha256(result_text(module, function, text).encode("utf-8")).hexdigest()
+
+
+def digest(text):
+    return hashlib.sha256(text.encode("utf-8")).hexdigest()
 
 
 def top_level_values(result):
