@@ -136,7 +136,7 @@ void BM_SteadyStage2ReachWithTables(benchmark::State& state) {
     for (auto _ : state) {
         const steady::RunSettings run = steady::run_settings(in);
         const reach::SortedSections sorted = reach::sort_sections(in.cross_sections);
-        benchmark::DoNotOptimize(steady::prepare_reach(in, run, sorted.sections));
+        benchmark::DoNotOptimize(steady::prepare_reach(in.bridges, run, sorted.sections));
     }
 }
 BENCHMARK(BM_SteadyStage2ReachWithTables)->Unit(benchmark::kMillisecond);
@@ -145,7 +145,7 @@ BENCHMARK(BM_SteadyStage2ReachWithTables)->Unit(benchmark::kMillisecond);
 void BM_SteadyStage2CriticalDepths(benchmark::State& state) {
     const inputs::SteadyInputs in = read(document());
     const steady::RunSettings run = steady::run_settings(in);
-    const steady::SteadyReach reach = steady::prepare_reach(in, run, reach::sort_sections(in.cross_sections).sections);
+    const steady::SteadyReach reach = steady::prepare_reach(in.bridges, run, reach::sort_sections(in.cross_sections).sections);
     for (auto _ : state) {
         for (const steady::SteadyNode& n : reach.nodes) {
             benchmark::DoNotOptimize(steady::critical_depth_of_table(n.node.table, run.q_si));
@@ -161,10 +161,10 @@ void BM_SteadyStage3Sweeps(benchmark::State& state) {
     steady::SteadyWorkingState st;
     st.run = steady::run_settings(in);
     const reach::SortedSections sorted = reach::sort_sections(in.cross_sections);
-    st.reach = steady::prepare_reach(in, st.run, sorted.sections);
+    st.reach = steady::prepare_reach(in.bridges, st.run, sorted.sections);
     for (auto _ : state) {
         st.boundaries = steady::boundary_values(in, st.reach, st.run);
-        steady::SweepProfiles sweeps = steady::run_sweeps(in, st);
+        steady::SweepProfiles sweeps = steady::run_sweeps({in.culverts, in.bridges}, st);
         const std::vector<double> profile = steady::choose_profile(st.run.regime, st.reach, sweeps, st.run.q_si);
         benchmark::DoNotOptimize(steady::result_rows(sorted, st.reach, profile, std::move(sweeps), st.run));
     }

@@ -166,6 +166,13 @@ struct BridgeLists {
 inline constexpr std::size_t culvert_lists_field_count = 22;
 inline constexpr std::size_t bridge_lists_field_count = 46;
 
+// Both groups of a run, borrowed: what the placement and the records of its culverts
+// and bridges read of its document.
+struct StructureGroups {
+    const CulvertLists& culverts;
+    const BridgeLists& bridges;
+};
+
 // The defaults of the lists, one member per list, in the lists' order; the builders of
 // the per-structure records read them here.
 struct CulvertListDefaults {

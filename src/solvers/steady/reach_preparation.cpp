@@ -66,14 +66,14 @@ RunSettings run_settings(const inputs::SteadyInputs& inputs) {
     return run;
 }
 
-SteadyReach prepare_reach(const inputs::SteadyInputs& inputs, const RunSettings& run,
+SteadyReach prepare_reach(const inputs::BridgeLists& bridges, const RunSettings& run,
                           const std::vector<geometry::CrossSection>& sorted) {
     reach::DensifiedReach densified = reach::densify_reach(reach::nodes_of_sections(sorted, run.scheme.num_slices),
                                                            run.max_spacing, run.scheme.num_slices,
                                                            reach::InterpolatedSection::None);
     SteadyReach r;
     r.section_nodes = std::move(densified.section_nodes);
-    r.bridge_face_nodes = bridge_interior::setup_bridge_interiors(inputs.bridges, run.units, run.scheme.num_slices,
+    r.bridge_face_nodes = bridge_interior::setup_bridge_interiors(bridges, run.units, run.scheme.num_slices,
                                                                   densified.nodes);
     relocate_sections(densified.nodes, sorted, r.section_nodes);
     r.nodes = steady_nodes(std::move(densified.nodes), r.bridge_face_nodes, run.q_si);

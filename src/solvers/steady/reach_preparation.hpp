@@ -18,7 +18,7 @@ RunSettings run_settings(const inputs::SteadyInputs& inputs);
 // Nodes of the sorted sections, densified by the run's spacing, with every bridge's
 // faces placed; each sorted section re-located at the first node within 1e-4 of its
 // station (bound included); the bridge starting at each node; critical elevations.
-SteadyReach prepare_reach(const inputs::SteadyInputs& inputs, const RunSettings& run,
+SteadyReach prepare_reach(const inputs::BridgeLists& bridges, const RunSettings& run,
                           const std::vector<geometry::CrossSection>& sorted);
 
 }  // namespace velmora::steady

@@ -14,9 +14,9 @@ void mark(std::vector<StructureNode>& nodes, std::size_t j) {
     if (j < nodes.size()) nodes[j].next_to_structure = true;
 }
 
-void place_culverts(const inputs::SteadyInputs& inputs, const SteadyWorkingState& state, StructureSetup& setup) {
+void place_culverts(const inputs::CulvertLists& culverts, const SteadyWorkingState& state, StructureSetup& setup) {
     const std::vector<std::optional<std::size_t>> intervals =
-        reach::culvert_intervals(inputs.culverts, state.run.units, node_stations(state.reach));
+        reach::culvert_intervals(culverts, state.run.units, node_stations(state.reach));
     for (std::size_t i = 0; i < intervals.size(); ++i) {
         const std::optional<std::size_t>& a = intervals[i];
         if (!a) continue;
@@ -34,7 +34,7 @@ std::optional<geometry::IneffectiveFlowAreas> face_blocks_si(std::optional<geome
     return geometry::convert_ineffective_areas(*blocks, units, geometry::UnitSystem::Metric);
 }
 
-void mark_bridges(const inputs::SteadyInputs& inputs, const SteadyWorkingState& state, StructureSetup& setup) {
+void mark_bridges(const inputs::BridgeLists& bridges, const SteadyWorkingState& state, StructureSetup& setup) {
     const std::vector<std::optional<std::size_t>>& faces = state.reach.bridge_face_nodes;
     for (std::size_t b = 0; b < faces.size(); ++b) {
         if (!faces[b]) continue;
@@ -42,22 +42,22 @@ void mark_bridges(const inputs::SteadyInputs& inputs, const SteadyWorkingState& 
         mark(setup.nodes, u);
         mark(setup.nodes, u + 1);
         // A later bridge with the same face node replaces an earlier one's blocks.
-        auto up = face_blocks_si(bridge_interior::bridge_ineffective_upstream(inputs.bridges, b), state.run.units);
+        auto up = face_blocks_si(bridge_interior::bridge_ineffective_upstream(bridges, b), state.run.units);
         if (up && u < setup.nodes.size()) setup.nodes[u].ineffective_areas = std::move(up);
-        auto down = face_blocks_si(bridge_interior::bridge_ineffective_downstream(inputs.bridges, b), state.run.units);
+        auto down = face_blocks_si(bridge_interior::bridge_ineffective_downstream(bridges, b), state.run.units);
         if (down && u + 1 < setup.nodes.size()) setup.nodes[u + 1].ineffective_areas = std::move(down);
     }
 }
 
 }  // namespace
 
-StructureSetup setup_structures(const inputs::SteadyInputs& inputs, const SteadyWorkingState& state) {
+StructureSetup setup_structures(const inputs::StructureGroups& structures, const SteadyWorkingState& state) {
     const std::size_t n = state.reach.nodes.size();
     StructureSetup setup;
     setup.nodes.resize(n);
     setup.culvert_at_step.resize(n == 0 ? 0 : n - 1);
-    place_culverts(inputs, state, setup);
-    mark_bridges(inputs, state, setup);
+    place_culverts(structures.culverts, state, setup);
+    mark_bridges(structures.bridges, state, setup);
     return setup;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "geometry/cross_section.hpp"
-#include "inputs/steady_inputs.hpp"
+#include "inputs/structure_lists.hpp"
 #include "solvers/steady/working_state.hpp"
 
 namespace velmora::steady {
@@ -29,6 +29,6 @@ struct StructureSetup {
     std::vector<std::optional<std::size_t>> culvert_at_step;
 };
 
-StructureSetup setup_structures(const inputs::SteadyInputs& inputs, const SteadyWorkingState& state);
+StructureSetup setup_structures(const inputs::StructureGroups& structures, const SteadyWorkingState& state);
 
 }  // namespace velmora::steady

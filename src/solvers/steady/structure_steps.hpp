@@ -5,14 +5,14 @@
 
 #include <cstddef>
 
-#include "inputs/steady_inputs.hpp"
+#include "inputs/structure_lists.hpp"
 #include "solvers/steady/working_state.hpp"
 
 namespace velmora::steady {
 
-// What every structure step reads: the input lists and the prepared run.
+// What every structure step reads: the structure lists and the prepared run.
 struct StructureStepContext {
-    const inputs::SteadyInputs& inputs;
+    const inputs::StructureGroups& structures;
     const SteadyWorkingState& state;
 };
 

@@ -13,7 +13,7 @@ namespace {
 
 // What both sweeps read, gathered once.
 struct Sweep {
-    const inputs::SteadyInputs& inputs;
+    const inputs::StructureGroups& lists;
     const SteadyWorkingState& state;
     const StructureSetup& structures;
 };
@@ -51,7 +51,7 @@ const std::optional<std::size_t>& bridge_of_step(const Sweep& s, std::size_t a) 
 void subcritical_sweep(const Sweep& s, std::vector<double>& wsel, CulvertResultLists& culverts) {
     const std::size_t last = wsel.size() - 1;
     wsel[last] = subcritical_start(s.state.boundaries.downstream, checked_at(s.state.reach.nodes, last).critical_wsel);
-    const StructureStepContext c{s.inputs, s.state};
+    const StructureStepContext c{s.lists, s.state};
     for (std::size_t k = last; k >= 1; --k) {
         const std::size_t a = k - 1;
         if (const auto& b = bridge_of_step(s, a)) {
@@ -67,7 +67,7 @@ void subcritical_sweep(const Sweep& s, std::vector<double>& wsel, CulvertResultL
 // Downstream from node 0; a culvert wins over a bridge in the same interval.
 void supercritical_sweep(const Sweep& s, std::vector<double>& wsel) {
     wsel[0] = supercritical_start(s.state.boundaries.upstream, checked_at(s.state.reach.nodes, 0).critical_wsel);
-    const StructureStepContext c{s.inputs, s.state};
+    const StructureStepContext c{s.lists, s.state};
     for (std::size_t a = 0; a + 1 < wsel.size(); ++a) {
         const std::size_t k = a + 1;
         if (const auto& i = checked_at(s.structures.culvert_at_step, a)) {
@@ -82,26 +82,26 @@ void supercritical_sweep(const Sweep& s, std::vector<double>& wsel) {
 
 // Present exactly when the input gives `culvert_stations`: "" and 0 per culvert
 // until a subcritical culvert step writes its entry.
-CulvertResultLists empty_culvert_results(const inputs::SteadyInputs& inputs) {
+CulvertResultLists empty_culvert_results(const inputs::CulvertLists& culverts) {
     CulvertResultLists lists;
-    if (!inputs.culverts.culvert_stations) return lists;
-    const std::size_t n = inputs.culverts.culvert_stations->size();
+    if (!culverts.culvert_stations) return lists;
+    const std::size_t n = culverts.culvert_stations->size();
     json::for_each_column(reach::culvert_columns<reach::OptionalList>, [&](const auto& c) { (lists.*c.list).emplace(n); });
     return lists;
 }
 
 }  // namespace
 
-SweepProfiles run_sweeps(const inputs::SteadyInputs& inputs, const SteadyWorkingState& state) {
+SweepProfiles run_sweeps(const inputs::StructureGroups& lists, const SteadyWorkingState& state) {
     const std::size_t n = state.reach.nodes.size();
     SweepProfiles out;
     out.subcritical_wsel.assign(n, 0.0);
     out.supercritical_wsel.assign(n, 0.0);
-    out.culverts = empty_culvert_results(inputs);
+    out.culverts = empty_culvert_results(lists.culverts);
     // The boundary values end a run without nodes before it comes here.
     if (n == 0) return out;
-    const StructureSetup structures = setup_structures(inputs, state);
-    const Sweep sweep{inputs, state, structures};
+    const StructureSetup structures = setup_structures(lists, state);
+    const Sweep sweep{lists, state, structures};
     if (runs_subcritical_sweep(state.run.regime)) {
         subcritical_sweep(sweep, out.subcritical_wsel, out.culverts);
     }

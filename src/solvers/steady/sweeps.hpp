@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "geometry/processor/property_table.hpp"
-#include "inputs/steady_inputs.hpp"
+#include "inputs/structure_lists.hpp"
 #include "solvers/steady/critical_depth.hpp"
 #include "solvers/steady/working_state.hpp"
 
@@ -13,6 +13,6 @@ namespace velmora::steady {
 
 // The sweeps the regime asks for, with the structure set-up before them; each sweep
 // clamps its start value against its end node's critical elevation.
-SweepProfiles run_sweeps(const inputs::SteadyInputs& inputs, const SteadyWorkingState& state);
+SweepProfiles run_sweeps(const inputs::StructureGroups& lists, const SteadyWorkingState& state);
 
 }  // namespace velmora::steady

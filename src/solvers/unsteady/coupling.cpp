@@ -106,13 +106,13 @@ std::vector<StructureEvent> visiting_order(const std::vector<StructureLink>& cul
     return events;
 }
 
-CouplingPlan plan_coupling(const inputs::UnsteadyInputs& inputs, const RunSettings& run, const ReachGrid& grid) {
+CouplingPlan plan_coupling(const inputs::StructureGroups& structures, StructureCouplingOrder order, const RunSettings& run,
+                           const ReachGrid& grid) {
     CouplingPlan plan;
     plan.units = run.units;
-    plan.events = visiting_order(grid.culvert_links, grid.bridge_links,
-                                 coupling_order_from_code(inputs.structure_coupling_order));
-    const auto& culvert_stations = inputs.culverts.culvert_stations;
-    const auto& bridge_stations = inputs.bridges.bridge_stations;
+    plan.events = visiting_order(grid.culvert_links, grid.bridge_links, order);
+    const auto& culvert_stations = structures.culverts.culvert_stations;
+    const auto& bridge_stations = structures.bridges.bridge_stations;
     plan.culverts.resize(culvert_stations ? culvert_stations->size() : 0);
     plan.bridges.resize(bridge_stations ? bridge_stations->size() : 0);
     plan.culvert_results = !grid.culvert_links.empty() && !plan.culverts.empty();
@@ -123,11 +123,11 @@ CouplingPlan plan_coupling(const inputs::UnsteadyInputs& inputs, const RunSettin
         // The discharge is set at each visit.
         const reach::CulvertSite site{0.0, length_from_si(up.bed, run.units), length_from_si(down.bed, run.units),
                                       run.units};
-        checked_at(plan.culverts, l.index) = PreparedCulvert{reach::culvert_params_at(inputs.culverts, l.index, site)};
+        checked_at(plan.culverts, l.index) = PreparedCulvert{reach::culvert_params_at(structures.culverts, l.index, site)};
     }
     for (const StructureLink& l : grid.bridge_links) {
         checked_at(plan.bridges, l.index) =
-            bridge_interior::prepare_bridge(inputs.bridges, l.index, checked_at(grid.nodes, l.node),
+            bridge_interior::prepare_bridge(structures.bridges, l.index, checked_at(grid.nodes, l.node),
                                             checked_at(grid.nodes, l.node + 1), {run.units, run.scheme});
     }
     return plan;

@@ -68,7 +68,8 @@ struct CouplingPlan {
 
 // A link whose nodes lie outside the grid, or whose structure lies outside its list,
 // ends the call with a broken invariant.
-CouplingPlan plan_coupling(const inputs::UnsteadyInputs& inputs, const RunSettings& run, const ReachGrid& grid);
+CouplingPlan plan_coupling(const inputs::StructureGroups& structures, StructureCouplingOrder order, const RunSettings& run,
+                           const ReachGrid& grid);
 
 // Per structure, in list order and run units; a structure without a link keeps ""
 // and zeros. Each list is none when no structure of its kind is linked.

@@ -38,8 +38,8 @@ std::vector<StructureLink> link_culverts(const inputs::UnsteadyCulvertInputs& cu
     return links;
 }
 
-ReachGrid build_reach_grid(const inputs::UnsteadyInputs& inputs, const RunSettings& run, reach::NodeList sections,
-                           GridState& state) {
+ReachGrid build_reach_grid(const inputs::StructureGroups& structures, const RunSettings& run,
+                           reach::NodeList sections, GridState& state) {
     reach::DensifiedReach densified =
         reach::densify_reach(std::move(sections), run.max_spacing, run.scheme.num_slices,
                              reach::InterpolatedSection::CopyUpstream, state.columns());
@@ -51,7 +51,7 @@ ReachGrid build_reach_grid(const inputs::UnsteadyInputs& inputs, const RunSettin
     before.reserve(grid.nodes.size());
     for (const reach::ReachNode& n : grid.nodes) before.push_back(n.station);
     const std::vector<std::optional<std::size_t>> faces =
-        bridge_interior::setup_bridge_interiors(inputs.bridges, run.units, run.scheme.num_slices, grid.nodes,
+        bridge_interior::setup_bridge_interiors(structures.bridges, run.units, run.scheme.num_slices, grid.nodes,
                                                 state.columns());
     bridge_interior::align_grid_sections(grid.nodes);
     const std::vector<std::size_t> moved = relocate_nodes(before, grid.nodes);
@@ -60,7 +60,7 @@ ReachGrid build_reach_grid(const inputs::UnsteadyInputs& inputs, const RunSettin
     for (std::size_t b = 0; b < faces.size(); ++b) {
         if (faces[b]) grid.bridge_links.push_back({*faces[b], b});
     }
-    grid.culvert_links = link_culverts(inputs.culverts, run.units, grid.nodes);
+    grid.culvert_links = link_culverts(structures.culverts, run.units, grid.nodes);
     return grid;
 }
 

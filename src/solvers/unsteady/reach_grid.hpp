@@ -28,8 +28,8 @@ struct ReachGrid {
 
 // Builds the grid from the nodes of the sorted sections; `state` enters with the start
 // state of each section and leaves with that of each grid node.
-ReachGrid build_reach_grid(const inputs::UnsteadyInputs& inputs, const RunSettings& run, reach::NodeList sections,
-                           GridState& state);
+ReachGrid build_reach_grid(const inputs::StructureGroups& structures, const RunSettings& run,
+                           reach::NodeList sections, GridState& state);
 
 // Culvert c lies in the first interval (l, l + 1) from upstream that holds its station
 // (a station on a node belongs to the interval below it); one outside every interval,

@@ -30,8 +30,10 @@ PreparedRun prepare_run(const inputs::UnsteadyInputs& inputs) {
     // ends the call before anything else is computed.
     reach::NodeList sections = reach::nodes_of_sections(sorted.sections, run.scheme.num_slices);
     GridState state = start_state(inputs, section_order, run.units);
-    ReachGrid grid = build_reach_grid(inputs, run, std::move(sections), state);
-    CouplingPlan coupling = plan_coupling(inputs, run, grid);
+    const inputs::StructureGroups structures{inputs.culverts, inputs.bridges};
+    ReachGrid grid = build_reach_grid(structures, run, std::move(sections), state);
+    CouplingPlan coupling =
+        plan_coupling(structures, coupling_order_from_code(inputs.structure_coupling_order), run, grid);
     couple_structures(coupling, grid.nodes, state);  // the start state's structure results are not reported
     const CourantEstimate courant = estimate_courant(grid.nodes, state, run.dt);
     BoundarySeries boundaries = boundary_series(inputs, run.units);

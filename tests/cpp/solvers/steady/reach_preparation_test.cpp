@@ -64,7 +64,7 @@ TEST(RunSettings, DefaultsAndUnitsOfTheFirstSection) {
 }
 
 SteadyReach prepared(const inputs::SteadyInputs& in) {
-    return prepare_reach(in, run_settings(in), reach::sort_sections(in.cross_sections).sections);
+    return prepare_reach(in.bridges, run_settings(in), reach::sort_sections(in.cross_sections).sections);
 }
 
 // 100 m with max_spacing 40: ceil(2.5) = 3 intervals, nodes at 100/3 m spacing.

@@ -7,6 +7,7 @@
 
 #include "geometry/cross_section.hpp"
 #include "geometry/processor/property_table.hpp"
+#include "inputs/steady_inputs.hpp"
 #include "solvers/steady/critical_depth.hpp"
 #include "solvers/steady/working_state.hpp"
 #include "test_support.hpp"
@@ -46,6 +47,9 @@ inline SteadyWorkingState reach_state(const std::vector<NodeSpec>& specs, double
     }
     return s;
 }
+
+// The structure groups of a document, as the solver hands them on.
+inline inputs::StructureGroups groups(const inputs::SteadyInputs& in) { return {in.culverts, in.bridges}; }
 
 // Marks bridge b as located with its upstream face at node u.
 inline void locate_bridge(SteadyWorkingState& s, std::size_t b, std::size_t u) {

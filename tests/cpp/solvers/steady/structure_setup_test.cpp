@@ -12,6 +12,7 @@
 namespace velmora::steady {
 namespace {
 
+using testing_reach::groups;
 using testing_reach::locate_bridge;
 using testing_reach::reach_state;
 
@@ -50,7 +51,7 @@ TEST_P(CulvertPlacement, IntervalAndStructureNodes) {
     const PlacementCase& c = GetParam();
     inputs::SteadyInputs in;
     in.culverts.culvert_stations = std::vector<double>{c.station};
-    const StructureSetup s = setup_structures(in, three_nodes());
+    const StructureSetup s = setup_structures(groups(in), three_nodes());
     ASSERT_EQ(s.culvert_at_step.size(), 2u);
     std::vector<bool> marked(3, false);
     for (std::size_t a = 0; a < 2; ++a) {
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(All, CulvertPlacement, ::testing::ValuesIn(placement_ca
 TEST(CulvertPlacement, FirstCulvertOfAnIntervalIsTheOneComputed) {
     inputs::SteadyInputs in;
     in.culverts.culvert_stations = std::vector<double>{30.0, 10.0, 60.0};
-    const StructureSetup s = setup_structures(in, three_nodes());
+    const StructureSetup s = setup_structures(groups(in), three_nodes());
     EXPECT_EQ(s.culvert_at_step[0], std::optional<std::size_t>(2));
     EXPECT_EQ(s.culvert_at_step[1], std::optional<std::size_t>(0));
 }
@@ -76,15 +77,15 @@ TEST(CulvertPlacement, UsStationsInFeet) {
     // between 100 m and 50 m.
     inputs::SteadyInputs in;
     in.culverts.culvert_stations = std::vector<double>{80.0};
-    EXPECT_EQ(setup_structures(in, three_nodes(geometry::UnitSystem::USCustomary)).culvert_at_step[1],
+    EXPECT_EQ(setup_structures(groups(in), three_nodes(geometry::UnitSystem::USCustomary)).culvert_at_step[1],
               std::optional<std::size_t>(0));
-    EXPECT_EQ(setup_structures(in, three_nodes()).culvert_at_step[0], std::optional<std::size_t>(0));
+    EXPECT_EQ(setup_structures(groups(in), three_nodes()).culvert_at_step[0], std::optional<std::size_t>(0));
 }
 
 TEST(CulvertPlacement, SingleNodeReachPlacesNothing) {
     inputs::SteadyInputs in;
     in.culverts.culvert_stations = std::vector<double>{0.0};
-    const StructureSetup s = setup_structures(in, reach_state({{0.0, 10.0, 0.0}}, 10.0));
+    const StructureSetup s = setup_structures(groups(in), reach_state({{0.0, 10.0, 0.0}}, 10.0));
     EXPECT_TRUE(s.culvert_at_step.empty());
     EXPECT_EQ(next_to_structure(s), std::vector<bool>{false});
 }
@@ -97,7 +98,7 @@ TEST(BridgeFaces, MarkedWithTheirBlocksInMetres) {
     in.bridges.bridge_stations = std::vector<double>{25.0};
     in.bridges.bridge_ineffective_left_stations_upstream = geometry::PerBridgeValues{{10.0}};
     in.bridges.bridge_ineffective_left_elevations_upstream = geometry::PerBridgeValues{{5.0}};
-    const StructureSetup s = setup_structures(in, state);
+    const StructureSetup s = setup_structures(groups(in), state);
     EXPECT_EQ(next_to_structure(s), (std::vector<bool>{false, true, true}));
     ASSERT_TRUE(s.nodes[1].ineffective_areas.has_value());
     EXPECT_EQ(s.nodes[1].ineffective_areas->left_blocks,
@@ -112,7 +113,7 @@ TEST(BridgeFaces, UnlocatedBridgeMarksNothing) {
     state.reach.bridge_face_nodes = {std::nullopt};
     inputs::SteadyInputs in;
     in.bridges.bridge_stations = std::vector<double>{500.0};
-    const StructureSetup s = setup_structures(in, state);
+    const StructureSetup s = setup_structures(groups(in), state);
     EXPECT_EQ(next_to_structure(s), std::vector<bool>(3, false));
 }
 

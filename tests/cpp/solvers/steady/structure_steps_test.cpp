@@ -21,6 +21,7 @@ namespace velmora::steady {
 namespace {
 
 using geometry::UnitSystem;
+using testing_reach::groups;
 using testing_reach::reach_state;
 
 // Areas interpolate between table rows, the hand velocities divide by the exact
@@ -66,7 +67,7 @@ TEST_P(CulvertStep, SubcriticalThreePassesOfTheHeadwater) {
         h = r.wsel;
     }
     CulvertResultLists lists{{{""}}, {{0}}, {{0}}, {{0}}, {{0}}, {{0}}, {{0}}, {{0}}};
-    const double step = subcritical_culvert_step({in, state}, 0, 0, tw, lists);
+    const double step = subcritical_culvert_step({groups(in), state}, 0, 0, tw, lists);
     EXPECT_NEAR(step, h * f, round_off);
     EXPECT_EQ((*lists.control_types)[0], culvert::culvert_control_text(r.control_type));
     EXPECT_NEAR((*lists.wsel_inlet)[0], r.wsel_inlet, round_off);
@@ -90,7 +91,7 @@ TEST_P(CulvertStep, SupercriticalThreePassesOfTheTailwater) {
         p.tw_wsel = t;
         t = culvert::culvert_tailwater_for_headwater(p, target).tw_wsel;
     }
-    EXPECT_NEAR(supercritical_culvert_step({in, state}, 0, 0, hw), t * f, round_off);
+    EXPECT_NEAR(supercritical_culvert_step({groups(in), state}, 0, 0, hw), t * f, round_off);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, CulvertStep, ::testing::Values(UnitSystem::Metric, UnitSystem::USCustomary),
@@ -123,7 +124,7 @@ TEST(BridgeStep, SubcriticalIsTheOneBridgeOperationOverTheTailwater) {
                 .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.5, .z_down = interior.downstream_invert,
                 .z_up = interior.upstream_invert, .units = UnitSystem::Metric, .bridge_length = 20.0,
                 .deck = nullptr, .interior = &interior}, params, interior.upstream_table, interior.downstream_table);
-    const double step = subcritical_bridge_step({r.in, r.state}, 0, 0, tw);
+    const double step = subcritical_bridge_step({groups(r.in), r.state}, 0, 0, tw);
     EXPECT_EQ(step, expected.wsel);
     EXPECT_EQ(expected.flow_regime, "low_a");
     EXPECT_GT(step, tw);
@@ -142,22 +143,22 @@ TEST(BridgeStep, PierBridgeRaisesTheTailwaterByYarnell) {
     const double h_v = 1.0 / 19.6133;
     const double alpha = 4.0 / 16.0;
     const double rise = 2 * k * (k + 10 * (h_v / 2) - 0.6) * (alpha + 15 * std::pow(alpha, 4)) * h_v;
-    EXPECT_NEAR(subcritical_bridge_step({r.in, r.state}, 0, 0, 2.0), 2.0 + rise, round_off);
+    EXPECT_NEAR(subcritical_bridge_step({groups(r.in), r.state}, 0, 0, 2.0), 2.0 + rise, round_off);
 }
 
 TEST(BridgeStep, TailwaterBelowTheInvertIsRaisedToIt) {
     // The downstream invert is node 1's bed, 0 m: any tailwater below 1e-4 m, or
     // one that is not a number, is computed at 1e-4 m.
     const BridgeReach r;
-    const double at_invert = subcritical_bridge_step({r.in, r.state}, 0, 0, 1e-4);
-    EXPECT_EQ(subcritical_bridge_step({r.in, r.state}, 0, 0, -3.0), at_invert);
-    EXPECT_EQ(subcritical_bridge_step({r.in, r.state}, 0, 0, std::nan("")), at_invert);
+    const double at_invert = subcritical_bridge_step({groups(r.in), r.state}, 0, 0, 1e-4);
+    EXPECT_EQ(subcritical_bridge_step({groups(r.in), r.state}, 0, 0, -3.0), at_invert);
+    EXPECT_EQ(subcritical_bridge_step({groups(r.in), r.state}, 0, 0, std::nan("")), at_invert);
 }
 
 TEST(BridgeStep, AFaceAtTheLastNodeEndsTheCall) {
     const BridgeReach r;
-    EXPECT_THROW(subcritical_bridge_step({r.in, r.state}, 0, 1, 1.0), BrokenInvariant);
-    EXPECT_THROW(supercritical_bridge_step({r.in, r.state}, 0, 1, 1.0), BrokenInvariant);
+    EXPECT_THROW(subcritical_bridge_step({groups(r.in), r.state}, 0, 1, 1.0), BrokenInvariant);
+    EXPECT_THROW(supercritical_bridge_step({groups(r.in), r.state}, 0, 1, 1.0), BrokenInvariant);
 }
 
 TEST(BridgeStep, SupercriticalIsThePassageFromTheKnownUpstreamElevation) {
@@ -171,7 +172,7 @@ TEST(BridgeStep, SupercriticalIsThePassageFromTheKnownUpstreamElevation) {
             .z_down = interior.downstream_invert, .z_up = interior.upstream_invert, .units = UnitSystem::Metric,
             .bridge_length = 20.0, .deck = nullptr, .interior = &interior}, reach::bridge_params_at(r.in.bridges, 0, r.state.run.scheme),
             interior.upstream_table, interior.downstream_table);
-    EXPECT_EQ(supercritical_bridge_step({r.in, r.state}, 0, 0, ws_up), expected);
+    EXPECT_EQ(supercritical_bridge_step({groups(r.in), r.state}, 0, 0, ws_up), expected);
 }
 
 }  // namespace

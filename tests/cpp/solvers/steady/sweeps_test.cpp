@@ -14,6 +14,7 @@
 namespace velmora::steady {
 namespace {
 
+using testing_reach::groups;
 using testing_reach::reach_state;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -31,7 +32,7 @@ TEST(Sweeps, StillWaterStaysLevel) {
     // known elevation, so the pool at 5 m reaches node 0.
     SteadyWorkingState s = four_nodes(0.0, 0);
     s.boundaries.downstream = 5.0;
-    const SweepProfiles p = run_sweeps({}, s);
+    const SweepProfiles p = run_sweeps(groups({}), s);
     for (double z : p.subcritical_wsel) EXPECT_NEAR(z, 5.0, closed_balance);
     EXPECT_EQ(p.supercritical_wsel, std::vector<double>(4, 0.0));
     EXPECT_EQ(p.culverts, CulvertResultLists{});
@@ -41,7 +42,7 @@ TEST(Sweeps, BackwaterRisesUpstreamAndStaysAboveCritical) {
     // 20 m³/s over a deep pool: each upstream step adds its friction loss.
     SteadyWorkingState s = four_nodes(20.0, 0);
     s.boundaries.downstream = 3.0;
-    const SweepProfiles p = run_sweeps({}, s);
+    const SweepProfiles p = run_sweeps(groups({}), s);
     EXPECT_EQ(p.subcritical_wsel[3], 3.0);
     for (std::size_t j = 0; j < 3; ++j) {
         EXPECT_GT(p.subcritical_wsel[j], p.subcritical_wsel[j + 1]);
@@ -76,7 +77,7 @@ TEST_P(SweepStart, ClampedAgainstTheEndNodesCriticalElevation) {
     SteadyWorkingState s = four_nodes(20.0, c.regime);
     s.boundaries.downstream = c.downstream;
     s.boundaries.upstream = c.upstream + 0.3;  // above node 0's bed
-    const SweepProfiles p = run_sweeps({}, s);
+    const SweepProfiles p = run_sweeps(groups({}), s);
     if (c.sub_runs) {
         EXPECT_EQ(p.subcritical_wsel[3], c.sub_at_critical ? s.reach.nodes[3].critical_wsel : c.downstream);
     } else {
@@ -96,7 +97,7 @@ TEST(Sweeps, StartThatIsNotANumberStays) {
     SteadyWorkingState s = reach_state({{0.0, 10.0, 0.0}}, 20.0, geometry::UnitSystem::Metric, 2);
     s.boundaries.downstream = nan;
     s.boundaries.upstream = nan;
-    const SweepProfiles p = run_sweeps({}, s);
+    const SweepProfiles p = run_sweeps(groups({}), s);
     EXPECT_TRUE(std::isnan(p.subcritical_wsel[0]));
     EXPECT_TRUE(std::isnan(p.supercritical_wsel[0]));
 }
@@ -105,7 +106,7 @@ TEST(Sweeps, OneNodeReachOnlySetsItsStart) {
     SteadyWorkingState s = reach_state({{0.0, 10.0, 0.0}}, 20.0, geometry::UnitSystem::Metric, 2);
     s.boundaries.downstream = 2.0;
     s.boundaries.upstream = 0.5;
-    const SweepProfiles p = run_sweeps({}, s);
+    const SweepProfiles p = run_sweeps(groups({}), s);
     EXPECT_EQ(p.subcritical_wsel, std::vector<double>{2.0});
     EXPECT_EQ(p.supercritical_wsel, std::vector<double>{0.5});
 }
@@ -116,7 +117,7 @@ TEST(Sweeps, StepWithoutResultTakesTheTargetsCriticalElevation) {
     SteadyWorkingState s = four_nodes(20.0, 0);
     s.reach.nodes[3].node.table.clear();
     s.boundaries.downstream = 3.0;
-    const SweepProfiles p = run_sweeps({}, s);
+    const SweepProfiles p = run_sweeps(groups({}), s);
     EXPECT_EQ(p.subcritical_wsel[2], s.reach.nodes[2].critical_wsel);
 }
 
@@ -125,15 +126,15 @@ TEST(Sweeps, CulvertListsFollowTheStationsKey) {
     s.boundaries.downstream = 3.0;
     inputs::SteadyInputs in;
     in.culverts.culvert_spans = std::vector<double>{2.0};  // without stations: no lists
-    EXPECT_EQ(run_sweeps(in, s).culverts, CulvertResultLists{});
+    EXPECT_EQ(run_sweeps(groups(in), s).culverts, CulvertResultLists{});
     in.culverts.culvert_stations = std::vector<double>{};
-    const SweepProfiles empty = run_sweeps(in, s);
+    const SweepProfiles empty = run_sweeps(groups(in), s);
     ASSERT_TRUE(empty.culverts.control_types && empty.culverts.barrel_froude);
     EXPECT_TRUE(empty.culverts.control_types->empty());
     EXPECT_TRUE(empty.culverts.barrel_froude->empty());
     // A culvert outside the reach keeps "" and 0.
     in.culverts.culvert_stations = std::vector<double>{900.0};
-    const SweepProfiles outside = run_sweeps(in, s);
+    const SweepProfiles outside = run_sweeps(groups(in), s);
     EXPECT_EQ(*outside.culverts.control_types, std::vector<std::string>{""});
     EXPECT_EQ(*outside.culverts.q_barrels, std::vector<double>{0.0});
 }
@@ -143,7 +144,7 @@ TEST(Sweeps, SecondCulvertOfAnIntervalKeepsEmptyResults) {
     s.boundaries.downstream = 3.0;
     inputs::SteadyInputs in;
     in.culverts.culvert_stations = std::vector<double>{150.0, 160.0};
-    const SweepProfiles p = run_sweeps(in, s);
+    const SweepProfiles p = run_sweeps(groups(in), s);
     EXPECT_NE((*p.culverts.control_types)[0], "");
     EXPECT_EQ((*p.culverts.control_types)[1], "");
     EXPECT_EQ((*p.culverts.wsel_inlet)[1], 0.0);
@@ -154,9 +155,9 @@ TEST(Sweeps, SupercriticalCulvertWritesNoResults) {
     s.boundaries.upstream = 0.6;
     inputs::SteadyInputs in;
     in.culverts.culvert_stations = std::vector<double>{150.0};
-    const SweepProfiles p = run_sweeps(in, s);
+    const SweepProfiles p = run_sweeps(groups(in), s);
     EXPECT_EQ(*p.culverts.control_types, std::vector<std::string>{""});
-    EXPECT_EQ(p.supercritical_wsel[2], supercritical_culvert_step({in, s}, 0, 1, p.supercritical_wsel[1]));
+    EXPECT_EQ(p.supercritical_wsel[2], supercritical_culvert_step({groups(in), s}, 0, 1, p.supercritical_wsel[1]));
 }
 
 TEST(Sweeps, BridgeAndCulvertInOneIntervalEachSweepTakesItsOwn) {
@@ -171,8 +172,9 @@ TEST(Sweeps, BridgeAndCulvertInOneIntervalEachSweepTakesItsOwn) {
     in.bridges.bridge_stations = std::vector<double>{150.0};
     in.bridges.bridge_low_chords = std::vector<double>{6.0};
     in.bridges.bridge_high_chords = std::vector<double>{7.0};
-    const SweepProfiles p = run_sweeps(in, s);
-    const StructureStepContext c{in, s};
+    const SweepProfiles p = run_sweeps(groups(in), s);
+    const inputs::StructureGroups lists = groups(in);
+    const StructureStepContext c{lists, s};
     EXPECT_EQ(p.subcritical_wsel[1], subcritical_bridge_step(c, 0, 1, p.subcritical_wsel[2]));
     EXPECT_EQ(p.supercritical_wsel[2], supercritical_culvert_step(c, 0, 1, p.supercritical_wsel[1]));
     EXPECT_EQ(*p.culverts.control_types, std::vector<std::string>{""});

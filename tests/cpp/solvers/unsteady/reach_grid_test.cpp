@@ -85,7 +85,7 @@ TEST(ReachGrid, DensifiedGridWithABridgeKeepsSectionNodes) {
     in.max_spacing = 100.0;
     const RunSettings run = run_settings(in);
     GridState state{{2.2, 2.0}, {5.0, 5.0}};
-    const ReachGrid grid = build_reach_grid(in, run, sections_of(in), state);
+    const ReachGrid grid = build_reach_grid({in.culverts, in.bridges}, run, sections_of(in), state);
     ASSERT_EQ(grid.nodes.size(), 5u);
     EXPECT_EQ(grid.section_nodes, (std::vector<std::size_t>{0, 4}));
     EXPECT_EQ(grid.nodes[3].station, 100.0);
@@ -116,7 +116,7 @@ TEST(ReachGrid, BridgeWithInternalSectionsIsLinkedByItsFaces) {
         std::vector<std::vector<geometry::CrossSection>>{{rectangle(50.0, 0.05, {.width = 10.0})}};
     const RunSettings run = run_settings(in);
     GridState state{{1.0, 1.0}, {1.0, 1.0}};
-    const ReachGrid grid = build_reach_grid(in, run, sections_of(in), state);
+    const ReachGrid grid = build_reach_grid({in.culverts, in.bridges}, run, sections_of(in), state);
     ASSERT_EQ(grid.nodes.size(), 4u);
     EXPECT_EQ(grid.bridge_links, (std::vector<StructureLink>{{1, 0}}));
     EXPECT_EQ(grid.section_nodes, (std::vector<std::size_t>{0, 3}));
