@@ -21,6 +21,7 @@
 #include "inputs/unsteady_inputs.hpp"
 #include "json/error.hpp"
 #include "json/reader.hpp"
+#include "solvers/reach/scheme_settings.hpp"
 #include "structures/bridge/bridge_solve_params.hpp"
 #include "structures/bridge/rating_curve_inputs.hpp"
 #include "structures/culvert/culvert_solve_params.hpp"
@@ -63,26 +64,45 @@ std::map<std::string, std::vector<std::string>> documented_keys(const std::strin
     return keys;
 }
 
-// Key -> the cell of the "default" column of the first table row that documents the
-// key, for tables whose fourth column is the default.
-std::map<std::string, std::string> documented_defaults(const std::string& path) {
+// Record name -> key -> the cell of the "default" column, from the "Keys of" tables
+// (as documented_keys reads them) whose fourth column is the default.
+std::map<std::string, std::map<std::string, std::string>> documented_defaults(const std::string& path) {
     std::ifstream in(path);
+    const std::regex heading(R"(^#+ )");
+    const std::regex names(R"(`([A-Za-z_][A-Za-z0-9_]*)`)");
     const std::regex header(R"(^\| key \| type \| unit \| default \|)");
     const std::regex row(R"(^\| `([a-z0-9_]+)` \| [^|]* \| [^|]* \| ([^|]*[^| ]) +\|)");
-    std::map<std::string, std::string> defaults;
-    bool in_table = false;
+    std::map<std::string, std::map<std::string, std::string>> defaults;
+    std::vector<std::string> open;
+    bool with_defaults = false;
     std::string line;
     while (std::getline(in, line)) {
         std::smatch m;
-        if (std::regex_search(line, header)) {
-            in_table = true;
-        } else if (line.rfind("|", 0) != 0) {
-            in_table = false;
-        } else if (in_table && std::regex_search(line, m, row)) {
-            defaults.emplace(m[1], m[2]);
+        if (std::regex_search(line, heading)) {
+            open.clear();
+            with_defaults = false;
+            const auto at = line.find("eys of ");
+            if (at == std::string::npos) continue;
+            const std::string rest = line.substr(at);
+            for (auto it = std::sregex_iterator(rest.begin(), rest.end(), names); it != std::sregex_iterator(); ++it) {
+                open.push_back((*it)[1]);
+            }
+        } else if (std::regex_search(line, header)) {
+            with_defaults = true;
+        } else if (with_defaults && std::regex_search(line, m, row)) {
+            for (const auto& record : open) defaults[record][m[1]] = m[2];
         }
     }
     return defaults;
+}
+
+// The number a documented default starts with.
+double leading_number(std::string_view text) {
+    const std::string s(text);
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    EXPECT_NE(end, s.c_str()) << "the documented default does not start with a number: " << s;
+    return v;
 }
 
 // A record whose readers number their keys 0 to count - 1 and give count for any
@@ -199,22 +219,28 @@ TEST_F(ReferenceKeys, StructureListsAreSharedByTheSteadyAndUnsteadyDocuments) {
 // The defaults the builders read are the ones the reference states: each list's
 // default text is the reference's, and a default with a value starts with it.
 TEST(ReferenceDefaults, StructureListDefaultsAreTheBuildersDefaults) {
-    const std::map<std::string, std::string> documented = documented_defaults(reference_path);
-    std::vector<inputs::DocumentedDefault> table(std::begin(inputs::culvert_documented_defaults),
-                                                 std::end(inputs::culvert_documented_defaults));
-    table.insert(table.end(), std::begin(inputs::bridge_documented_defaults),
-                 std::end(inputs::bridge_documented_defaults));
-    EXPECT_EQ(table.size(), inputs::culvert_lists_field_count + inputs::bridge_lists_field_count);
-    for (const inputs::DocumentedDefault& d : table) {
-        SCOPED_TRACE(std::string(d.key));
-        const auto it = documented.find(std::string(d.key));
-        ASSERT_NE(it, documented.end()) << "no default documented";
-        EXPECT_EQ(it->second, d.documented);
-        if (d.value) {
-            char* end = nullptr;
-            const std::string text(d.documented);
-            EXPECT_EQ(std::strtod(text.c_str(), &end), *d.value);
-            EXPECT_NE(end, text.c_str()) << "the documented default does not start with its value";
+    const auto documented = documented_defaults(reference_path);
+    const struct {
+        const char* record;
+        std::vector<inputs::DocumentedDefault> table;
+    } groups[] = {
+        {"UnsteadyCulvertInputs",
+         {std::begin(inputs::culvert_documented_defaults), std::end(inputs::culvert_documented_defaults)}},
+        {"UnsteadyBridgeInputs",
+         {std::begin(inputs::bridge_documented_defaults), std::end(inputs::bridge_documented_defaults)}},
+    };
+    for (const auto& group : groups) {
+        ASSERT_TRUE(documented.count(group.record)) << group.record;
+        const std::map<std::string, std::string>& cells = documented.at(group.record);
+        EXPECT_EQ(cells.size(), group.table.size()) << group.record;
+        for (const inputs::DocumentedDefault& d : group.table) {
+            SCOPED_TRACE(std::string(d.key));
+            const auto it = cells.find(std::string(d.key));
+            ASSERT_NE(it, cells.end()) << "no default documented";
+            EXPECT_EQ(it->second, d.documented);
+            if (d.value) {
+                EXPECT_EQ(leading_number(d.documented), *d.value);
+            }
         }
     }
     // The one default that depends on the run's units.
@@ -225,6 +251,21 @@ TEST(ReferenceDefaults, StructureListDefaultsAreTheBuildersDefaults) {
     EXPECT_EQ(inputs::bridge_list_defaults.bridge_weir_coeffs.documented,
               shortest(inputs::default_bridge_weir_coeff_us) + " (US), " +
                   shortest(inputs::default_bridge_weir_coeff_metric) + " (metric)");
+}
+
+// Both solvers take the same scheme settings, and the reference states their defaults
+// under both documents.
+TEST(ReferenceDefaults, SchemeDefaultsOfBothSolvers) {
+    const auto documented = documented_defaults(reference_path);
+    const reach::SchemeSettings scheme;
+    for (const char* record : {"SteadyInputs", "UnsteadyInputs"}) {
+        SCOPED_TRACE(record);
+        ASSERT_TRUE(documented.count(record));
+        const std::map<std::string, std::string>& cells = documented.at(record);
+        EXPECT_EQ(leading_number(cells.at("num_slices")), static_cast<double>(scheme.num_slices));
+        EXPECT_EQ(leading_number(cells.at("coeff_contraction")), scheme.coeff_contraction);
+        EXPECT_EQ(leading_number(cells.at("coeff_expansion")), scheme.coeff_expansion);
+    }
 }
 
 }  // namespace
