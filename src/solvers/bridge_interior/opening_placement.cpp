@@ -95,6 +95,32 @@ void insert_opening_sections(NodeList& nodes, std::vector<OpeningSection> openin
     for (const OpeningSection& opening : openings) place_opening(nodes, opening, num_slices, carried);
 }
 
+void take_out_enclosed_nodes(NodeList& nodes, const std::vector<FaceStations>& faces, reach::CarriedValues carried) {
+    for (const FaceStations& f : faces) {
+        if (nodes.empty()) return;
+        const double top = nodes.front().station;
+        const double bottom = nodes.back().station;
+        if (!in_widened_interval(f.upstream, top, bottom) || !in_widened_interval(f.downstream, top, bottom)) continue;
+        // A NaN face encloses nothing.
+        std::vector<bool> enclosed(nodes.size());
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const double s = nodes[i].station;
+            enclosed[i] = s < f.upstream && s > f.downstream && !same_place(s, f.upstream) && !same_place(s, f.downstream);
+        }
+        const auto keep = [&](auto& list) {
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < enclosed.size(); ++i) {
+                if (enclosed[i]) continue;
+                if (kept != i) list[kept] = std::move(checked_at(list, i));
+                ++kept;
+            }
+            list.resize(kept);
+        };
+        for (std::vector<double>* values : carried) keep(*values);
+        keep(nodes);
+    }
+}
+
 std::optional<std::size_t> find_face_node(double upstream, double downstream, const NodeList& nodes) {
     if (nodes.size() < 2) return std::nullopt;
     for (std::size_t l = 0; l + 1 < nodes.size(); ++l) {

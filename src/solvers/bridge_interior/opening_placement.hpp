@@ -30,6 +30,17 @@ struct FaceStations {
 void insert_opening_sections(reach::NodeList& nodes, std::vector<OpeningSection> openings,
                              std::uint64_t num_slices, reach::CarriedValues carried = {});
 
+// Nodes strictly between a bridge's two faces (more than 1e-4 from either), taken out
+// before the openings are placed: interpolated nodes and input sections alike, as
+// internal sections never become nodes. The faces then enter as neighbouring nodes,
+// placed as if nothing had lain between them, and the bridge is located by them. A
+// bridge with a face outside the reach (beyond the end nodes by more than 1e-4)
+// takes nothing out: it is passed by. Bridges are taken in the given order. The
+// carried values of a node go with it; a carried list shorter than the nodes ends the
+// call with the panic exception.
+void take_out_enclosed_nodes(reach::NodeList& nodes, const std::vector<FaceStations>& faces,
+                             reach::CarriedValues carried = {});
+
 // The node l whose station is the upstream face and whose downstream neighbour is the
 // downstream face, both within 1e-4; for faces within 1e-4 of each other, the node
 // just upstream of them. None otherwise, and with fewer than two nodes.

@@ -63,6 +63,7 @@ std::vector<std::optional<std::size_t>> setup_bridge_interiors(const inputs::Bri
                                                                reach::NodeList& nodes, reach::CarriedValues carried) {
     if (!bridges.bridge_stations) return {};
     BridgeOpenings placed = gather_openings(bridges, run_units);
+    take_out_enclosed_nodes(nodes, placed.faces, carried);
     insert_opening_sections(nodes, std::move(placed.openings), num_slices, carried);
     return locate_bridge_faces(placed.faces, nodes);
 }

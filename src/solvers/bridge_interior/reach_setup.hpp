@@ -22,9 +22,10 @@ namespace velmora::bridge_interior {
 FaceStations bridge_face_stations(const BridgeInteriorInput& input, double station, double length);
 
 // One optional node index per entry of `bridge_stations`: the node at the bridge's
-// upstream face, the bridge lying between it and the next node. The faces enter the
-// node list as insert_opening_sections places them; internal sections do not: they
-// shape the bridge's interior and its length, while the faces stay neighbouring
+// upstream face, the bridge lying between it and the next node. The nodes between a
+// bridge's faces are taken out first (take_out_enclosed_nodes); then the faces enter
+// the node list as insert_opening_sections places them; internal sections do not:
+// they shape the bridge's interior and its length, while the faces stay neighbouring
 // nodes so that every placed bridge is located and stepped the same way. A steady
 // node may hold no section; an unsteady grid carries its state through the insertions
 // and aligns its sections afterwards.

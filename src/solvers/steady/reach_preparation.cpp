@@ -23,15 +23,27 @@ std::optional<std::size_t> first_node_at(const reach::NodeList& nodes, double st
     return std::nullopt;
 }
 
+// The last node above `station`: for a section taken out between a bridge's faces,
+// the bridge's upstream face.
+std::optional<std::size_t> last_node_above(const reach::NodeList& nodes, double station) {
+    std::optional<std::size_t> above;
+    for (std::size_t t = 0; t < nodes.size() && nodes[t].station > station; ++t) above = t;
+    return above;
+}
+
 // Bridge sections can shift the nodes; each section goes back to the first node at
-// its station, and keeps its index where none is found.
+// its station. A section taken out between a bridge's faces reports the upstream
+// face; one found nowhere (a NaN station) keeps its index.
 void relocate_sections(const reach::NodeList& nodes, const std::vector<geometry::CrossSection>& sorted,
                        std::vector<std::size_t>& section_nodes) {
     std::size_t start = 0;
     for (std::size_t k = 0; k < section_nodes.size(); ++k) {
-        if (const std::optional<std::size_t> t = first_node_at(nodes, checked_at(sorted, k).station, start)) {
+        const double station = checked_at(sorted, k).station;
+        if (const std::optional<std::size_t> t = first_node_at(nodes, station, start)) {
             section_nodes[k] = *t;
             start = *t;
+        } else if (const std::optional<std::size_t> face = last_node_above(nodes, station)) {
+            section_nodes[k] = *face;
         }
     }
 }

@@ -13,15 +13,20 @@ namespace {
 
 // Inserted nodes never share a station with a node that was there before them (an
 // opening within the tolerance of a node goes into that node), and the earlier nodes
-// keep their stations and order; so they are found again as a subsequence.
+// keep their stations and order; so they are found again as a subsequence. A node
+// taken out between a bridge's faces is found as the node above the place it held:
+// the bridge's upstream face.
 std::vector<std::size_t> relocate_nodes(const std::vector<double>& before, const reach::NodeList& after) {
     std::vector<std::size_t> moved;
     moved.reserve(before.size());
     std::size_t j = 0;
     for (const double station : before) {
-        while (j < after.size() && !equal_or_both_nan(after[j].station, station)) ++j;
-        if (j == after.size()) broken_invariant("a grid node was lost while placing bridge sections");
-        moved.push_back(j++);
+        while (j < after.size() && !equal_or_both_nan(after[j].station, station) && !(after[j].station < station)) ++j;
+        // The last node was never taken out, and neither was the first.
+        if (j == after.size() || (j == 0 && !equal_or_both_nan(after[j].station, station))) {
+            broken_invariant("a grid node was lost while placing bridge sections");
+        }
+        moved.push_back(equal_or_both_nan(after[j].station, station) ? j++ : j - 1);
     }
     return moved;
 }

@@ -184,6 +184,42 @@ TEST_P(FindFaceNode, UpstreamFaceNode) {
 INSTANTIATE_TEST_SUITE_P(All, FindFaceNode, testing::ValuesIn(face_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct EnclosedCase {
+    const char* name;
+    std::vector<double> nodes;
+    std::vector<FaceStations> faces;
+    std::vector<double> kept;
+};
+
+const double nan_face = std::numeric_limits<double>::quiet_NaN();
+
+const EnclosedCase enclosed_cases[] = {
+    {"NodeBetweenTheFaces", {600, 500, 400}, {{510, 490}}, {600, 400}},
+    {"SeveralNodesBetween", {600, 505, 500, 495, 400}, {{510, 490}}, {600, 400}},
+    {"NodesAtTheFacesStay", {600, 510, 500, 490, 400}, {{510, 490}}, {600, 510, 490, 400}},
+    {"WithinToleranceOfAFaceStays", {600, 510 - 5e-5, 500, 490 + 5e-5, 400}, {{510, 490}},
+     {600, 510 - 5e-5, 490 + 5e-5, 400}},
+    {"JustBeyondToleranceGoes", {600, 510 - 2e-4, 400}, {{510, 490}}, {600, 400}},
+    {"NoLengthEnclosesNothing", {600, 500, 400}, {{500, 500}}, {600, 500, 400}},
+    {"UpstreamFaceAboveTheReach", {600, 500, 400}, {{700, 490}}, {600, 500, 400}},
+    {"DownstreamFaceBelowTheReach", {600, 500, 400}, {{510, 300}}, {600, 500, 400}},
+    {"FacesAtTheEndNodesWithinTolerance", {600, 500, 400}, {{600 + 1e-4, 400 - 1e-4}}, {600, 400}},
+    {"NaNFaceEnclosesNothing", {600, 500, 400}, {{nan_face, 490}}, {600, 500, 400}},
+    {"EachBridgeInTurn", {600, 550, 500, 450, 400}, {{560, 540}, {460, 440}}, {600, 500, 400}},
+};
+
+class TakeOutEnclosedNodes : public testing::TestWithParam<EnclosedCase> {};
+
+TEST_P(TakeOutEnclosedNodes, StrictlyBetweenFacesWithinTheReach) {
+    const EnclosedCase& c = GetParam();
+    NodeList nodes = nodes_at(c.nodes);
+    take_out_enclosed_nodes(nodes, c.faces);
+    EXPECT_EQ(node_stations(nodes), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, TakeOutEnclosedNodes, testing::ValuesIn(enclosed_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(LocateBridgeFaces, OnePerPairInOrder) {
     const NodeList nodes = nodes_at({600, 510, 490, 400});
     EXPECT_EQ(locate_bridge_faces({{510, 490}, {700, 650}, {450, 450}}, nodes),

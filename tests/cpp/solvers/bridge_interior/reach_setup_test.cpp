@@ -154,6 +154,26 @@ TEST(SetupBridgeInteriors, InternalSectionsDoNotPartTheFaces) {
     EXPECT_EQ(r[1].section, rectangle(505, 0.5, low_walls));
 }
 
+// A section between the faces (here at the bridge's own station) is taken out before
+// the faces are placed, its carried values with it: the faces are blended between the
+// nodes outside them, just as in the reach without that section, and the bridge is
+// located.
+TEST(SetupBridgeInteriors, NodesBetweenTheFacesAreTakenOutFirst) {
+    inputs::BridgeLists in;
+    in.bridge_stations = {{500}};
+    in.bridge_lengths = {{20}};
+    NodeList with = reach_of({rectangle(600, 2, low_walls), rectangle(500, 1.5, low_walls), rectangle(400, 0, low_walls)});
+    NodeList without = two_nodes();
+    std::vector<double> wsel_with{10, 99, 8};
+    std::vector<double> wsel_without{10, 8};
+    const std::array<std::vector<double>*, 1> carried_with{&wsel_with};
+    const std::array<std::vector<double>*, 1> carried_without{&wsel_without};
+    EXPECT_EQ(setup_bridge_interiors(in, UnitSystem::Metric, slices, with, carried_with), Nodes{1});
+    EXPECT_EQ(setup_bridge_interiors(in, UnitSystem::Metric, slices, without, carried_without), Nodes{1});
+    EXPECT_EQ(with, without);
+    EXPECT_EQ(wsel_with, wsel_without);
+}
+
 // In an unsteady grid the inserted nodes take the state at their place, and the
 // aligned sections the stations of their nodes.
 TEST(SetupBridgeInteriors, InsertedGridNodesCarryStateAndSections) {

@@ -106,6 +106,19 @@ TEST(PrepareReach, BridgeFacesShiftTheSectionNodes) {
     EXPECT_EQ(bridges_at_nodes(r), (std::vector<std::optional<std::size_t>>{std::nullopt, 0, std::nullopt, std::nullopt}));
 }
 
+// A section at the bridge's station lies between its faces: taken out, it reports
+// the upstream face node.
+TEST(PrepareReach, SectionBetweenTheFacesReportsTheUpstreamFace) {
+    inputs::SteadyInputs in;
+    in.cross_sections = {rectangle(600, 2, box), rectangle(500, 1, box), rectangle(400, 0, box)};
+    in.bridges.bridge_stations = {{500}};
+    in.bridges.bridge_lengths = {{20}};
+    const SteadyReach r = prepared(in);
+    EXPECT_EQ(node_stations(r), (std::vector<double>{600, 510, 490, 400}));
+    EXPECT_EQ(r.section_nodes, (std::vector<std::size_t>{0, 1, 3}));
+    EXPECT_EQ(r.bridge_face_nodes, (std::vector<std::optional<std::size_t>>{1}));
+}
+
 // A later bridge with the same face node replaces the earlier one.
 TEST(PrepareReach, LaterBridgeAtTheSameNodeWins) {
     inputs::SteadyInputs in;

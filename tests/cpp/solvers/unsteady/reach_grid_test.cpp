@@ -103,6 +103,27 @@ TEST(ReachGrid, DensifiedGridWithABridgeKeepsSectionNodes) {
     }
 }
 
+// With a spacing limit of 100 m the sections at 200 and 50 m get a node at 125 m,
+// which a bridge from 135 to 115 m encloses; a second bridge from 60 to 40 m encloses
+// the section at 50 m. Both are taken out, and the section at 50 m reports the second
+// bridge's upstream face.
+TEST(ReachGrid, NodesBetweenBridgeFacesAreTakenOut) {
+    inputs::UnsteadyInputs in;
+    in.cross_sections = {rectangle(200.0, 0.2, {.width = 10.0}), rectangle(50.0, 0.05, {.width = 10.0}),
+                         rectangle(0.0, 0.0, {.width = 10.0})};
+    in.bridges.bridge_stations = std::vector<double>{125.0, 50.0};
+    in.bridges.bridge_lengths = std::vector<double>{20.0, 20.0};
+    in.max_spacing = 100.0;
+    GridState state{{2.2, 2.05, 2.0}, {5.0, 5.0, 5.0}};
+    const ReachGrid grid = build_reach_grid({in.culverts, in.bridges}, run_settings(in), sections_of(in), state);
+    std::vector<double> stations;
+    for (const reach::ReachNode& n : grid.nodes) stations.push_back(n.station);
+    EXPECT_EQ(stations, (std::vector<double>{200.0, 135.0, 115.0, 60.0, 40.0, 0.0}));
+    EXPECT_EQ(state.wsel.size(), 6u);
+    EXPECT_EQ(grid.section_nodes, (std::vector<std::size_t>{0, 3, 5}));
+    EXPECT_EQ(grid.bridge_links, (std::vector<StructureLink>{{1, 0}, {3, 1}}));
+}
+
 // Internal sections shape the bridge but are no nodes: the faces stay neighbours and
 // the bridge is linked.
 TEST(ReachGrid, BridgeWithInternalSectionsIsLinkedByItsFaces) {
