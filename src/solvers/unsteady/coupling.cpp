@@ -25,6 +25,27 @@ constexpr int max_culvert_calls = 12;
 // Floor of the channel area under an approach or exit velocity, ft² or m².
 constexpr double min_channel_area = 1e-9;
 
+// Finite-difference steps of a structure's headwater slopes, run units. A thousandth
+// of the discharge (at least 0.01 of a discharge unit) and a hundredth of a foot
+// (3 mm) of tailwater: far above the noise of the structures' inner searches (their
+// bisections end within 1e-6 and below, the culvert's road split within 1e-4 of a
+// discharge unit), which a smaller step would magnify into the slope; yet small
+// against the discharge and the depth, so that the secant is the slope of the
+// structure's rating where it is taken. A kink of the rating inside a step (the onset
+// of overtopping, of outlet control) only blends the slopes on its two sides there.
+constexpr double discharge_step_share = 1e-3;
+constexpr double min_discharge_step = 0.01;
+constexpr double tailwater_step_ft = 0.01;
+constexpr double tailwater_step_m = 0.003;
+
+template <std::size_t n>
+bool same_state(const std::array<double, n>& a, const std::array<double, n>& b) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!same_bits(a[i], b[i])) return false;
+    }
+    return true;
+}
+
 // --- Visits. ---
 
 // Channel velocity of `node` at `wsel_m` for discharge q (run units).
@@ -38,32 +59,49 @@ struct Visit {
     const reach::ReachNode& up;
     const reach::ReachNode& down;
     double q;          // the upstream node's discharge, m³/s
+    double up_wsel;    // the upstream node's water surface, m
     double down_wsel;  // the downstream node's water surface, m
-    double hw0;        // the upstream node's water surface, run units
-    double tw;         // the downstream node's water surface, run units
 };
 
-culvert::CulvertSolveResult visit_culvert(const PreparedCulvert& c, const Visit& v, UnitSystem units) {
-    const double tolerance = is_us(units) ? headwater_tolerance_ft : headwater_tolerance_m;
-    culvert::CulvertSolveParams p = c.params;
-    p.q = discharge_from_si(v.q, units);
-    p.tw_wsel = v.tw;
-    p.ds_velocity = channel_velocity(v.down, v.down_wsel, p.q, units);
-    double estimate = v.hw0;
-    culvert::CulvertSolveResult r;
-    culvert::BarrelWork barrels;  // the calls differ in the approach velocity alone
-    for (int call = 0; call < max_culvert_calls; ++call) {
-        p.us_velocity = channel_velocity(v.up, length_to_si(estimate, units), p.q, units);
-        r = culvert::solve_culvert(p, barrels);
-        if (std::abs(r.wsel - estimate) <= tolerance) break;  // a NaN difference has not converged
-        estimate = r.wsel;
-    }
-    return r;
+Visit visit_at(const StructureEvent& ev, const reach::NodeList& nodes, const GridState& state) {
+    return {checked_at(nodes, ev.node), checked_at(nodes, ev.node + 1), checked_at(state.q, ev.node),
+            checked_at(state.wsel, ev.node), checked_at(state.wsel, ev.node + 1)};
 }
 
-bridge::BridgeSolveResult visit_bridge(const PreparedBridge& b, const Visit& v, UnitSystem units) {
-    return bridge::solve_bridge(discharge_from_si(v.q, units), v.tw, bridge_interior::bridge_options(b, units),
-                                b.params, b.interior.upstream_table, b.interior.downstream_table);
+CulvertVisit visit_culvert(const PreparedCulvert& c, const Visit& v, UnitSystem units, culvert::BarrelWork& barrels) {
+    const double tolerance = headwater_tolerance(units);
+    CulvertVisit out;
+    culvert::CulvertSolveParams& p = out.params;
+    p = c.params;
+    p.q = discharge_from_si(v.q, units);
+    p.tw_wsel = length_from_si(v.down_wsel, units);
+    p.ds_velocity = channel_velocity(v.down, v.down_wsel, p.q, units);
+    double estimate = length_from_si(v.up_wsel, units);
+    for (int call = 0; call < max_culvert_calls; ++call) {
+        // The calls differ in the approach velocity alone.
+        p.us_velocity = channel_velocity(v.up, length_to_si(estimate, units), p.q, units);
+        out.result = culvert::solve_culvert(p, barrels);
+        if (std::abs(out.result.wsel - estimate) <= tolerance) break;  // a NaN difference has not converged
+        estimate = out.result.wsel;
+    }
+    return out;
+}
+
+bridge::BridgeSolveResult visit_bridge(const CoupledBridge& b, const Visit& v, UnitSystem units) {
+    const PreparedBridge& p = b.prepared;
+    return bridge::solve_bridge(discharge_from_si(v.q, units), length_from_si(v.down_wsel, units),
+                                bridge_interior::bridge_options(p, units), p.params, b.contexts,
+                                {p.interior.upstream_table, p.interior.downstream_table});
+}
+
+// The bridge's upstream water surface (run units) at discharge q over tailwater tw
+// (run units): the elevation solve_bridge reports, without its label.
+double bridge_headwater(const CoupledBridge& b, double q, double tw, UnitSystem units) {
+    const PreparedBridge& p = b.prepared;
+    return length_from_si(bridge::bridge_upstream_wsel(discharge_to_si(q, units), length_to_si(tw, units),
+                                                       b.contexts.placed, p.interior.upstream_table,
+                                                       p.interior.downstream_table),
+                          units);
 }
 
 template <class T>
@@ -71,6 +109,33 @@ const T& prepared(const std::vector<std::optional<T>>& list, std::size_t index) 
     const std::optional<T>& p = checked_at(list, index);
     if (!p) broken_invariant("structure " + std::to_string(index) + " is visited but was never linked");
     return *p;
+}
+
+// The latest visit of culvert `index` to this state, computed only when the state
+// differs from the one it last read. With `any_estimate`, a visit at the same
+// discharge and tailwater serves whatever water surface its iteration started from.
+const CulvertVisit& culvert_visit(const CouplingPlan& plan, std::size_t index, const Visit& v, CouplingWork& work,
+                                  bool any_estimate = false) {
+    CulvertMemory& m = checked_at(work.culverts, index);
+    const std::array<double, 3> state{v.q, v.up_wsel, v.down_wsel};
+    const bool kept = m.state && (any_estimate ? same_bits((*m.state)[0], state[0]) && same_bits((*m.state)[2], state[2])
+                                               : same_state(*m.state, state));
+    if (!kept) {
+        m.visit = visit_culvert(prepared(plan.culverts, index), v, plan.units, work.barrels);
+        m.state = state;
+    }
+    return m.visit;
+}
+
+const bridge::BridgeSolveResult& bridge_visit(const CouplingPlan& plan, std::size_t index, const Visit& v,
+                                              CouplingWork& work) {
+    BridgeMemory& m = checked_at(work.bridges, index);
+    const std::array<double, 2> state{v.q, v.down_wsel};
+    if (!m.state || !same_state(*m.state, state)) {
+        m.result = visit_bridge(prepared(plan.bridges, index), v, plan.units);
+        m.state = state;
+    }
+    return m.result;
 }
 
 }  // namespace
@@ -126,14 +191,86 @@ CouplingPlan plan_coupling(const inputs::StructureGroups& structures, StructureC
         checked_at(plan.culverts, l.index) = PreparedCulvert{reach::culvert_params_at(structures.culverts, l.index, site)};
     }
     for (const StructureLink& l : grid.bridge_links) {
-        checked_at(plan.bridges, l.index) =
-            bridge_interior::prepare_bridge(structures.bridges, l.index, checked_at(grid.nodes, l.node),
-                                            checked_at(grid.nodes, l.node + 1), {run.units, run.scheme});
+        CoupledBridge b{bridge_interior::prepare_bridge(structures.bridges, l.index, checked_at(grid.nodes, l.node),
+                                                        checked_at(grid.nodes, l.node + 1), {run.units, run.scheme}),
+                        {}};
+        b.contexts = bridge::build_bridge_contexts(bridge_interior::bridge_options(b.prepared, run.units),
+                                                   b.prepared.params);
+        checked_at(plan.bridges, l.index) = std::move(b);
     }
+    plan.governing = governing_events(plan.events);
     return plan;
 }
 
-CouplingResults couple_structures(const CouplingPlan& plan, const reach::NodeList& nodes, GridState& state) {
+std::vector<StructureEvent> governing_events(const std::vector<StructureEvent>& events) {
+    std::vector<StructureEvent> last;
+    for (const StructureEvent& ev : events) {
+        bool seen = false;
+        for (StructureEvent& g : last) {
+            if (g.node == ev.node) {
+                g = ev;
+                seen = true;
+            }
+        }
+        if (!seen) last.push_back(ev);
+    }
+    return last;
+}
+
+double headwater_tolerance(UnitSystem units) { return is_us(units) ? headwater_tolerance_ft : headwater_tolerance_m; }
+
+CouplingWork coupling_work(const CouplingPlan& plan) {
+    CouplingWork work;
+    work.culverts.resize(plan.culverts.size());
+    work.bridges.resize(plan.bridges.size());
+    return work;
+}
+
+double structure_headwater(const CouplingPlan& plan, const StructureEvent& ev, const reach::NodeList& nodes,
+                           const GridState& state, CouplingWork& work) {
+    const Visit v = visit_at(ev, nodes, state);
+    if (ev.kind == StructureKind::Culvert) return culvert_visit(plan, ev.index, v, work).result.wsel;
+    return bridge_visit(plan, ev.index, v, work).wsel;
+}
+
+LinearisedHeadwater linearised_headwater(const CouplingPlan& plan, const StructureEvent& ev,
+                                         const reach::NodeList& nodes, const GridState& state, CouplingWork& work) {
+    const UnitSystem units = plan.units;
+    const Visit v = visit_at(ev, nodes, state);
+    const double q = discharge_from_si(v.q, units);
+    const double tw = length_from_si(v.down_wsel, units);
+    const double q_step = q + max_ignoring_nan(discharge_step_share * std::abs(q), min_discharge_step);
+    const double tw_step = tw + (is_us(units) ? tailwater_step_ft : tailwater_step_m);
+    double h = 0.0;
+    double h_q = 0.0;
+    double h_tw = 0.0;
+    if (ev.kind == StructureKind::Culvert) {
+        // Each difference is one culvert solution beside the visit's last call, whose
+        // result is the headwater itself. The discharge step keeps that call's
+        // velocities: the barrels it prepared then serve again, with the headwater of
+        // every barrel discharge they already met.
+        const CulvertVisit& visit = culvert_visit(plan, ev.index, v, work, true);
+        h = visit.result.wsel;
+        culvert::CulvertSolveParams p = visit.params;
+        p.q = q_step;
+        h_q = culvert::solve_culvert(p, work.barrels).wsel;
+        p = visit.params;
+        p.tw_wsel = tw_step;
+        p.ds_velocity = channel_velocity(v.down, length_to_si(tw_step, units), q, units);
+        h_tw = culvert::solve_culvert(p, work.barrels).wsel;
+    } else {
+        const CoupledBridge& b = prepared(plan.bridges, ev.index);
+        h = bridge_visit(plan, ev.index, v, work).wsel;
+        h_q = bridge_headwater(b, q_step, tw, units);
+        h_tw = bridge_headwater(b, q, tw_step, units);
+    }
+    const double h_si = length_to_si(h, units);
+    return {h_si, (length_to_si(h_q, units) - h_si) / (discharge_to_si(q_step, units) - v.q),
+            (length_to_si(h_tw, units) - h_si) / (length_to_si(tw_step, units) - v.down_wsel)};
+}
+
+CouplingResults couple_structures(const CouplingPlan& plan, const reach::NodeList& nodes, GridState& state,
+                                  CouplingWork& work) {
     CouplingResults out;
     if (plan.events.empty()) return out;
     if (plan.culvert_results) out.culverts.emplace(plan.culverts.size());
@@ -143,22 +280,20 @@ CouplingResults couple_structures(const CouplingPlan& plan, const reach::NodeLis
     for (int pass = 0; pass < max_passes; ++pass) {
         double largest = 0.0;
         for (const StructureEvent& ev : plan.events) {
-            double& up_wsel = checked_at(state.wsel, ev.node);
-            const double down_wsel = checked_at(state.wsel, ev.node + 1);
-            const Visit visit{checked_at(nodes, ev.node), checked_at(nodes, ev.node + 1), checked_at(state.q, ev.node),
-                              down_wsel, length_from_si(up_wsel, units), length_from_si(down_wsel, units)};
+            const Visit visit = visit_at(ev, nodes, state);
+            const double hw0 = length_from_si(visit.up_wsel, units);
             double h = 0.0;
             if (ev.kind == StructureKind::Culvert) {
-                const culvert::CulvertSolveResult r = visit_culvert(prepared(plan.culverts, ev.index), visit, units);
+                const culvert::CulvertSolveResult& r = culvert_visit(plan, ev.index, visit, work).result;
                 h = r.wsel;
                 if (out.culverts) checked_at(*out.culverts, ev.index) = r;
             } else {
-                bridge::BridgeSolveResult r = visit_bridge(prepared(plan.bridges, ev.index), visit, units);
+                const bridge::BridgeSolveResult& r = bridge_visit(plan, ev.index, visit, work);
                 h = r.wsel;
-                if (out.bridges) checked_at(*out.bridges, ev.index) = std::move(r);
+                if (out.bridges) checked_at(*out.bridges, ev.index) = r;
             }
-            up_wsel = length_to_si(h, units);
-            largest = max_ignoring_nan(largest, std::abs(h - visit.hw0));  // a NaN change is ignored
+            checked_at(state.wsel, ev.node) = length_to_si(h, units);
+            largest = max_ignoring_nan(largest, std::abs(h - hw0));  // a NaN change is ignored
         }
         if (!(largest > tolerance)) break;
     }

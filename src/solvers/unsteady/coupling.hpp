@@ -3,6 +3,7 @@
 // own hydraulics give for that node's discharge and the next node's water surface.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -52,16 +53,26 @@ struct PreparedCulvert {
     culvert::CulvertSolveParams params;
 };
 
-// A bridge's record: none of it depends on the grid state, so it is built once per run.
+// A bridge's record: none of it depends on the grid state, so it is built once per
+// run, and so are the contexts solve_bridge builds from it.
 using bridge_interior::PreparedBridge;
+struct CoupledBridge {
+    PreparedBridge prepared;
+    bridge::BridgeContexts contexts;
+};
 
 // What every coupling of one run shares: the visiting order and the prepared
 // structures (by list position; none for a structure without a link).
 struct CouplingPlan {
     geometry::UnitSystem units = geometry::UnitSystem::Metric;
     std::vector<StructureEvent> events;
+    // Per cell that holds a structure, the one whose relation stands in for the
+    // cell's momentum equation in the time step: of the events at the cell's upstream
+    // node, the last in visiting order, whose headwater is the one that stands after
+    // the coupling. Downstream cells first.
+    std::vector<StructureEvent> governing;
     std::vector<std::optional<PreparedCulvert>> culverts;  // one per `culvert_stations` entry
-    std::vector<std::optional<PreparedBridge>> bridges;    // one per `bridge_stations` entry
+    std::vector<std::optional<CoupledBridge>> bridges;     // one per `bridge_stations` entry
     bool culvert_results = false;  // the culvert result list exists
     bool bridge_results = false;   // the bridge result list exists
 };
@@ -70,6 +81,61 @@ struct CouplingPlan {
 // ends the call with a broken invariant.
 CouplingPlan plan_coupling(const inputs::StructureGroups& structures, StructureCouplingOrder order, const RunSettings& run,
                            const ReachGrid& grid);
+
+// Of `events` in visiting order, the last at each node; the nodes in the order of
+// their first event.
+std::vector<StructureEvent> governing_events(const std::vector<StructureEvent>& events);
+
+// One culvert visit: the headwater iteration's last result, and the record of its
+// last call (run units).
+struct CulvertVisit {
+    culvert::CulvertSolveResult result;
+    culvert::CulvertSolveParams params;
+};
+
+// What the visits of one run remember: the barrels of the culvert solved last, and
+// each structure's latest visit by the exact bits of the grid state it read (discharge
+// and water surface of the upstream node, water surface of the downstream one). A
+// visit to the same state gives those bits again, so it is not computed twice. One
+// set of barrels serves all culverts, so that a run's memory does not grow with them.
+struct CulvertMemory {
+    std::optional<std::array<double, 3>> state;
+    CulvertVisit visit;
+};
+struct BridgeMemory {
+    std::optional<std::array<double, 2>> state;
+    bridge::BridgeSolveResult result;
+};
+struct CouplingWork {
+    culvert::BarrelWork barrels;
+    std::vector<CulvertMemory> culverts;  // one per entry of the plan's culverts
+    std::vector<BridgeMemory> bridges;    // one per entry of the plan's bridges
+};
+CouplingWork coupling_work(const CouplingPlan& plan);
+
+// A culvert visit's headwater iteration ends when its estimate moves no more than
+// this, in run units: 0.001 ft, 0.0003 m.
+double headwater_tolerance(geometry::UnitSystem units);
+
+// The headwater (run units) that a coupling visit of `ev` computes for the grid state:
+// the culvert's headwater iteration from the upstream node's water surface, or
+// solve_bridge.
+double structure_headwater(const CouplingPlan& plan, const StructureEvent& ev, const reach::NodeList& nodes,
+                           const GridState& state, CouplingWork& work);
+
+// That relation linearised about the grid state, SI: the headwater and how it
+// answers the discharge of the upstream node and the water surface of the downstream
+// one, by forward differences (m per m³/s and m per m). The culvert's headwater may
+// be that of its latest visit at the same discharge and tailwater, whatever water
+// surface that visit's iteration started from: the two agree to the iteration's
+// tolerance.
+struct LinearisedHeadwater {
+    double headwater = 0.0;
+    double dh_dq = 0.0;
+    double dh_dtw = 0.0;
+};
+LinearisedHeadwater linearised_headwater(const CouplingPlan& plan, const StructureEvent& ev,
+                                         const reach::NodeList& nodes, const GridState& state, CouplingWork& work);
 
 // Per structure, in list order and run units; a structure without a link keeps ""
 // and zeros. Each list is none when no structure of its kind is linked.
@@ -81,6 +147,7 @@ struct CouplingResults {
 // Up to five passes over the events, until no headwater moves by more than 0.01 ft
 // (0.003 m in a metric run). Changes only the water surface of each structure's
 // upstream node.
-CouplingResults couple_structures(const CouplingPlan& plan, const reach::NodeList& nodes, GridState& state);
+CouplingResults couple_structures(const CouplingPlan& plan, const reach::NodeList& nodes, GridState& state,
+                                  CouplingWork& work);
 
 }  // namespace velmora::unsteady

@@ -3,6 +3,7 @@
 
 #include "solvers/reach/sections.hpp"
 #include "solvers/unsteady/state_guards.hpp"
+#include "solvers/unsteady/structure_rows.hpp"
 #include "solvers/unsteady/time_step.hpp"
 #include "utils/broken_invariant.hpp"
 
@@ -34,13 +35,15 @@ PreparedRun prepare_run(const inputs::UnsteadyInputs& inputs) {
     ReachGrid grid = build_reach_grid(structures, run, std::move(sections), state);
     CouplingPlan coupling =
         plan_coupling(structures, coupling_order_from_code(inputs.structure_coupling_order), run, grid);
-    couple_structures(coupling, grid.nodes, state);  // the start state's structure results are not reported
+    CouplingWork work = coupling_work(coupling);
+    // The start state's structure results are not reported.
+    couple_structures(coupling, grid.nodes, state, work);
     const CourantEstimate courant = estimate_courant(grid.nodes, state, run.dt);
     BoundarySeries boundaries = boundary_series(inputs, run.units);
     apply_start_guards(grid.nodes, state);
     SectionLookup lookup{std::move(section_order), grid.section_nodes};
-    return {run,     std::move(lookup), std::move(grid), std::move(state), std::move(coupling),
-            courant, std::move(boundaries)};
+    return {run,     std::move(lookup), std::move(grid),      std::move(state), std::move(coupling),
+            std::move(work), courant, std::move(boundaries)};
 }
 
 UnsteadyResult run_time_steps(PreparedRun& p, const LineSink& diagnostics) {
@@ -56,8 +59,8 @@ UnsteadyResult run_time_steps(PreparedRun& p, const LineSink& diagnostics) {
                               p.run.theta,
                               p.run.scheme.coeff_contraction,
                               p.run.scheme.coeff_expansion};
-        if (advance_state(nodes, state, step, hints)) {
-            append_structure_rows(result, couple_structures(p.coupling, nodes, state));
+        if (advance_with_structures(nodes, state, step, hints, p.coupling, p.coupling_work)) {
+            append_structure_rows(result, couple_structures(p.coupling, nodes, state, p.coupling_work));
             apply_step_guards(nodes, state, step.upstream_q, step.downstream_wsel, hints);
         }
         append_section_rows(result, nodes, state, p.sections, p.run.units, hints);

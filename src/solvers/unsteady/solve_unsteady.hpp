@@ -18,11 +18,12 @@ namespace velmora::unsteady {
 // Everything the time loop works on, built by the set-up stages.
 struct PreparedRun {
     RunSettings run;
-    SectionLookup sections;   // where each input section's results are read
-    ReachGrid grid;           // the nodes and structure links, fixed for the run
-    GridState state;          // what the loop advances, one entry per grid node
+    SectionLookup sections;      // where each input section's results are read
+    ReachGrid grid;              // the nodes and structure links, fixed for the run
+    GridState state;             // what the loop advances, one entry per grid node
     CouplingPlan coupling;
-    CourantEstimate courant;  // of the start state
+    CouplingWork coupling_work;  // what the structure visits remember from step to step
+    CourantEstimate courant;     // of the start state
     BoundarySeries boundaries;
 };
 

@@ -154,22 +154,42 @@ std::optional<StepSystem> assemble_step_system(const reach::NodeList& nodes, con
     return sys;
 }
 
-bool advance_state(const reach::NodeList& nodes, GridState& state, const StepInputs& step, TableHints& hints) {
-    if (nodes.size() < 2) return false;
-    const std::optional<StepSystem> sys = assemble_step_system(nodes, state, step, hints);
-    if (!sys) return false;
-    const BlockSolveResult solved = solve_block_tridiagonal(sys->lower, sys->diag, sys->upper, sys->rhs);
+void set_structure_rows(StepSystem& sys, const std::vector<StructureRow>& rows, const GridState& start) {
+    for (const StructureRow& r : rows) {
+        const std::size_t j = r.node;
+        const std::size_t k = j + 1;
+        // dh_j - dh_dq dQ_j - dh_dtw dh_k = the relation's headwater at the start
+        // state, less the start water surface of node j.
+        Block2& a = checked_at(sys.lower, k);
+        Block2& b = checked_at(sys.diag, k);
+        a[0] = 1.0;
+        a[1] = -r.dh_dq;
+        b[0] = -r.dh_dtw;
+        b[1] = 0.0;
+        checked_at(sys.rhs, k)[0] = r.headwater + r.dh_dq * (checked_at(start.q, j) - r.q) +
+                                    r.dh_dtw * (checked_at(start.wsel, k) - r.tw) - start.wsel[j];
+    }
+}
+
+bool solve_and_apply(const StepSystem& sys, const GridState& start, const StepInputs& step, GridState& state) {
+    const BlockSolveResult solved = solve_block_tridiagonal(sys.lower, sys.diag, sys.upper, sys.rhs);
     if (!solved.solved()) return false;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
+    for (std::size_t i = 0; i < sys.diag.size(); ++i) {
         const Vector2& x = checked_at(solved.x, i);
-        double& wsel = checked_at(state.wsel, i);
-        double& q = checked_at(state.q, i);
-        wsel = wsel + clamp_keeping_nan(x[0], -max_dh, max_dh);
-        q = q + clamp_keeping_nan(x[1], -max_dq, max_dq);
+        checked_at(state.wsel, i) = checked_at(start.wsel, i) + clamp_keeping_nan(x[0], -max_dh, max_dh);
+        checked_at(state.q, i) = checked_at(start.q, i) + clamp_keeping_nan(x[1], -max_dq, max_dq);
     }
     state.q.front() = step.upstream_q;
     state.wsel.back() = step.downstream_wsel;
     return true;
+}
+
+bool advance_state(const reach::NodeList& nodes, GridState& state, const StepInputs& step, TableHints& hints) {
+    if (nodes.size() < 2) return false;
+    const std::optional<StepSystem> sys = assemble_step_system(nodes, state, step, hints);
+    if (!sys) return false;
+    const GridState start = state;
+    return solve_and_apply(*sys, start, step, state);
 }
 
 }  // namespace velmora::unsteady

@@ -43,6 +43,29 @@ std::optional<StepSystem> assemble_step_system(const reach::NodeList& nodes, con
 // The bed floor of the downstream target: never below the last node's bed + 0.05 m.
 double downstream_target(const reach::NodeList& nodes, double downstream_wsel);
 
+// A structure's stage–discharge relation in place of the momentum equation of its
+// cell (j, k = j + 1): h_j = headwater + dh_dq (Q_j - q) + dh_dtw (h_k - tw), the
+// relation linearised about the discharge q of node j and the water surface tw of
+// node k. SI.
+struct StructureRow {
+    std::size_t node = 0;     // j
+    double headwater = 0.0;   // m
+    double q = 0.0;           // m³/s
+    double tw = 0.0;          // m
+    double dh_dq = 0.0;       // m per m³/s
+    double dh_dtw = 0.0;
+};
+
+// Writes each row into block row j + 1, equation 0 (coefficients of node j in the
+// lower block, of node k in the diagonal one), in increments from `start`, the state
+// the step starts from.
+void set_structure_rows(StepSystem& sys, const std::vector<StructureRow>& rows, const GridState& start);
+
+// Solves the system and sets `state` to `start` plus the limited increments, with the
+// boundary values imposed. False, with `state` unchanged, when the solver finds no
+// solution.
+bool solve_and_apply(const StepSystem& sys, const GridState& start, const StepInputs& step, GridState& state);
+
 // Assembles, solves and applies the limited increments with the boundary values
 // imposed. False, with the state unchanged, for fewer than two nodes, a cell without
 // length or a system the solver cannot solve.

@@ -48,12 +48,28 @@ TEST(VisitingOrderTies, SameNodeKeepsLinkOrder) {
     EXPECT_EQ(visiting_order({{4, 0}, {4, 1}, {2, 2}}, {}, StructureCouplingOrder::ByPosition), expected);
 }
 
+// Where several structures share a cell, the last one the coupling visits there
+// stands for the cell; the cells keep the order of their first events.
+TEST(GoverningEvents, LastVisitAtEachNode) {
+    // By position, bridges first, culverts first (the visiting orders above).
+    EXPECT_EQ(governing_events({culvert_at_7, bridge_at_7, culvert_at_3}),
+              (std::vector<StructureEvent>{bridge_at_7, culvert_at_3}));
+    EXPECT_EQ(governing_events({bridge_at_7, culvert_at_7, culvert_at_3}),
+              (std::vector<StructureEvent>{culvert_at_7, culvert_at_3}));
+    EXPECT_EQ(governing_events({culvert_at_7, culvert_at_3, bridge_at_7}),
+              (std::vector<StructureEvent>{bridge_at_7, culvert_at_3}));
+    const StructureEvent second_culvert_at_3{3, 2, Kind::Culvert};
+    EXPECT_EQ(governing_events({culvert_at_3, second_culvert_at_3}), (std::vector<StructureEvent>{second_culvert_at_3}));
+    EXPECT_TRUE(governing_events({}).empty());
+}
+
 TEST(Coupling, WithoutLinksNothingMoves) {
     const reach::NodeList nodes(3);
     GridState state{{5.0, 4.0, 3.0}, {1.0, 1.0, 1.0}};
     const GridState before = state;
     const CouplingPlan plan;
-    const CouplingResults r = couple_structures(plan, nodes, state);
+    CouplingWork work = coupling_work(plan);
+    const CouplingResults r = couple_structures(plan, nodes, state, work);
     EXPECT_FALSE(r.culverts);
     EXPECT_FALSE(r.bridges);
     EXPECT_EQ(state, before);

@@ -131,6 +131,43 @@ TEST(TimeStep, UniformFlowStaysUniform) {
     }
 }
 
+// A structure's relation in place of the momentum row of cell (1, 2): after the
+// solve the water above it stands where the linearised relation puts it, and the
+// cell's continuity row, like every other row, is the channel's.
+TEST(TimeStep, StructureRowReplacesTheCellMomentum) {
+    Grid g = uniform_channel(4, 300.0, 100.0, 0.001, 10.0, 2.0, 20.0);
+    const StepInputs step = step_of(25.0, g.state.wsel.back(), 60.0);
+    const std::optional<StepSystem> channel = assemble(g, step);
+    ASSERT_TRUE(channel);
+    // Linearised about a state that is not the start state.
+    const StructureRow row{1, 2.4, 21.0, 1.95, 0.05, 0.6};
+    StepSystem sys = *channel;
+    const GridState start = g.state;
+    set_structure_rows(sys, {row}, start);
+    for (std::size_t i = 0; i < sys.diag.size(); ++i) {
+        EXPECT_EQ(sys.upper[i], channel->upper[i]) << i;
+        for (int e : {2, 3}) {
+            EXPECT_EQ(sys.lower[i][e], channel->lower[i][e]) << i;
+            EXPECT_EQ(sys.diag[i][e], channel->diag[i][e]) << i;
+        }
+        EXPECT_EQ(sys.rhs[i][1], channel->rhs[i][1]) << i;
+        if (i == 2) continue;
+        EXPECT_EQ(sys.lower[i], channel->lower[i]) << i;
+        EXPECT_EQ(sys.diag[i], channel->diag[i]) << i;
+        EXPECT_EQ(sys.rhs[i], channel->rhs[i]) << i;
+    }
+    GridState& s = g.state;
+    ASSERT_TRUE(solve_and_apply(sys, start, step, s));
+    // Small increments: no limit acts.
+    EXPECT_NEAR(s.wsel[1], row.headwater + row.dh_dq * (s.q[1] - row.q) + row.dh_dtw * (s.wsel[2] - row.tw), 1e-9);
+    // Continuity of the cell: T (dh_1 + dh_2) / (2 dt) + θ (dQ_2 - dQ_1) / dx = (Q_1 - Q_2) / dx at the start.
+    const double dh1 = s.wsel[1] - start.wsel[1];
+    const double dh2 = s.wsel[2] - start.wsel[2];
+    const double dq1 = s.q[1] - start.q[1];
+    const double dq2 = s.q[2] - start.q[2];
+    EXPECT_NEAR(10.0 * (dh1 + dh2) / 120.0 + 0.85 * (dq2 - dq1) / 100.0, (start.q[1] - start.q[2]) / 100.0, 1e-12);
+}
+
 TEST(TimeStep, NodesWithoutSpacingSkipTheStep) {
     Grid g = grid_of({{100.0, 0.0, 10.0, 2.0, 5.0}, {100.0, 0.0, 10.0, 2.0, 5.0}, {0.0, 0.0, 10.0, 2.0, 5.0}});
     EXPECT_FALSE(assemble(g, step_of(50.0, 3.0)));

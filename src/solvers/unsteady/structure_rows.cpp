@@ -1,0 +1,71 @@
+// Structure rows of the time step and the solves that bring them to agreement.
+#include "solvers/unsteady/structure_rows.hpp"
+
+#include <cmath>
+#include <optional>
+
+#include "utils/broken_invariant.hpp"
+#include "utils/units.hpp"
+
+namespace velmora::unsteady {
+namespace {
+
+// Solves per time step: the first with every structure linearised at the start state,
+// then up to three more, each about the state the one before reached. The rest of the
+// system is linear in the increments at fixed coefficients, so each solve is a Newton
+// step of the structures' relations: a smooth rating closes to the tolerance in one
+// or two, a kink (the onset of overtopping or of outlet control) takes a third. Where
+// a fourth still leaves a gap the relation is not smooth there, and more solves buy
+// little (a bridge whose tailwater reaches its low chord jumps there from low to high
+// flow: no state satisfies it); the coupling then sets the headwater, as it always has.
+constexpr int max_structure_solves = 4;
+
+// The water above every governing structure lies within the headwater tolerance of
+// the coupling's culvert iteration; the coupling then moves it by no more than that.
+bool structures_agree(const CouplingPlan& plan, const reach::NodeList& nodes, const GridState& state,
+                      CouplingWork& work) {
+    const double tolerance = headwater_tolerance(plan.units);
+    for (const StructureEvent& ev : plan.governing) {
+        const double h = structure_headwater(plan, ev, nodes, state, work);
+        if (!std::isfinite(h)) continue;  // no row stands for it
+        const double above = length_from_si(checked_at(state.wsel, ev.node), plan.units);
+        if (!(std::abs(h - above) <= tolerance)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<StructureRow> structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, const GridState& state,
+                                        CouplingWork& work) {
+    std::vector<StructureRow> rows;
+    rows.reserve(plan.governing.size());
+    for (const StructureEvent& ev : plan.governing) {
+        const LinearisedHeadwater l = linearised_headwater(plan, ev, nodes, state, work);
+        if (!std::isfinite(l.headwater) || !std::isfinite(l.dh_dq) || !std::isfinite(l.dh_dtw)) continue;
+        rows.push_back({ev.node, l.headwater, checked_at(state.q, ev.node), checked_at(state.wsel, ev.node + 1),
+                        l.dh_dq, l.dh_dtw});
+    }
+    return rows;
+}
+
+bool advance_with_structures(const reach::NodeList& nodes, GridState& state, const StepInputs& step,
+                             TableHints& hints, const CouplingPlan& plan, CouplingWork& work) {
+    if (plan.governing.empty()) return advance_state(nodes, state, step, hints);
+    if (nodes.size() < 2) return false;
+    const std::optional<StepSystem> channel = assemble_step_system(nodes, state, step, hints);
+    if (!channel) return false;
+    const GridState start = state;
+    std::vector<StructureRow> rows = structure_rows(plan, nodes, state, work);
+    for (int solve = 1;; ++solve) {
+        // A structure that gives no row this time keeps its cell's momentum row.
+        StepSystem sys = *channel;
+        set_structure_rows(sys, rows, start);
+        // A later solve that fails keeps the state the one before it reached.
+        if (!solve_and_apply(sys, start, step, state)) return solve > 1;
+        if (solve == max_structure_solves || structures_agree(plan, nodes, state, work)) return true;
+        rows = structure_rows(plan, nodes, state, work);
+    }
+}
+
+}  // namespace velmora::unsteady

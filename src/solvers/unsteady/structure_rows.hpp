@@ -1,0 +1,31 @@
+// Culverts and bridges inside the time step: the momentum equation of a cell that
+// holds a structure gives way to the structure's own stage–discharge relation, and
+// the step is solved again with that relation linearised about the latest state until
+// the water above every such structure stands at the structure's headwater.
+#pragma once
+
+#include <vector>
+
+#include "solvers/reach/node_list.hpp"
+#include "solvers/unsteady/coupling.hpp"
+#include "solvers/unsteady/grid_state.hpp"
+#include "solvers/unsteady/table_hints.hpp"
+#include "solvers/unsteady/time_step.hpp"
+
+namespace velmora::unsteady {
+
+// The relation of each governing structure of the plan, linearised about the grid
+// state. A structure whose headwater or slopes are not finite numbers gives no row:
+// its cell keeps the channel's momentum equation, and the coupling alone sets it.
+std::vector<StructureRow> structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, const GridState& state,
+                                        CouplingWork& work);
+
+// advance_state for a reach with structures. The continuity rows and every momentum
+// row of open channel stay linearised at the step's start state; only the structure
+// rows follow the latest state. A reach without a structure steps exactly as
+// advance_state does. False, with the state unchanged, where advance_state would
+// skip the step; a later solve that fails leaves the state of the one before.
+bool advance_with_structures(const reach::NodeList& nodes, GridState& state, const StepInputs& step,
+                             TableHints& hints, const CouplingPlan& plan, CouplingWork& work);
+
+}  // namespace velmora::unsteady
