@@ -1,7 +1,9 @@
 // An unsteady run from JSON text to JSON text, and the share of each stage: a flood
 // pulse routed down 150,000 ft of a 100 ft rectangular channel (slope 0.001, n 0.045,
 // 250 cfs base flow), 151 sections every 1,000 ft densified to 301 nodes, 1,500
-// steps of 20 s.
+// steps of 20 s. The same run with one culvert and one bridge: two 8 by 4 ft boxes
+// 60 ft long under a road 8 ft above the bed at 100,250 ft, and a bridge with two
+// piers 2 ft wide and its deck above the flood at 50,250 ft.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -29,8 +31,16 @@ constexpr double pi = 3.141592653589793;
 
 void append(std::string& out, double v) { out += std::to_string(v); }
 
+// The culvert and the bridge of the structures run, keys and values.
+constexpr const char* structure_keys =
+    R"(,"culvert_stations":[100250.0],"culvert_shape_types":[1],"culvert_barrels":[2],)"
+    R"("culvert_spans":[8.0],"culvert_rises":[4.0],"culvert_lengths":[60.0],"culvert_crest_elevs":[108.25],)"
+    R"("culvert_weir_lengths":[100.0],"bridge_stations":[50250.0],"bridge_low_chords":[56.25],)"
+    R"("bridge_high_chords":[58.25],"bridge_num_piers":[2],"bridge_pier_widths":[2.0],)"
+    R"("bridge_pier_stations":[[33.0,67.0]])";
+
 // The document as a caller would write it (numbers in fixed notation, 6 decimals).
-std::string flood_document() {
+std::string flood_document(bool structures) {
     std::string doc = R"({"cross_sections":[)";
     for (int k = sections - 1; k >= 0; --k) {
         const double station = k * spacing_ft;
@@ -62,12 +72,19 @@ std::string flood_document() {
         if (s) doc += ',';
         append(doc, normal_depth);
     }
-    doc += "]}";
+    doc += "]";
+    if (structures) doc += structure_keys;
+    doc += "}";
     return doc;
 }
 
 const std::string& document_text() {
-    static const std::string text = flood_document();
+    static const std::string text = flood_document(false);
+    return text;
+}
+
+const std::string& structures_text() {
+    static const std::string text = flood_document(true);
     return text;
 }
 
@@ -77,8 +94,8 @@ UnsteadyInputs read_inputs(std::string_view text) {
     return velmora::read_document(text, "UnsteadyInputs", velmora::inputs::deserialize_unsteady_inputs);
 }
 
-void BM_UnsteadyJsonToJson(benchmark::State& state) {
-    const std::string& text = document_text();
+// Reading, the whole run and writing, per iteration.
+void json_to_json(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         const UnsteadyInputs in = read_inputs(text);
         const unsteady::UnsteadyResult r = unsteady::solve_unsteady(in, no_lines);
@@ -87,7 +104,29 @@ void BM_UnsteadyJsonToJson(benchmark::State& state) {
         benchmark::DoNotOptimize(out.text().data());
     }
 }
+
+// The time loop alone, from a copy of the prepared run.
+void stepping(benchmark::State& state, const std::string& text) {
+    const UnsteadyInputs in = read_inputs(text);
+    const unsteady::PreparedRun prepared = unsteady::prepare_run(in);
+    for (auto _ : state) {
+        state.PauseTiming();
+        unsteady::PreparedRun p = prepared;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(unsteady::run_time_steps(p, no_lines));
+    }
+}
+
+void BM_UnsteadyJsonToJson(benchmark::State& state) { json_to_json(state, document_text()); }
 BENCHMARK(BM_UnsteadyJsonToJson)->Unit(benchmark::kMillisecond);
+
+// The run with the culvert and the bridge, and its stepping alone: against
+// BM_UnsteadyJsonToJson and BM_UnsteadyStepping, the cost of the two structures.
+void BM_UnsteadyStructuresJsonToJson(benchmark::State& state) { json_to_json(state, structures_text()); }
+BENCHMARK(BM_UnsteadyStructuresJsonToJson)->Unit(benchmark::kMillisecond);
+
+void BM_UnsteadyStructuresStepping(benchmark::State& state) { stepping(state, structures_text()); }
+BENCHMARK(BM_UnsteadyStructuresStepping)->Unit(benchmark::kMillisecond);
 
 void BM_UnsteadyReading(benchmark::State& state) {
     const std::string& text = document_text();
@@ -101,16 +140,7 @@ void BM_UnsteadySetUp(benchmark::State& state) {
 }
 BENCHMARK(BM_UnsteadySetUp)->Unit(benchmark::kMillisecond);
 
-void BM_UnsteadyStepping(benchmark::State& state) {
-    const UnsteadyInputs in = read_inputs(document_text());
-    const unsteady::PreparedRun prepared = unsteady::prepare_run(in);
-    for (auto _ : state) {
-        state.PauseTiming();
-        unsteady::PreparedRun p = prepared;
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(unsteady::run_time_steps(p, no_lines));
-    }
-}
+void BM_UnsteadyStepping(benchmark::State& state) { stepping(state, document_text()); }
 BENCHMARK(BM_UnsteadyStepping)->Unit(benchmark::kMillisecond);
 
 void BM_UnsteadyWriting(benchmark::State& state) {
