@@ -11,6 +11,6 @@ constexpr velmora::fuzzing::Budget budget{2000.0, 50.0};
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return velmora::fuzzing::guarded_call(data, size, budget, [](std::string_view text) {
-        (void)velmora::solve_unsteady_json(text);
+        (void)velmora::solve_unsteady_json(text, [](std::string_view) {});
     });
 }

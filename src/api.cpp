@@ -1,7 +1,7 @@
 // The functions the module exposes, from JSON text to JSON text: each names its input
 // record, its computation and its writer. The steady profile chooses between the
-// plain steady solver and the junction solver; the unsteady run prints the step lines
-// of its first five time steps on standard output.
+// plain steady solver and the junction solver; the unsteady run hands the step lines
+// of its first five time steps to the caller's sink.
 #include "api.hpp"
 
 #include "inputs/steady_inputs.hpp"
@@ -46,10 +46,10 @@ std::string compute_bridge_rating_curve_json(std::string_view inputs_json) {
                          bridge::compute_bridge_rating_curve, bridge::serialize_bridge_rating_result);
 }
 
-std::string solve_unsteady_json(std::string_view inputs_json) {
+std::string solve_unsteady_json(std::string_view inputs_json, const LineSink& step_lines) {
     return json_pipeline(
         inputs_json, "UnsteadyInputs", inputs::deserialize_unsteady_inputs,
-        [](const inputs::UnsteadyInputs& in) { return unsteady::solve_unsteady(in); },
+        [&step_lines](const inputs::UnsteadyInputs& in) { return unsteady::solve_unsteady(in, step_lines); },
         unsteady::serialize_unsteady_result);
 }
 

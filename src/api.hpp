@@ -3,6 +3,7 @@
 // computation meets a broken invariant.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,10 @@ namespace velmora {
 std::string solve_steady_json(std::string_view inputs_json);
 std::string compute_culvert_rating_curve_json(std::string_view inputs_json);
 std::string compute_bridge_rating_curve_json(std::string_view inputs_json);
-// Prints the diagnostic lines of its first five time steps on standard output.
-std::string solve_unsteady_json(std::string_view inputs_json);
+// Receives the step lines of an unsteady run's first five time steps, each with its
+// newline, in order. It may throw to end the run; the exception passes out unchanged.
+using LineSink = std::function<void(std::string_view line)>;
+
+std::string solve_unsteady_json(std::string_view inputs_json, const LineSink& step_lines);
 
 }  // namespace velmora

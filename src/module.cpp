@@ -127,34 +127,42 @@ bool argument_text(PyObject* value, std::string_view& text) {
     return true;
 }
 
-// Python keeps what was printed to sys.stdout in its own buffer; a computation that
-// writes lines to the process's standard output first lets that text out, so that
-// both appear in the order they were written when stdout is a pipe or a file. The
-// computation's result does not depend on it: a failing flush is passed over.
-void flush_python_stdout() {
-    PyObject* out = PySys_GetObject("stdout");  // borrowed; may be None or absent
+// A Python exception is set and the computation is to end with it.
+struct PythonErrorSet {};
+
+// One step line through sys.stdout.write, as print() writes: the lines keep their
+// place among the caller's own prints and follow contextlib.redirect_stdout or a
+// notebook's capture. The call holds the interpreter lock; a stream that blocks (a
+// pipe drained by a thread of this process) releases it inside its own write. With
+// sys.stdout None or absent the line is dropped, as print() drops it; an exception
+// from write ends the computation and is raised to the caller.
+void write_to_python_stdout(std::string_view line) {
+    PyObject* out = PySys_GetObject("stdout");  // borrowed
     if (out == nullptr || out == Py_None) return;
-    PyObject* done = PyObject_CallMethod(out, "flush", nullptr);
-    if (done == nullptr) {
-        PyErr_Clear();
-        return;
-    }
-    Py_DECREF(done);
+    Py_INCREF(out);  // write may replace sys.stdout while it runs
+    PyObject* text = PyUnicode_FromStringAndSize(line.data(), static_cast<Py_ssize_t>(line.size()));
+    PyObject* written = text != nullptr ? PyObject_CallMethod(out, "write", "(O)", text) : nullptr;
+    Py_XDECREF(text);
+    Py_DECREF(out);
+    if (written == nullptr) throw PythonErrorSet{};
+    Py_DECREF(written);
 }
 
-// Whether a function writes lines of its own to standard output.
-enum class Prints : bool { No = false, Yes = true };
+std::string solve_unsteady_json_to_sys_stdout(std::string_view inputs_json) {
+    return velmora::solve_unsteady_json(inputs_json, write_to_python_stdout);
+}
 
-template <Compute compute, const char* name, Prints prints = Prints::No>
+template <Compute compute, const char* name>
 PyObject* call(PyObject* /*module*/, PyObject* args, PyObject* kwargs) {
     PyObject* value = extract_inputs_json(name, args, kwargs);
     if (value == nullptr) return nullptr;
     std::string_view text;
     if (!argument_text(value, text)) return nullptr;
-    if constexpr (prints == Prints::Yes) flush_python_stdout();
     try {
         const std::string out = compute(text);
         return PyUnicode_FromStringAndSize(out.data(), static_cast<Py_ssize_t>(out.size()));
+    } catch (const PythonErrorSet&) {
+        // The exception stands as Python set it.
     } catch (const velmora::ValueError& e) {
         PyErr_SetString(PyExc_ValueError, e.message.c_str());
     } catch (const velmora::BrokenInvariant& b) {
@@ -193,7 +201,7 @@ PyMethodDef functions[] = {
      METH_VARARGS | METH_KEYWORDS, "compute_bridge_rating_curve_json(inputs_json)\n--\n\n"},
     {unsteady_name,
      reinterpret_cast<PyCFunction>(
-         reinterpret_cast<void (*)()>(&call<&velmora::solve_unsteady_json, unsteady_name, Prints::Yes>)),
+         reinterpret_cast<void (*)()>(&call<&solve_unsteady_json_to_sys_stdout, unsteady_name>)),
      METH_VARARGS | METH_KEYWORDS, "solve_unsteady_json(inputs_json)\n--\n\n"},
 };
 

@@ -1,12 +1,15 @@
 """solve_unsteady_json end to end: routing in prismatic rectangular channels checked
 against Manning's normal depth and the kinematic wave, boundary values, the step
 lines on standard output, the Courant estimate, structure series and failures."""
+import contextlib
+import io
 import json
 import math
 import os
 import re
 import subprocess
 import sys
+import textwrap
 
 import pytest
 
@@ -142,6 +145,109 @@ def test_step_lines_keep_their_place_among_python_prints():
     assert [l.split(":")[0] for l in lines[1:5]] == ["Step 0", "Step 0", "Step 1", "Step 1"]
     assert lines[5] == "after"
     assert len(lines) == 6
+
+
+def small_run():
+    """Three grid nodes (two metric sections 30 m apart, 15 m spacing) and 7 steps."""
+    sections = [rectangle(30.0, 0.03, 10.0, "Metric", n=0.035), rectangle(0.0, 0.0, 10.0, "Metric", n=0.035)]
+    return json.dumps(document(sections, [5.0] * 7, [1.0] * 7, 10.0))
+
+
+def test_step_lines_follow_redirect_stdout_and_never_reach_the_descriptor(capfd):
+    text = small_run()
+    captured = io.StringIO()
+    with contextlib.redirect_stdout(captured):
+        _velmora.solve_unsteady_json(text)
+    lines = captured.getvalue().splitlines()
+    assert [STEP_LINE.match(l).group(1) for l in lines] == [str(k // 2) for k in range(10)]
+    assert capfd.readouterr().out == ""
+
+
+class FailingStream:
+    """Takes two lines, then fails as a full disk would."""
+
+    def __init__(self):
+        self.lines = []
+
+    def write(self, text):
+        if len(self.lines) == 2:
+            raise OSError(28, "No space left on device")
+        self.lines.append(text)
+        return len(text)
+
+
+def test_a_failing_write_ends_the_call_with_its_exception():
+    text = small_run()
+    stream = FailingStream()
+    with contextlib.redirect_stdout(stream):
+        with pytest.raises(OSError) as info:
+            _velmora.solve_unsteady_json(text)
+    assert info.value.errno == 28
+    assert [l.split(":")[0] for l in stream.lines] == ["Step 0", "Step 0"]
+    # Nothing of the ended call remains: the next call runs as usual.
+    with contextlib.redirect_stdout(io.StringIO()):
+        assert json.loads(_velmora.solve_unsteady_json(text))["wsel"]
+
+
+@pytest.mark.parametrize("remove", [pytest.param(False, id="stdout-None"), pytest.param(True, id="no-stdout")])
+def test_without_sys_stdout_the_lines_are_dropped(monkeypatch, capfd, remove):
+    text = small_run()
+    with contextlib.redirect_stdout(io.StringIO()):
+        expected = _velmora.solve_unsteady_json(text)
+    if remove:
+        monkeypatch.delattr(sys, "stdout")
+    else:
+        monkeypatch.setattr(sys, "stdout", None)
+    assert _velmora.solve_unsteady_json(text) == expected
+    monkeypatch.undo()
+    assert capfd.readouterr().out == ""
+
+
+# A host that reads its own standard output through a pipe, from a thread of the same
+# process, as notebook kernels do. 3,000 grid nodes make lines of about 60 kB, ten
+# times a pipe's buffer in all: written past the interpreter, they would block with the
+# interpreter lock held and the reading thread could never empty the pipe.
+PIPE_HOST = textwrap.dedent(
+    """
+    import json, os, sys, threading, _velmora
+    text = sys.stdin.read()
+    r, w = os.pipe()
+    os.dup2(w, 1)
+    os.close(w)
+    sys.stdout = open(1, "w", closefd=False)
+    chunks = []
+
+    def drain():
+        while data := os.read(r, 1 << 16):
+            chunks.append(data)
+
+    reader = threading.Thread(target=drain)
+    reader.start()
+    result = json.loads(_velmora.solve_unsteady_json(text))
+    sys.stdout.flush()
+    os.close(1)
+    reader.join()
+    lines = b"".join(chunks).decode().splitlines()
+    sys.stderr.write(json.dumps({"lines": lines, "rows": len(result["wsel"])}))
+    """
+)
+
+
+def test_a_pipe_drained_by_a_thread_of_the_same_process_does_not_block_the_run():
+    sections = [rectangle(2999.0, 3.0, 10.0, "Metric", n=0.035), rectangle(0.0, 0.0, 10.0, "Metric", n=0.035)]
+    doc = document(sections, [5.0] * 5, [1.0] * 5, 10.0, max_spacing=1.0)  # 3,000 nodes
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
+    done = subprocess.run([sys.executable, "-c", PIPE_HOST], input=json.dumps(doc), capture_output=True,
+                          text=True, env=env, timeout=60)
+    assert done.returncode == 0, done.stderr
+    report = json.loads(done.stderr)
+    assert report["rows"] == 5
+    lines = report["lines"]
+    assert len(lines) == 10
+    for k, line in enumerate(lines):
+        m = STEP_LINE.match(line)
+        assert m and int(m.group(1)) == k // 2
+        assert len(m.group(3).split(", ")) == 3000
 
 
 def test_courant_estimate_worked_by_hand(capfd):
