@@ -1,7 +1,5 @@
-// The step lines on standard output.
+// The step lines of the first five time steps.
 #include "solvers/unsteady/diagnostic_lines.hpp"
-
-#include <cstdio>
 
 #include "json/number_format.hpp"
 #include "utils/units.hpp"
@@ -22,11 +20,6 @@ std::string step_line(std::size_t step, std::string_view label, const std::vecto
 }
 
 }  // namespace
-
-void write_to_stdout(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
-}
 
 std::string wsel_line(std::size_t step, const GridState& state) {
     return step_line(step, "densified WSEL (ft)", state.wsel,

@@ -14,12 +14,9 @@ namespace velmora::unsteady {
 // Steps 0 to 4 print their lines; later steps print none.
 constexpr std::size_t diagnostic_steps = 5;
 
-// Receives each line with its newline.
+// Receives each line with its newline, in order. The caller decides where the lines
+// go; a sink that throws ends the run, and the exception leaves the solver unchanged.
 using LineSink = std::function<void(std::string_view line)>;
-
-// Writes to the process's standard output and flushes at once, so the lines keep
-// their place among whatever else the process writes there.
-void write_to_stdout(std::string_view line);
 
 // "Step {s}: densified WSEL (ft) = [...]\n" over every node's water surface.
 std::string wsel_line(std::size_t step, const GridState& state);

@@ -37,6 +37,6 @@ UnsteadyResult run_time_steps(PreparedRun& prepared, const LineSink& diagnostics
 // No error result: bad input ends in a defined fallback (a skipped time step) or in
 // a broken invariant (short hydrographs, a missing start value, an empty grid with
 // steps to run). The lines of the first five steps go to `diagnostics`.
-UnsteadyResult solve_unsteady(const inputs::UnsteadyInputs& inputs, const LineSink& diagnostics = write_to_stdout);
+UnsteadyResult solve_unsteady(const inputs::UnsteadyInputs& inputs, const LineSink& diagnostics);
 
 }  // namespace velmora::unsteady
