@@ -10,17 +10,22 @@ import textwrap
 import pytest
 
 import _velmora
+from documents import rectangle
 
-# A child that exits 0 after printing the outcome: "result" or the exception's type.
+# A child that exits 0 after printing the outcome ("result" or the exception's type)
+# and the seconds the call took.
 CHILD = textwrap.dedent(
     """
-    import sys, _velmora
+    import contextlib, io, sys, time, _velmora
     function, text = sys.argv[1], sys.stdin.read()
+    start = time.perf_counter()
     try:
-        getattr(_velmora, function)(text)
-        print("result")
+        with contextlib.redirect_stdout(io.StringIO()):
+            getattr(_velmora, function)(text)
+        outcome = "result"
     except MemoryError:
-        print("MemoryError")
+        outcome = "MemoryError"
+    print(outcome, time.perf_counter() - start)
     """
 )
 
@@ -42,12 +47,14 @@ BRIDGE_RATING = "compute_bridge_rating_curve_json"
 
 
 def outcome(function, document):
+    """The child's outcome and the seconds its call took."""
     done = subprocess.run(
         [sys.executable, "-c", CHILD, function],
         input=json.dumps(document), capture_output=True, text=True, timeout=TIME_LIMIT_S,
     )
     assert done.returncode == 0, done.stderr
-    return done.stdout.strip()
+    result, seconds = done.stdout.split()
+    return result, float(seconds)
 
 
 @pytest.mark.parametrize(
@@ -74,5 +81,22 @@ def outcome(function, document):
 def test_huge_counts_end_quickly(function, document, expected):
     if not hasattr(_velmora, function):
         pytest.skip(f"{function} is not registered in this build of the module")
-    assert outcome(function, document) == expected
+    assert outcome(function, document)[0] == expected
+
+
+# Five sections with 100 million slices: tables of 6.4 GB each (64 bytes a row), 66 GB
+# for the section nodes with the steady start run beside them. The run is planned whole
+# before anything is built; it used to build tables for half a minute first, its steady
+# start run's among them, before a later plan refused the grid.
+UNSTEADY_HUGE = {
+    "cross_sections": [rectangle(s, 0, width=9, wall=9, n=None) for s in (40, 30, 20, 10, 0)],
+    "initial_wsel": [1], "initial_q": [1] * 5, "dt": 1, "num_steps": 1, "upstream_q_hydrograph": [1],
+    "downstream_wsel_hydrograph": [1], "num_slices": 100_000_000,
+}
+
+
+def test_an_impossible_unsteady_size_is_refused_at_once():
+    result, seconds = outcome("solve_unsteady_json", UNSTEADY_HUGE)
+    assert result == "MemoryError"
+    assert seconds < 1.0
 

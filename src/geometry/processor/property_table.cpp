@@ -49,6 +49,15 @@ std::optional<double> ground_elevation(const CrossSection& section, double s) {
     return std::nullopt;
 }
 
+// What a level may cost before the levels merge: its elevation and its row.
+constexpr std::uint64_t bytes_per_level = sizeof(double) + sizeof(PropertyRow);
+
+// Levels gathered before they merge: `steps` equal steps, every point and the ground
+// at every roughness break.
+std::uint64_t gathered_levels(const CrossSection& section, std::uint64_t steps) {
+    return saturating_sum(steps, section.y.size() + section.n_stations.size());
+}
+
 // The levels of a table, ascending and more than 1e-6 apart: equal steps from the
 // lowest to the highest ground point, every ground point, and the ground at every
 // roughness break, so that each kink of area or conveyance falls on a row.
@@ -64,9 +73,8 @@ std::vector<double> table_levels(const CrossSection& si, std::uint64_t num_slice
     // table, so both are planned before the count from the input sizes anything, and
     // reserved whole so that gathering never doubles the list.
     const bool sliced = num_slices >= 2 && hi > lo;
-    const std::uint64_t gathered = saturating_sum(sliced ? num_slices : 2, si.y.size() + si.n_stations.size());
     std::vector<double> levels;
-    reserve_planned(levels, gathered, sizeof(double) + sizeof(PropertyRow));
+    reserve_planned(levels, gathered_levels(si, sliced ? num_slices : 2), bytes_per_level);
     if (sliced) {
         const double step = (hi - lo) / (static_cast<double>(num_slices) - 1.0);
         for (std::uint64_t k = 0; k < num_slices; ++k) levels.push_back(static_cast<double>(k) * step + lo);
@@ -115,6 +123,11 @@ PropertyTable build_property_table(const CrossSection& section, std::uint64_t nu
     table.reserve(levels.size());
     for (double z : levels) table.push_back(section_levels.at(z, nullptr));
     return table;
+}
+
+std::uint64_t planned_table_levels(const CrossSection& section, std::uint64_t num_slices) {
+    // At least two levels, the lowest and the highest ground, whatever the slices.
+    return gathered_levels(section, std::max<std::uint64_t>(num_slices, 2));
 }
 
 std::vector<PropertyTable> build_property_tables(const std::vector<CrossSection>& sections,

@@ -28,6 +28,10 @@ PropertyRow row_of_columns(double wsel, ColumnValue column_value) {
 }
 
 PropertyTable build_property_table(const CrossSection& section, std::uint64_t num_slices);
+// The most levels the table of `section` gathers while it is built (its equal steps,
+// its points, its roughness breaks), and so the most rows it keeps. Saturates rather
+// than overflows, so that a plan of it is refused.
+std::uint64_t planned_table_levels(const CrossSection& section, std::uint64_t num_slices);
 std::vector<PropertyTable> build_property_tables(const std::vector<CrossSection>& sections,
                                                  std::uint64_t num_slices);
 PropertyRow lookup_properties(const PropertyTable& table, double z);

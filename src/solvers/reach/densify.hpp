@@ -34,4 +34,28 @@ struct DensifiedReach {
 DensifiedReach densify_reach(NodeList sections, std::optional<double> max_spacing, std::uint64_t num_slices,
                              InterpolatedSection policy, CarriedValues carried = {});
 
+// What a reach will be built with, for planning its memory before it is.
+struct ReachPlan {
+    std::uint64_t num_slices = 0;
+    std::optional<double> max_spacing;  // m, as densify_reach takes it
+    InterpolatedSection policy = InterpolatedSection::None;
+    std::size_t carried = 0;  // values carried per node
+    std::size_t bridges = 0;  // entries of `bridge_stations`
+};
+
+// The nodes of the SI sections `sorted` as nodes_of_sections makes them: each with its
+// table's rows and its copy of the section, and beside them the levels of the table
+// being built, the largest. Saturates rather than overflows, so that a plan of it is
+// refused.
+std::uint64_t planned_section_bytes(const std::vector<geometry::CrossSection>& sorted, std::uint64_t num_slices);
+
+// The most memory a reach of the SI sections `sorted` (upstream first) takes while it
+// is built and used: the section nodes (planned_section_bytes), the densified list,
+// and the nodes made in it, each interpolated node and four per bridge (the two faces
+// it may insert, the two face tables of its interior), each with a table and, under
+// CopyUpstream, a section. Never less than densify_reach plans for itself. Counted
+// from the stations and sizes alone, before any table is built; allocates nothing and
+// saturates rather than overflows.
+std::uint64_t planned_reach_bytes(const std::vector<geometry::CrossSection>& sorted, const ReachPlan& plan);
+
 }  // namespace velmora::reach

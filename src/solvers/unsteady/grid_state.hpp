@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace velmora::unsteady {
@@ -14,7 +15,8 @@ struct GridState {
     bool operator==(const GridState&) const = default;
 
     // Both lists, for the grid operations that keep them in step with the nodes.
-    std::array<std::vector<double>*, 2> columns() { return {&wsel, &q}; }
+    static constexpr std::size_t column_count = 2;
+    std::array<std::vector<double>*, column_count> columns() { return {&wsel, &q}; }
 };
 
 }  // namespace velmora::unsteady

@@ -1,11 +1,15 @@
 // Settings and the start state of an unsteady run.
 #include "solvers/unsteady/setup.hpp"
 
+#include <algorithm>
 #include <string>
 
+#include "solvers/reach/densify.hpp"
+#include "solvers/steady/reach_preparation.hpp"
 #include "solvers/steady/solve_steady.hpp"
 #include "solvers/steady/working_state.hpp"
 #include "utils/broken_invariant.hpp"
+#include "utils/memory_plan.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/units.hpp"
 
@@ -36,6 +40,22 @@ RunSettings run_settings(const inputs::UnsteadyInputs& in) {
         s.max_spacing = is_us(s.units) ? default_spacing_us : default_spacing_metric;
     }
     return s;
+}
+
+void plan_run_memory(const inputs::UnsteadyInputs& in, const RunSettings& run,
+                     const std::vector<geometry::CrossSection>& sorted) {
+    const std::size_t bridges = in.bridges.bridge_stations ? in.bridges.bridge_stations->size() : 0;
+    const std::uint64_t num_slices = run.scheme.num_slices;
+    std::uint64_t peak = reach::planned_reach_bytes(
+        sorted, {num_slices, run.max_spacing, reach::InterpolatedSection::CopyUpstream, GridState::column_count, bridges});
+    if (!in.initial_wsel.empty()) {
+        // The start run sorts the same sections and reads its own settings.
+        const steady::RunSettings start = steady::run_settings(start_run_inputs(in));
+        const std::uint64_t start_run = reach::planned_reach_bytes(
+            sorted, {start.scheme.num_slices, start.max_spacing, reach::InterpolatedSection::None, 0, bridges});
+        peak = std::max(peak, saturating_sum(reach::planned_section_bytes(sorted, num_slices), start_run));
+    }
+    reserve_planned(peak, 1);
 }
 
 inputs::SteadyInputs start_run_inputs(const inputs::UnsteadyInputs& in) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/cross_section.hpp"
 #include "geometry/unit_system.hpp"
 #include "inputs/steady_inputs.hpp"
 #include "inputs/unsteady_inputs.hpp"
@@ -24,6 +25,15 @@ struct RunSettings {
 };
 
 RunSettings run_settings(const inputs::UnsteadyInputs& inputs);
+
+// Plans the memory of the whole run before any of it is built, from the sorted SI
+// sections: the grid (the section nodes, the interpolated and bridge-face nodes with
+// their tables and sections, the bridges' face tables), or, when it is larger, the
+// section nodes together with the steady start run, which is made while they wait for
+// the grid. Throws std::bad_alloc (MemoryError) when the plan exceeds the machine's
+// memory; allocates nothing.
+void plan_run_memory(const inputs::UnsteadyInputs& inputs, const RunSettings& run,
+                     const std::vector<geometry::CrossSection>& sorted);
 
 // The steady run whose profile is the start state: the reach, the structures and the
 // scheme settings of the unsteady run, the first input discharge, subcritical, and the

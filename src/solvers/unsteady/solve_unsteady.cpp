@@ -27,8 +27,7 @@ PreparedRun prepare_run(const inputs::UnsteadyInputs& inputs) {
     const RunSettings run = run_settings(inputs);
     const reach::SortedSections sorted = reach::sort_sections(inputs.cross_sections);
     std::vector<std::size_t> section_order = reach::section_order(sorted);
-    // The tables are built before the start run, so that a table no memory could hold
-    // ends the call before anything else is computed.
+    plan_run_memory(inputs, run, sorted.sections);
     reach::NodeList sections = reach::nodes_of_sections(sorted.sections, run.scheme.num_slices);
     GridState state = start_state(inputs, section_order, run.units);
     const inputs::StructureGroups structures{inputs.culverts, inputs.bridges};

@@ -27,8 +27,8 @@ struct PreparedRun {
     BoundarySeries boundaries;
 };
 
-// Set-up: settings, sorted sections, steady start state, grid, structure plan, start
-// coupling, Courant estimate, boundary series and start guards, in that order.
+// Set-up: settings, sorted sections, memory plan, steady start state, grid, structure
+// plan, start coupling, Courant estimate, boundary series and start guards, in that order.
 PreparedRun prepare_run(const inputs::UnsteadyInputs& inputs);
 
 // The time loop: every step's rows (and the lines of the first five) and the result.

@@ -137,5 +137,32 @@ TEST(Densify, ImpossibleCountsAreRefusedBeforeAllocating) {
                  std::bad_alloc);
 }
 
+// The plan of a reach before it is built: the section nodes, then one node's share per
+// interpolated node and four per bridge; under CopyUpstream each node made in the reach
+// also owns a copy of the largest section (the rectangle's eight coordinates).
+TEST(PlannedReachBytes, GapsBridgesAndCopiedSections) {
+    const std::vector<CrossSection> sorted{rectangle(100, 1, low_walls), rectangle(0, 0, low_walls)};
+    const std::uint64_t bare = planned_reach_bytes(sorted, {.num_slices = slices});
+    EXPECT_GT(bare, planned_section_bytes(sorted, slices));
+    const std::uint64_t node = planned_reach_bytes(sorted, {.num_slices = slices, .max_spacing = 50.0}) - bare;
+    EXPECT_GT(node, slices * sizeof(geometry::PropertyRow));
+    EXPECT_EQ(planned_reach_bytes(sorted, {.num_slices = slices, .max_spacing = 40.0}), bare + 2 * node);
+    EXPECT_EQ(planned_reach_bytes(sorted, {.num_slices = slices, .bridges = 1}), bare + 4 * node);
+    const ReachPlan copied{.num_slices = slices, .max_spacing = 50.0, .policy = InterpolatedSection::CopyUpstream};
+    EXPECT_EQ(planned_reach_bytes(sorted, copied), bare + node + 8 * sizeof(double));
+    // A NaN gap splits nothing, as densify_reach does.
+    EXPECT_EQ(planned_reach_bytes({rectangle(nan, 1, low_walls), rectangle(0, 0, low_walls)},
+                                  {.num_slices = slices, .max_spacing = 1.0}),
+              bare);
+}
+
+TEST(PlannedReachBytes, CountsBeyondAnyMemorySaturate) {
+    const std::vector<CrossSection> sorted{rectangle(100, 1, low_walls), rectangle(0, 0, low_walls)};
+    constexpr std::uint64_t beyond = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(planned_reach_bytes(sorted, {.num_slices = slices, .max_spacing = 1e-300}), beyond);
+    EXPECT_EQ(planned_reach_bytes(sorted, {.num_slices = std::uint64_t{1} << 62}), beyond);
+    EXPECT_EQ(planned_section_bytes(sorted, std::uint64_t{1} << 62), beyond);
+}
+
 }  // namespace
 }  // namespace velmora::reach

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <new>
 #include <string>
 
 #include "grid_fixtures.hpp"
 #include "solvers/reach/sections.hpp"
 #include "utils/broken_invariant.hpp"
+#include "utils/memory_plan.hpp"
 
 namespace velmora::unsteady {
 namespace {
@@ -52,6 +55,43 @@ TEST(RunSettings, SpacingDefaultsAndUnits) {
     inputs::UnsteadyInputs none;
     EXPECT_EQ(run_settings(none).units, UnitSystem::Metric);
     EXPECT_EQ(run_settings(none).scheme, reach::SchemeSettings{});
+}
+
+void plan(const inputs::UnsteadyInputs& in, const RunSettings& run) {
+    plan_run_memory(in, run, reach::sort_sections(in.cross_sections).sections);
+}
+
+// Slices that make the rows of one table a third of the machine's memory: a one-section
+// run (the section's table, then the start run's beside it) fits; with a second section
+// the grid alone fits, but not its tables and the start run's together. Nothing is
+// allocated.
+TEST(PlanRunMemory, StartRunAndGridArePlannedWithTheTables) {
+    inputs::UnsteadyInputs in;
+    in.initial_wsel = {1.0};
+    in.max_spacing = 0.0;  // no interpolated node
+    in.cross_sections = {rectangle(10.0, 0.0)};
+    RunSettings run = run_settings(in);
+    run.scheme.num_slices = physical_memory_bytes() / 3 / sizeof(geometry::PropertyRow);
+    in.num_slices = run.scheme.num_slices;
+    EXPECT_NO_THROW(plan(in, run));
+    in.cross_sections.push_back(rectangle(0.0, 0.0));
+    EXPECT_THROW(plan(in, run), std::bad_alloc);
+    // Without a start run the grid alone fits.
+    in.initial_wsel.clear();
+    EXPECT_NO_THROW(plan(in, run));
+}
+
+TEST(PlanRunMemory, CountsBeyondAnyMemoryAreRefused) {
+    inputs::UnsteadyInputs in;
+    in.initial_wsel = {1.0};
+    in.cross_sections = {rectangle(1000.0, 0.0), rectangle(0.0, 0.0)};
+    in.num_slices = std::uint64_t{1} << 62;
+    EXPECT_THROW(plan(in, run_settings(in)), std::bad_alloc);
+    in.num_slices = 100;
+    in.max_spacing = 1e-300;  // a node every 1e-300 m
+    EXPECT_THROW(plan(in, run_settings(in)), std::bad_alloc);
+    in.max_spacing = 1.0;  // a thousand nodes of a hundred rows
+    EXPECT_NO_THROW(plan(in, run_settings(in)));
 }
 
 TEST(StartRun, BuiltFromTheUnsteadyRecord) {
