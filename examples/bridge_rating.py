@@ -15,7 +15,7 @@ import json
 import sys
 
 import _velmora
-from plotting import pyplot
+from plotting import plot
 
 
 def river_section(station, bed):
@@ -69,36 +69,45 @@ def print_table(result):
         print(f"{q:9.0f} {wsel:11.3f} {tw:8.2f} {loss:10.3f}  {regime}")
 
 
-def plot(results, path):
-    """Rating curves: upstream water surface against discharge, with the deck."""
-    plt = pyplot()
-    if plt is None:
-        return False
+# One marker per flow regime, so that every point shows its regime without a label.
+REGIME_MARKERS = {"low_a": "o", "low_b": "s", "low_c": "v", "pressure": "^", "weir": "D", "energy": "P"}
+REGIME_NAMES = {
+    "low_a": "low flow, class A", "low_b": "low flow, class B", "low_c": "low flow, class C",
+    "pressure": "pressure flow", "weir": "flow over the deck", "energy": "energy method",
+}
+
+
+def draw(plt, results):
+    """Rating curves: upstream water surface against discharge, the regime of each point
+    by its marker, with the tailwaters and the deck."""
     fig, ax = plt.subplots(figsize=(7, 4.5))
     for result in results:
         tw = result["wsel_down"][0]
-        line = ax.plot(result["q"], result["wsel"], "o-", label=f"upstream, tailwater {tw:g} ft")[0]
-        ax.plot(result["q"], result["wsel_down"], "--", color=line.get_color(), lw=1)
-        for q, wsel, regime in zip(result["q"], result["wsel"], result["flow_regimes"]):
-            ax.annotate(regime, (q, wsel), textcoords="offset points", xytext=(4, -10), fontsize=7)
+        line = ax.plot(result["q"], result["wsel"], "-", label=f"upstream, tailwater {tw:g} ft")[0]
+        ax.plot(result["q"], result["wsel_down"], "--", color=line.get_color(), lw=1, label=f"tailwater {tw:g} ft")
+        for regime, marker in REGIME_MARKERS.items():
+            points = [(q, w) for q, w, r in zip(result["q"], result["wsel"], result["flow_regimes"]) if r == regime]
+            if points:
+                ax.plot(*zip(*points), marker, color=line.get_color(), ms=6)
+    seen = {r for result in results for r in result["flow_regimes"]}
+    for regime, marker in REGIME_MARKERS.items():
+        if regime in seen:  # a legend entry per regime that occurs, in a neutral colour
+            ax.plot([], [], marker, color="dimgrey", ls="none", label=f"{regime}: {REGIME_NAMES[regime]}")
     ax.axhline(BRIDGE["low_chord"], color="grey", lw=1, label="low chord")
     ax.axhline(BRIDGE["high_chord"], color="black", lw=1, label="high chord")
     ax.set_xlabel("discharge (cfs)")
     ax.set_ylabel("elevation (ft)")
     ax.set_title("Bridge rating curve")
-    ax.legend(loc="upper left", fontsize=8)
-    fig.tight_layout()
-    fig.savefig(path, dpi=120)
-    plt.close(fig)
-    return True
+    ax.legend(loc="upper left", bbox_to_anchor=(1.02, 1.0), borderaxespad=0.0, fontsize=8)
+    return fig
 
 
 def main(plot_path="bridge_rating.png"):
     results = [rating_curve(tw) for tw in TAILWATERS]
     for result in results:
         print_table(result)
-    if plot_path and plot(results, plot_path):
-        print(f"plot saved to {plot_path}")
+    if plot_path:
+        plot(draw, plot_path, results)
     return results
 
 

@@ -11,7 +11,7 @@ import json
 import sys
 
 import _velmora
-from plotting import pyplot
+from plotting import plot
 
 CULVERT = {
     "q_values": [10, 25, 50, 75, 100, 150, 200],
@@ -33,11 +33,8 @@ CULVERT = {
 }
 
 
-def plot(result, path):
+def draw(plt, result):
     """Headwater against discharge, inlet and outlet control apart, with the road."""
-    plt = pyplot()
-    if plt is None:
-        return False
     fig, ax = plt.subplots(figsize=(7, 4.5))
     ax.plot(result["q"], result["wsel"], "o-", label="headwater")
     # The control headwaters belong to the barrels; where the road carries all the
@@ -49,11 +46,8 @@ def plot(result, path):
     ax.set_xlabel("discharge (cfs)")
     ax.set_ylabel("elevation (ft)")
     ax.set_title("Culvert rating curve")
-    ax.legend(fontsize=8)
-    fig.tight_layout()
-    fig.savefig(path, dpi=120)
-    plt.close(fig)
-    return True
+    ax.legend(fontsize=8, loc="lower right")
+    return fig
 
 
 def main(plot_path="culvert_rating.png"):
@@ -75,8 +69,8 @@ def main(plot_path="culvert_rating.png"):
             f"{q:8.1f} {hw:9.3f} {control:>12} {hw_in:9.3f} {hw_out:10.3f} "
             f"{q_barrel:10.2f} {q_weir:8.2f} {velocity:9.2f}"
         )
-    if plot_path and plot(result, plot_path):
-        print(f"plot saved to {plot_path}")
+    if plot_path:
+        plot(draw, plot_path, result)
     return result
 
 

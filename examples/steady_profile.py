@@ -1,11 +1,13 @@
 """A steady water-surface profile along 4,500 ft of river with a road culvert and a
-bridge, printed as a table and, when matplotlib is installed, drawn with the bed and
-the critical-depth line to steady_profile.png.
+bridge, printed as a table and, when matplotlib is installed, drawn with the bed, the
+critical-depth line, the culvert under its road and the bridge deck, and the culvert
+close up, to steady_profile.png.
 
 Ten surveyed sections 500 ft apart on a bed slope of 0.002; 2,500 cfs in subcritical
 flow from normal depth at the downstream end. A road embankment at station 3,250 ft
 passes the river through three 10 ft by 8 ft box culverts and overtops at 116 ft; a
-two-pier bridge 40 ft long crosses at station 1,250 ft.
+two-pier bridge 40 ft long crosses at station 1,250 ft, centred on that station (it
+has no face sections).
 
     python3 examples/steady_profile.py [plot.png]
 """
@@ -14,7 +16,7 @@ import json
 import sys
 
 import _velmora
-from plotting import pyplot
+from plotting import plot
 
 SLOPE = 0.002
 FLOW = 2500.0  # cfs
@@ -47,8 +49,11 @@ def document():
         "regime": 0,  # subcritical
         "downstream_bc_type": 2,  # normal depth
         "downstream_bc_slope": SLOPE,
-        # The culvert between the sections at 3,500 and 3,000 ft.
+        # The culvert between the sections at 3,500 and 3,000 ft, 80 ft long, its
+        # inverts on the bed at its two ends.
         "culvert_stations": [3250.0],
+        "culvert_z_ups": [bed_at(3290.0)],
+        "culvert_z_downs": [bed_at(3210.0)],
         "culvert_shape_types": [1],  # box
         "culvert_barrels": [3],
         "culvert_spans": [10.0],
@@ -59,8 +64,8 @@ def document():
         "culvert_exit_loss_coeffs": [1.0],
         "culvert_crest_elevs": [116.0],
         "culvert_weir_lengths": [300.0],
-        # The bridge between the sections at 1,500 and 1,000 ft; its faces lie 20 ft
-        # either side of its station.
+        # The bridge between the sections at 1,500 and 1,000 ft; without face sections
+        # it is centred on its station, its faces 20 ft either side.
         "bridge_stations": [1250.0],
         "bridge_lengths": [40.0],
         "bridge_low_chords": [bed_at(1250.0) + 10.0],
@@ -90,39 +95,64 @@ def print_table(doc, result):
     )
 
 
-def plot(doc, result, path):
-    """Water-surface profile with the bed and the critical-depth line."""
-    plt = pyplot()
-    if plt is None:
-        return False
+def culvert_outline(doc):
+    """The culvert seen along the river: its barrels from the inverts up to the crown,
+    the barrel length centred on the culvert's station, and the road's crest."""
+    station, half = doc["culvert_stations"][0], doc["culvert_lengths"][0] / 2
+    ends = [station + half, station - half]
+    inverts = [doc["culvert_z_ups"][0], doc["culvert_z_downs"][0]]
+    crowns = [z + doc["culvert_rises"][0] for z in inverts]
+    return ends, inverts, crowns, doc["culvert_crest_elevs"][0]
+
+
+def draw_reach(ax, doc, result):
     stations = [s["station"] for s in doc["cross_sections"]]
-    fig, ax = plt.subplots(figsize=(8, 4.5))
     ax.plot(stations, [min(s["y"]) for s in doc["cross_sections"]], color="saddlebrown", label="bed")
     ax.plot(stations, result["critical_wsel"], "r--", lw=1, label="critical water surface")
-    ax.plot(stations, result["wsel"], "b-o", ms=3, label="water surface")
-    for station in doc["culvert_stations"]:
-        ax.axvline(station, color="grey", ls=":", lw=1)
-        ax.annotate("culvert", (station, ax.get_ylim()[1]), ha="center", va="top", fontsize=8)
+    # The water surface is drawn between neighbouring sections, but not across the road:
+    # the culvert's headwater and tailwater stand on either side of it.
+    culvert = doc["culvert_stations"][0]
+    upstream = [i for i, s in enumerate(stations) if s > culvert]
+    downstream = [i for i, s in enumerate(stations) if s < culvert]
+    for k, part in enumerate((upstream, downstream)):
+        ax.plot([stations[i] for i in part], [result["wsel"][i] for i in part], "b-o", ms=3,
+                label="water surface" if k == 0 else None)
+    ends, inverts, crowns, crest = culvert_outline(doc)
+    ax.fill_between(ends, inverts, [crest, crest], color="darkgrey", label="road embankment")
+    ax.fill_between(ends, inverts, crowns, facecolor="white", edgecolor="black", lw=0.8,
+                    label=f"culvert: {doc['culvert_barrels'][0]} box barrels "
+                          f"{doc['culvert_spans'][0]:g} x {doc['culvert_rises'][0]:g} ft")
+    ax.plot(ends, [crest, crest], color="black", lw=2, label=f"road crest {crest:g} ft")
     for station, low, high in zip(doc["bridge_stations"], doc["bridge_low_chords"], doc["bridge_high_chords"]):
-        half = doc["bridge_lengths"][0] / 2
-        ax.fill_between([station - half, station + half], low, high, color="grey", alpha=0.6, label="bridge deck")
+        half = doc["bridge_lengths"][0] / 2  # no face sections: the bridge is centred on its station
+        ax.fill_between([station + half, station - half], low, high, color="dimgrey", label="bridge deck")
     ax.set_xlabel("river station (ft)")
     ax.set_ylabel("elevation (ft)")
-    ax.set_title(f"Steady profile, {FLOW:.0f} cfs")
     ax.invert_xaxis()  # flow from left (upstream) to right
-    ax.legend(fontsize=8)
+
+
+def draw(plt, doc, result):
+    """The profile along the reach with the bed, the critical-depth line, the culvert
+    under its road and the bridge deck; below it, the road culvert close up."""
+    fig, (reach, close) = plt.subplots(2, 1, figsize=(8, 7), gridspec_kw={"height_ratios": (3, 2)})
+    draw_reach(reach, doc, result)
+    reach.set_title(f"Steady profile, {FLOW:.0f} cfs")
+    reach.legend(loc="upper left", bbox_to_anchor=(1.02, 1.0), borderaxespad=0.0, fontsize=8)
+    draw_reach(close, doc, result)
+    culvert = doc["culvert_stations"][0]
+    close.set_xlim(culvert + 300.0, culvert - 300.0)
+    close.set_ylim(bed_at(culvert - 300.0) - 1.0, max(result["wsel"]) + 1.0)
+    close.set_title("Around the road culvert", fontsize=10)
     fig.tight_layout()
-    fig.savefig(path, dpi=120)
-    plt.close(fig)
-    return True
+    return fig
 
 
 def main(plot_path="steady_profile.png"):
     doc = document()
     result = solve(doc)
     print_table(doc, result)
-    if plot_path and plot(doc, result, plot_path):
-        print(f"plot saved to {plot_path}")
+    if plot_path:
+        plot(draw, plot_path, doc, result)
     return result
 
 

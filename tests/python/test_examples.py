@@ -1,8 +1,11 @@
 """The programs in examples/ run as a user runs them: each prints its table and, when
-matplotlib is installed, saves its plot (without matplotlib it saves nothing and still
-succeeds). An example whose function is not in this build of the module is skipped."""
+matplotlib is installed, saves its plot; without matplotlib it says where the plot would
+have gone and how to get it, and still succeeds. Both ways are run: without matplotlib in
+a child interpreter that cannot import it. An example whose function is not in this
+build of the module is skipped."""
 
 import importlib.util
+import itertools
 import math
 import pathlib
 import subprocess
@@ -14,6 +17,22 @@ import _velmora
 
 EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
 HAVE_MATPLOTLIB = importlib.util.find_spec("matplotlib") is not None
+SCRIPTS = {
+    "culvert_rating": "compute_culvert_rating_curve_json",
+    "bridge_rating": "compute_bridge_rating_curve_json",
+    "steady_profile": "solve_steady_json",
+    "unsteady_flood": "solve_unsteady_json",
+}
+# Runs an example as `python3 examples/NAME.py` does, with or without matplotlib.
+RUNNER = """
+import runpy, sys
+script, hide = sys.argv[1], sys.argv[2] == "hide"
+if hide:
+    sys.modules["matplotlib"] = None  # import matplotlib raises ImportError
+sys.path.insert(0, script.rsplit("/", 1)[0])
+sys.argv = [script]
+runpy.run_path(script, run_name="__main__")
+"""
 
 
 def load(name):
@@ -56,20 +75,15 @@ def table_rows(out):
     return rows
 
 
-@pytest.mark.parametrize(
-    "script, function",
-    [
-        ("culvert_rating", "compute_culvert_rating_curve_json"),
-        ("bridge_rating", "compute_bridge_rating_curve_json"),
-        ("steady_profile", "solve_steady_json"),
-        ("unsteady_flood", "solve_unsteady_json"),
-    ],
-)
-def test_example_runs_as_a_script(script, function, tmp_path):
-    if not hasattr(_velmora, function):
-        pytest.skip(f"{function} is not in this build of the module")
+@pytest.mark.parametrize("matplotlib", ["hidden", "installed"])
+@pytest.mark.parametrize("script", sorted(SCRIPTS))
+def test_example_runs_as_a_script(script, matplotlib, tmp_path):
+    if not hasattr(_velmora, SCRIPTS[script]):
+        pytest.skip(f"{SCRIPTS[script]} is not in this build of the module")
+    if matplotlib == "installed" and not HAVE_MATPLOTLIB:
+        pytest.skip("matplotlib is not installed")
     done = subprocess.run(
-        [sys.executable, str(EXAMPLES / f"{script}.py")],
+        [sys.executable, "-c", RUNNER, str(EXAMPLES / f"{script}.py"), "hide" if matplotlib == "hidden" else "use"],
         cwd=tmp_path,
         capture_output=True,
         text=True,
@@ -78,8 +92,62 @@ def test_example_runs_as_a_script(script, function, tmp_path):
     assert done.returncode == 0, done.stderr
     assert table_rows(done.stdout)
     assert "Traceback" not in done.stderr
-    # Run from elsewhere, the plot lands in the working directory.
-    assert (tmp_path / f"{script}.png").exists() == HAVE_MATPLOTLIB
+    # Run from elsewhere, the plot lands in the working directory; without matplotlib
+    # one line says so and how to get it.
+    png = f"{script}.png"
+    last = done.stdout.splitlines()[-1]
+    if matplotlib == "installed":
+        assert (tmp_path / png).exists()
+        assert last == f"plot saved to {png}"
+    else:
+        assert not (tmp_path / png).exists()
+        assert last == f"no plot: matplotlib is not installed (python3 -m pip install matplotlib), so {png} was not saved"
+
+
+# What each example's draw() is called with besides pyplot.
+DRAW_ARGS = {
+    "culvert_rating": lambda m: (m.main(None),),
+    "bridge_rating": lambda m: (m.main(None),),
+    "steady_profile": lambda m: (m.document(), m.main(None)),
+    "unsteady_flood": lambda m: m.route_to_normal_depth()[:2],
+}
+
+
+@pytest.mark.skipif(not HAVE_MATPLOTLIB, reason="matplotlib is not installed")
+@pytest.mark.parametrize("script", sorted(SCRIPTS))
+def test_plot_labels_never_overlap(script, capsys):
+    """Every text of the figure (titles, axis and tick labels, legends) stands clear of
+    every other; the plots are saved with all of them inside (bbox_inches="tight")."""
+    if not hasattr(_velmora, SCRIPTS[script]):
+        pytest.skip(f"{SCRIPTS[script]} is not in this build of the module")
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    from matplotlib.text import Text
+
+    module = load(script)
+    fig = module.draw(plt, *DRAW_ARGS[script](module))
+    try:
+        fig.canvas.draw()
+        renderer = fig.canvas.get_renderer()
+        # Ticks outside an axis's view keep labels that are never drawn.
+        undrawn = set()
+        for ax in fig.axes:
+            for axis in (ax.xaxis, ax.yaxis):
+                lo, hi = sorted(axis.get_view_interval())
+                for tick in axis.get_major_ticks() + axis.get_minor_ticks():
+                    if not lo <= tick.get_loc() <= hi:
+                        undrawn.update((id(tick.label1), id(tick.label2)))
+        texts = [t for t in fig.findobj(Text) if t.get_visible() and t.get_text().strip() and id(t) not in undrawn]
+        # Labels that only touch read as one ("pressurepressure"): each keeps a point clear.
+        clear = fig.dpi / 72.0
+        boxes = [(t.get_text(), t.get_window_extent(renderer).padded(clear / 2)) for t in texts]
+        overlapping = [(a, b) for (a, box_a), (b, box_b) in itertools.combinations(boxes, 2) if box_a.overlaps(box_b)]
+        assert overlapping == []
+    finally:
+        plt.close(fig)
+    capsys.readouterr()
 
 
 @needs("compute_bridge_rating_curve_json")
@@ -127,12 +195,39 @@ def test_steady_example_profile_lies_above_the_bed(tmp_path, capsys):
     assert result["culvert_control_types"][0] in ("inlet", "outlet", "overtopping")
 
 
+def trapezoid_normal_depth(q, bottom=30.0, side=2.0, n=0.035, slope=0.001):
+    """Manning normal depth (m) of the example's channel below its banks, by bisection."""
+    lo, hi = 0.0, 3.0
+    for _ in range(100):
+        y = (lo + hi) / 2
+        area = (bottom + side * y) * y
+        perimeter = bottom + 2.0 * y * math.sqrt(1.0 + side * side)
+        if area * (area / perimeter) ** (2 / 3) * math.sqrt(slope) / n < q:
+            lo = y
+        else:
+            hi = y
+    return (lo + hi) / 2
+
+
 @needs("solve_unsteady_json")
-def test_unsteady_example_rows_follow_the_steps(tmp_path, capsys):
+def test_unsteady_example_holds_the_outlet_at_normal_depth(tmp_path, capsys):
     result, out = run_main("unsteady_flood", tmp_path, capsys)
     example = load("unsteady_flood")
-    document = example.document()
+    document, settled, runs = example.route_to_normal_depth()
+    assert settled == result and runs < example.MAX_ROUTINGS
     steps = document["num_steps"]
     assert len(result["wsel"]) == len(result["q"]) == steps
     assert all(len(row) == len(document["cross_sections"]) for row in result["wsel"])
-    assert len(table_rows(out)) >= 1
+    assert len(table_rows(out)) == steps // 10
+    # Every step's outlet stage is the normal depth of its outflow, to within 1 cm: the
+    # example interpolates normal depths 10 m³/s apart and settles the stages to 1 mm.
+    outflow = [row[-1] for row in result["q"]]
+    for stage, q in zip(document["downstream_wsel_hydrograph"], outflow):
+        assert stage == pytest.approx(example.bed_at(0.0) + trapezoid_normal_depth(q), abs=0.01)
+    # One smooth wave leaves the reach: the outflow rises to a single peak, lower and
+    # later than the inflow's, and falls from it without a second hump.
+    rises = [b > a for a, b in zip(outflow, outflow[1:]) if b != a]
+    assert rises == sorted(rises, reverse=True) and rises[0] and not rises[-1]
+    inflow = document["upstream_q_hydrograph"]
+    assert max(outflow) < max(inflow)
+    assert outflow.index(max(outflow)) > inflow.index(max(inflow))
