@@ -14,6 +14,7 @@ by more than the allowed slack.
 """
 
 import argparse
+import contextlib
 import json
 import os
 import sys
@@ -70,24 +71,10 @@ def call(function, text):
         return type(e).__name__
 
 
-class StdoutSilenced:
-    """The unsteady solver writes its step lines to the process's standard output:
-    sent to /dev/null at the descriptor while the loops run."""
-
-    def __enter__(self):
-        sys.stdout.flush()
-        self.saved = os.dup(1)
-        null = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(null, 1)
-        os.close(null)
-
-    def __exit__(self, *exc):
-        os.dup2(self.saved, 1)
-        os.close(self.saved)
-
-
 def soak(name, typical, failing, calls):
-    with StdoutSilenced():
+    # The unsteady run writes its step lines through sys.stdout: into /dev/null while
+    # the loops run (a file, not a growing buffer, so the RSS stays the module's own).
+    with open(os.devnull, "w") as null, contextlib.redirect_stdout(null):
         return soak_silenced(getattr(_velmora, name), typical, failing, calls)
 
 
