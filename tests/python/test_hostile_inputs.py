@@ -84,19 +84,34 @@ def test_huge_counts_end_quickly(function, document, expected):
     assert outcome(function, document)[0] == expected
 
 
-# Five sections with 100 million slices: tables of 6.4 GB each (64 bytes a row), 66 GB
-# for the section nodes with the steady start run beside them. The run is planned whole
-# before anything is built; it used to build tables for half a minute first, its steady
-# start run's among them, before a later plan refused the grid.
+# Five sections with 100 million slices: tables of 6.4 GB each (64 bytes a row), 33 GB
+# for a steady reach, 66 GB for an unsteady run with its steady start run. Each run is
+# planned whole before anything is built; each used to build tables for half a minute,
+# each table planned alone, before a later plan refused the reach or the grid. Of a
+# junction's three steady runs the first, the same five sections below the junction,
+# is refused before any work.
+SECTIONS = [rectangle(s, 0, width=9, wall=9, n=None) for s in (40, 30, 20, 10, 0)]
+STEADY_HUGE = {"cross_sections": SECTIONS, "flow_rate": 1, "regime": 0, "downstream_wsel": 1,
+               "num_slices": 100_000_000}
+JUNCTION_HUGE = {
+    **STEADY_HUGE, "cross_sections": [rectangle(s, 0, width=9, wall=9, n=None) for s in (60, 50)] + SECTIONS,
+    "tributary_cross_sections": SECTIONS[:2], "tributary_flow_rate": 1, "junction_main_station": 40,
+}
 UNSTEADY_HUGE = {
-    "cross_sections": [rectangle(s, 0, width=9, wall=9, n=None) for s in (40, 30, 20, 10, 0)],
-    "initial_wsel": [1], "initial_q": [1] * 5, "dt": 1, "num_steps": 1, "upstream_q_hydrograph": [1],
-    "downstream_wsel_hydrograph": [1], "num_slices": 100_000_000,
+    "cross_sections": SECTIONS, "initial_wsel": [1], "initial_q": [1] * 5, "dt": 1, "num_steps": 1,
+    "upstream_q_hydrograph": [1], "downstream_wsel_hydrograph": [1], "num_slices": 100_000_000,
 }
 
 
-def test_an_impossible_unsteady_size_is_refused_at_once():
-    result, seconds = outcome("solve_unsteady_json", UNSTEADY_HUGE)
+@pytest.mark.parametrize(
+    "function, document",
+    [
+        pytest.param("solve_steady_json", STEADY_HUGE, id="steady"),
+        pytest.param("solve_steady_json", JUNCTION_HUGE, id="junction"),
+        pytest.param("solve_unsteady_json", UNSTEADY_HUGE, id="unsteady"),
+    ],
+)
+def test_an_impossible_reach_is_refused_at_once(function, document):
+    result, seconds = outcome(function, document)
     assert result == "MemoryError"
     assert seconds < 1.0
-

@@ -7,6 +7,7 @@
 #include "solvers/reach/densify.hpp"
 #include "solvers/steady/critical_depth.hpp"
 #include "utils/broken_invariant.hpp"
+#include "utils/memory_plan.hpp"
 #include "utils/stations.hpp"
 #include "utils/units.hpp"
 
@@ -78,8 +79,14 @@ RunSettings run_settings(const inputs::SteadyInputs& inputs) {
     return run;
 }
 
+reach::ReachPlan reach_plan(const inputs::BridgeLists& bridges, const RunSettings& run) {
+    const std::size_t bridge_count = bridges.bridge_stations ? bridges.bridge_stations->size() : 0;
+    return {run.scheme.num_slices, run.max_spacing, reach::InterpolatedSection::None, 0, bridge_count};
+}
+
 SteadyReach prepare_reach(const inputs::BridgeLists& bridges, const RunSettings& run,
                           const std::vector<geometry::CrossSection>& sorted) {
+    reserve_planned(reach::planned_reach_bytes(sorted, reach_plan(bridges, run)), 1);
     reach::DensifiedReach densified = reach::densify_reach(reach::nodes_of_sections(sorted, run.scheme.num_slices),
                                                            run.max_spacing, run.scheme.num_slices,
                                                            reach::InterpolatedSection::None);

@@ -49,10 +49,10 @@ void plan_run_memory(const inputs::UnsteadyInputs& in, const RunSettings& run,
     std::uint64_t peak = reach::planned_reach_bytes(
         sorted, {num_slices, run.max_spacing, reach::InterpolatedSection::CopyUpstream, GridState::column_count, bridges});
     if (!in.initial_wsel.empty()) {
-        // The start run sorts the same sections and reads its own settings.
-        const steady::RunSettings start = steady::run_settings(start_run_inputs(in));
-        const std::uint64_t start_run = reach::planned_reach_bytes(
-            sorted, {start.scheme.num_slices, start.max_spacing, reach::InterpolatedSection::None, 0, bridges});
+        // The start run sorts the same sections and plans its reach as every steady run.
+        const inputs::SteadyInputs start = start_run_inputs(in);
+        const std::uint64_t start_run =
+            reach::planned_reach_bytes(sorted, steady::reach_plan(start.bridges, steady::run_settings(start)));
         peak = std::max(peak, saturating_sum(reach::planned_section_bytes(sorted, num_slices), start_run));
     }
     reserve_planned(peak, 1);

@@ -13,6 +13,7 @@
 #include "solvers/steady/critical_depth.hpp"
 #include "test_support.hpp"
 #include "utils/broken_invariant.hpp"
+#include "utils/memory_plan.hpp"
 
 namespace velmora::steady {
 namespace {
@@ -152,6 +153,26 @@ TEST(PrepareReach, CriticalElevationsAboveEachBed) {
     // q = 1 m²/s per metre of width: yc = (1 / 9.80665)^(1/3) within the table's
     // interpolation and the bisection tolerance.
     EXPECT_NEAR(r.nodes[1].critical_depth, std::cbrt(1 / 9.80665), 1e-3);
+}
+
+// Slices that make the rows of one table a third of the machine's memory: the tables and
+// nodes of two sections fit; a third section, or a bridge with its four nodes, does not,
+// though each table alone would. The plan allocates nothing.
+TEST(ReachPlan, TablesNodesAndBridgesArePlannedTogether) {
+    inputs::SteadyInputs in;
+    in.cross_sections = {rectangle(100, 1, box), rectangle(0, 0, box)};
+    in.num_slices = physical_memory_bytes() / 3 / sizeof(geometry::PropertyRow);
+    const auto fits = [&in] {
+        const std::vector<CrossSection> sorted = reach::sort_sections(in.cross_sections).sections;
+        return fits_in_memory(reach::planned_reach_bytes(sorted, reach_plan(in.bridges, run_settings(in))), 1,
+                              physical_memory_bytes());
+    };
+    EXPECT_TRUE(fits());
+    in.bridges.bridge_stations = std::vector<double>{50};
+    EXPECT_FALSE(fits());
+    in.bridges.bridge_stations.reset();
+    in.cross_sections.push_back(rectangle(200, 2, box));
+    EXPECT_FALSE(fits());
 }
 
 }  // namespace
