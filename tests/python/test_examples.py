@@ -1,12 +1,14 @@
 """The programs in examples/ run as a user runs them: each prints its table and, when
 matplotlib is installed, saves its plot; without matplotlib it says where the plot would
 have gone and how to get it, and still succeeds. Both ways are run: without matplotlib in
-a child interpreter that cannot import it. An example whose function is not in this
-build of the module is skipped."""
+a child interpreter that cannot import it, with it where it is installed (scripts/test
+installs it; in CI its absence fails the tests that need it). An example whose function
+is not in this build of the module is skipped."""
 
 import importlib.util
 import itertools
 import math
+import os
 import pathlib
 import subprocess
 import sys
@@ -45,6 +47,16 @@ def load(name):
     return module
 
 
+def need_matplotlib():
+    """Skips without matplotlib, except in CI (CI=true), where scripts/test installs it:
+    there a missing matplotlib would hide every plot from the tests."""
+    if HAVE_MATPLOTLIB:
+        return
+    if os.environ.get("CI") == "true":
+        pytest.fail("matplotlib is missing in CI: scripts/test installs it with the Python tools")
+    pytest.skip("matplotlib is not installed")
+
+
 def needs(function):
     return pytest.mark.skipif(
         not hasattr(_velmora, function), reason=f"{function} is not in this build of the module"
@@ -80,8 +92,8 @@ def table_rows(out):
 def test_example_runs_as_a_script(script, matplotlib, tmp_path):
     if not hasattr(_velmora, SCRIPTS[script]):
         pytest.skip(f"{SCRIPTS[script]} is not in this build of the module")
-    if matplotlib == "installed" and not HAVE_MATPLOTLIB:
-        pytest.skip("matplotlib is not installed")
+    if matplotlib == "installed":
+        need_matplotlib()
     done = subprocess.run(
         [sys.executable, "-c", RUNNER, str(EXAMPLES / f"{script}.py"), "hide" if matplotlib == "hidden" else "use"],
         cwd=tmp_path,
@@ -113,13 +125,13 @@ DRAW_ARGS = {
 }
 
 
-@pytest.mark.skipif(not HAVE_MATPLOTLIB, reason="matplotlib is not installed")
 @pytest.mark.parametrize("script", sorted(SCRIPTS))
 def test_plot_labels_never_overlap(script, capsys):
     """Every text of the figure (titles, axis and tick labels, legends) stands clear of
     every other; the plots are saved with all of them inside (bbox_inches="tight")."""
     if not hasattr(_velmora, SCRIPTS[script]):
         pytest.skip(f"{SCRIPTS[script]} is not in this build of the module")
+    need_matplotlib()
     import matplotlib
 
     matplotlib.use("Agg")
