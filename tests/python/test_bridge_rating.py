@@ -192,3 +192,92 @@ def test_section_with_fewer_elevations_than_stations_panics(section):
     assert str(info.value) == "index out of bounds: the len is 3 but the index is 3"
     # Nothing of the failed call remains.
     assert rating({"q_values": [20], "units": "Metric", **PIERS})["flow_regimes"] == ["low_a"]
+
+
+def _river(station, bed, x, rise, n, overbank=None):
+    """A section in feet: points x with elevations bed + rise, roughness n by zone."""
+    section = {
+        "station": station,
+        "x": x,
+        "y": [bed + r for r in rise],
+        "n_stations": [0, x[len(x) // 2 - 2], x[len(x) // 2 + 1]],
+        "n_values": n,
+        "unit_system": "USCustomary",
+    }
+    if overbank:
+        section["is_overbank"] = overbank
+    return section
+
+
+# The two-pier bridge of examples/bridge_rating.py: a 60 ft channel 7 ft deep with
+# grassed overbanks, low chord 106 ft, deck top 109 ft.
+SMALL_RIVER = (
+    [0, 100, 160, 170, 230, 240, 300, 400],
+    [14, 8, 7, 0, 0, 7, 8, 14],
+    [0.06, 0.035, 0.06],
+)
+TWO_PIERS = {
+    "units": "USCustomary",
+    "xs_up": _river(1060.0, 96.0, *SMALL_RIVER),
+    "xs_down": _river(1000.0, 95.9, *SMALL_RIVER),
+    "z_up": 96.0,
+    "z_down": 95.9,
+    "low_chord": 106.0,
+    "high_chord": 109.0,
+    "length": 40.0,
+    "num_piers": 2,
+    "pier_width": 3.0,
+    "pier_shape_type": 1,
+    "pier_stations": [190.0, 210.0],
+    "weir_coeff": 2.6,
+}
+
+# A compound opening: a 100 ft channel 9 ft deep between overbanks, three piers,
+# abutments 100 ft wide on both sides, low chord 622.4 ft, deck top 627.4 ft.
+COMPOUND_RIVER = (
+    [0, 20, 300, 305, 315, 395, 405, 410, 680, 700],
+    [25, 12, 10, 9, 0, 0, 9, 10, 12, 25],
+    [0.07, 0.035, 0.07],
+    [True, True, True, False, False, False, False, True, True, True],
+)
+THREE_PIERS = {
+    "units": "USCustomary",
+    "xs_up": _river(1040, 606.46, *COMPOUND_RIVER),
+    "xs_down": _river(1000, 606.4, *COMPOUND_RIVER),
+    "z_up": 606.46,
+    "z_down": 606.4,
+    "low_chord": 622.4,
+    "high_chord": 627.4,
+    "length": 40.0,
+    "num_piers": 3,
+    "pier_width": 4.0,
+    "pier_shape_type": 1,
+    "pier_stations": [330, 355, 380],
+    "abutment_left_station": 200,
+    "abutment_left_width": 100,
+    "abutment_left_top_elevation": 627.4,
+    "abutment_right_station": 510,
+    "abutment_right_width": 100,
+    "abutment_right_top_elevation": 627.4,
+}
+
+
+@pytest.mark.parametrize(
+    "bridge, tw, first, last, step, chord",
+    [
+        # The tailwater below the deck: the upstream level passes the low chord on the
+        # low-flow balances (classes B and C) until sluice flow under the deck takes over.
+        pytest.param(TWO_PIERS, 103.5, 6500, 12500, 50, "low_chord", id="two-piers-free-outlet"),
+        pytest.param(THREE_PIERS, 617.0, 13000, 17000, 50, "low_chord", id="compound-free-outlet"),
+    ],
+)
+def test_rating_rises_through_the_chord(bridge, tw, first, last, step, chord):
+    q_values = list(range(first, last + 1, step))
+    wsel = rating({**bridge, "tw_wsel": tw, "q_values": q_values})["wsel"]
+    level = bridge[chord]
+    assert min(wsel) < level < max(wsel)
+    # Neighbouring discharges never stand together at the chord, and the curve never
+    # falls by more than 0.05 ft.
+    at_chord = [abs(w - level) < 1e-3 for w in wsel]
+    assert not any(a and b for a, b in zip(at_chord, at_chord[1:]))
+    assert all(b > a - 0.05 for a, b in zip(wsel, wsel[1:]))

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 
 #include "structures/bridge/bisection.hpp"
 #include "structures/bridge/energy_method.hpp"
@@ -76,6 +77,12 @@ double pressure_flow(double z, double ws_down, double q, const BridgeContext& ct
                              ? ctx.pressure_flow_coeff_inlet
                              : 0.27 + 0.23 * min_ignoring_nan(1.0, y / gap_z);
     return a_o * coeff * std::sqrt(two_g * max_ignoring_nan(head, 0.0));
+}
+
+double pressure_flow_above_chord(double ws_down, double q, const BridgeContext& ctx,
+                                 const geometry::PropertyTable& upstream_table, double a_o) {
+    const double z = std::nextafter(ctx.low_chord_min + 1e-6, std::numeric_limits<double>::infinity());
+    return pressure_flow(z, ws_down, q, ctx, upstream_table, a_o);
 }
 
 double weir_flow(double z, double ws_down, double q, const BridgeContext& ctx,

@@ -24,6 +24,11 @@ double submergence_ratio(double ws_down, double energy, double deck_top);
 double pressure_flow(double z, double ws_down, double q, const BridgeContext& ctx,
                      const geometry::PropertyTable& upstream_table, double a_o);
 
+// pressure_flow at the first level it counts above the lowest low chord: the value
+// to which sluice flow jumps as the water passes the chord.
+double pressure_flow_above_chord(double ws_down, double q, const BridgeContext& ctx,
+                                 const geometry::PropertyTable& upstream_table, double a_o);
+
 // Discharge (m³/s) over the deck of weir length l (m) at upstream elevation z.
 double weir_flow(double z, double ws_down, double q, const BridgeContext& ctx,
                  const geometry::PropertyTable& upstream_table, double l);

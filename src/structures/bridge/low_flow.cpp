@@ -27,6 +27,9 @@ constexpr double class_bc_momentum_tolerance = 1e-5;
 // Rows of a table whose first-moment sums a momentum search keeps (4 KB of stack);
 // tables of the usual 50 to a few hundred levels fit.
 constexpr std::size_t moment_sum_rows = 512;
+// How far above the lowest low chord a class B or C balance still short there is
+// searched, m.
+constexpr double above_chord_search = 20.0;
 
 struct Faces {
     const BridgeContext& ctx;
@@ -63,16 +66,17 @@ struct Faces {
     double energy(double ws_down, bool wspro) const { return bridge_energy_wsel(q, ws_down, ctx, up, down, wspro); }
 };
 
-// Upstream elevation in [lower, low chord] whose force, less the pier drag there
-// when `with_drag`, equals `target`.
-Bisection momentum_search(const Faces& f, double lower, double target, bool with_drag, double tolerance) {
+// Upstream elevation in [lower, upper] whose force, less the pier drag there when
+// `with_drag`, equals `target`.
+Bisection momentum_search(const Faces& f, double lower, double upper, double target, bool with_drag,
+                          double tolerance) {
     // The upstream table's rows summed once for every trial level, on the stack; a
     // longer table is scanned at each.
     std::array<double, moment_sum_rows> sums;
     const std::span<const double> kept =
         geometry::first_moment_sums(f.up, sums) ? std::span<const double>(sums.data(), f.up.size())
                                                 : std::span<const double>();
-    return bisect(lower, f.ctx.low_chord_min, bisection_evaluations, [&](double mid) {
+    return bisect(lower, upper, bisection_evaluations, [&](double mid) {
         // One look at the upstream opening serves the force and the drag.
         const NetOpening opening = face_opening(f.up, mid, f.ctx, Face::Upstream, kept);
         double r = specific_force_of(f.q, opening);
@@ -83,11 +87,23 @@ Bisection momentum_search(const Faces& f, double lower, double target, bool with
     });
 }
 
+// The class B and C balance, the upstream force less the drag against `target`,
+// searched from `lower` up to the lowest low chord; where the force there still falls
+// short, the subcritical root lies above the chord and is searched up to 20 m above
+// it (from below the chord alone the search would end pinned to it; the hand-over
+// decides what stands above the chord).
+Bisection subcritical_momentum(const Faces& f, double lower, double target) {
+    const double lc = f.ctx.low_chord_min;
+    const double at_chord = specific_force_of(f.q, face_opening(f.up, lc, f.ctx, Face::Upstream)) - f.pier_drag(lc) - target;
+    if (at_chord < 0) return momentum_search(f, lc, lc + above_chord_search, target, true, class_bc_momentum_tolerance);
+    return momentum_search(f, lower, lc, target, true, class_bc_momentum_tolerance);
+}
+
 // Class A momentum: the upstream force balances the downstream force plus the drag
 // at the downstream level.
 double class_a_momentum(const Faces& f, double ws_down) {
     const double target = f.force_down(ws_down) + f.pier_drag(ws_down);
-    return momentum_search(f, ws_down, target, false, class_a_momentum_tolerance).mid;
+    return momentum_search(f, ws_down, f.ctx.low_chord_min, target, false, class_a_momentum_tolerance).mid;
 }
 
 // Yarnell's pier equation; none where it does not apply and momentum takes over.
@@ -141,25 +157,35 @@ double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const bool up_controls = critical.up.force >= critical.down.force;
     const CriticalDepth& controlling = up_controls ? critical.up : critical.down;
     const double invert = face_invert(ctx, up_controls ? Face::Upstream : Face::Downstream);
-    const Bisection found =
-        momentum_search(f, invert + controlling.depth, controlling.force, true, class_bc_momentum_tolerance);
+    const Bisection found = subcritical_momentum(f, invert + controlling.depth, controlling.force);
     if (found.stopped || found.mid > ws_down) return found.mid;
     return f.energy(ws_down, ctx.low_flow_method == LowFlowMethod::Automatic && has_abutments(ctx));
 }
 
 // Class C: the upstream force, less drag, equals the downstream force.
 double class_c(const Faces& f, double ws_down) {
-    return momentum_search(f, ws_down, f.force_down(ws_down), true, class_bc_momentum_tolerance).mid;
+    return subcritical_momentum(f, ws_down, f.force_down(ws_down)).mid;
 }
 
-// A result at the deck becomes high flow; one whose energy line reaches the highest
-// low chord becomes pressure flow (or an energy balance), never lower than itself.
+// A result at the deck becomes high flow, never lower than itself up to the deck top;
+// one whose energy line reaches the highest low chord becomes pressure flow (or an
+// energy balance), never lower than itself.
 double hand_over(const Faces& f, double ws_down, double w) {
     const BridgeContext& ctx = f.ctx;
-    if (!(w < ctx.low_chord_min)) return bridge_high_flow(f.q, ctx, ws_down, f.up, f.down);
+    if (!(w < ctx.low_chord_min)) {
+        const double high = bridge_high_flow(f.q, ctx, ws_down, f.up, f.down);
+        if (std::isnan(w)) return high;
+        // Free sluice flow can leave high flow pinned to the chord (as below); the
+        // low-flow level above the chord stands there, up to the deck top.
+        return max_ignoring_nan(high, min_ignoring_nan(w, ctx.high_chord_min));
+    }
     if (ctx.low_chord_max >= upstream_energy_elevation(f.q, w, ctx, f.up)) return w;
     if (ctx.high_flow_energy) return f.energy(ws_down, high_flow_uses_wspro(ctx));
     const double a_o = pressure_flow_area(ctx, f.up, f.down);
+    // Sluice flow jumps from nothing to its full value as the water passes the chord:
+    // where that value already passes q, the pressure search can only close on the
+    // chord itself, and the low-flow level stands.
+    if (pressure_flow_above_chord(ws_down, f.q, ctx, f.up, a_o) >= f.q) return w;
     return max_ignoring_nan(pressure_flow_wsel(f.q, ws_down, ctx, f.up, a_o), w);
 }
 

@@ -116,6 +116,15 @@ TEST(HighFlow, PressurePlusWeirOverTheDeck) {
     EXPECT_NEAR(orifice + weir, 60.0, 1e-6);
 }
 
+TEST(PressureFlow, AboveTheChordIsTheFullSluiceFlow) {
+    // Free outlet under the chord at 2, Q = 30: the first level above 2 + 1e-6 passes
+    // the sluice flow of an opening just filled, 20 × 0.5 × sqrt(2g (1 + h_v(2))).
+    const BridgeContext ctx = low_deck().context();
+    EXPECT_EQ(pressure_flow(2.0 + 1e-6, 1.0, 30.0, ctx, ten_metres(), 20.0), 0.0);
+    EXPECT_NEAR(pressure_flow_above_chord(1.0, 30.0, ctx, ten_metres(), 20.0),
+                10.0 * std::sqrt(two_g * (1.0 + head_at(30.0, 2.0))), 1e-4);
+}
+
 TEST(HighFlow, DrownedWeirBecomesEnergyBalance) {
     // A maximum submergence of 0 drowns every weir: the energy method decides.
     PlainBridge b = low_deck();

@@ -1,5 +1,6 @@
 // Low flow on rectangular openings: the class, Yarnell for each pier shape, the
-// momentum balances of classes A, B and C, the energy method and the hand-over.
+// momentum balances of classes A, B and C (also with their root above the chord),
+// the energy method and the hand-over.
 #include "structures/bridge/low_flow.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include "bridge_test_support.hpp"
 #include "structures/bridge/energy_method.hpp"
 #include "structures/bridge/high_flow.hpp"
+#include "structures/bridge/opening_geometry.hpp"
+#include "utils/nan_math.hpp"
 #include "utils/units.hpp"
 
 namespace velmora::bridge {
@@ -201,29 +204,145 @@ TEST(EnergyBracket, SameSignAtBothEndsSearchesTwentyMetresAboveTheLowChord) {
     EXPECT_NEAR(bridge_energy_wsel(20.0, 2.0, ctx, ten_metres(), ten_metres(), false), 25.0, 1e-12);
 }
 
-TEST(HandOver, ResultAtTheDeckBecomesHighFlow) {
-    // Yarnell gives about 2.013 with the low chord at 2.005: high flow decides.
+// Class C on the 10 m rectangle, 0.4 m deep at Q = 20: V = 5 m/s, Fr² = 25 /
+// (9.80665 × 0.4). The sequent depth of the jump, 0.2 (sqrt(1 + 8 Fr²) - 1) = 1.2424 m,
+// is the subcritical root of the balance of equal forces.
+double sequent_of_0_4() {
+    const double fr2 = 25.0 / (gravity * 0.4);
+    return 0.2 * (std::sqrt(1 + 8 * fr2) - 1);
+}
+
+// Class B on the 2 m upstream face behind a 0.2 m square pier (net width 1.8 m) with
+// the 10 m face downstream at 1.4 m, Q = 20: the upstream face controls with
+// d_c = (400 / (9.80665 × 1.8²))^(1/3) = 2.326 m and Mc = 400 / (9.80665 × 1.8 d_c) +
+// 0.9 d_c² = 14.61 (the net first moment is 1.8 / 2 of the face's z²). Less the pier
+// drag (20 / 1.8z)² 0.2z × 1.0 / 9.80665 + 0.1 z², the upstream force meets Mc again
+// on the subcritical side at about 3.24 m.
+double class_b_residual(double z) {
+    const double a_n = 1.8 * z;
+    const double force = 400.0 / (gravity * a_n) + 0.9 * z * z;
+    const double v = 20.0 / a_n;
+    const double drag = v * v * 0.2 * z * 1.0 / gravity + 0.5 * z * 0.2 * z;
+    const double d_c = std::cbrt(400.0 / (gravity * 1.8 * 1.8));
+    const double mc = 400.0 / (gravity * 1.8 * d_c) + 0.9 * d_c * d_c;
+    return force - drag - mc;
+}
+
+PlainBridge pier_behind_narrow_face(double low_chord, double high_chord) {
+    PlainBridge b;
+    b.pier_width = 0.2;
+    b.num_piers = 1;  // laid out at station 5 of the 0 to 10 m span
+    b.low_chord = low_chord;
+    b.high_chord = high_chord;
+    return b;
+}
+
+// A balance whose subcritical root lies above the lowest low chord is searched above
+// it instead of ending pinned to the chord; below the chord the root is kept where the
+// free sluice flow at the chord (over 20 m³/s in every case here) would pin the
+// pressure search. Above the deck top the low-flow level gives way to it.
+struct ChordCase {
+    const char* name;
+    bool class_b;
+    double low_chord;
+    double high_chord;
+    bool capped;  // the root lies above the deck top: the deck top stands
+};
+
+const ChordCase chord_cases[] = {
+    {"ClassCRootAboveTheChord", false, 1.2, 3.0, false},
+    {"ClassCRootJustBelowTheChord", false, 1.25, 3.0, false},
+    {"ClassCRootAboveTheDeckTop", false, 1.22, 1.23, true},
+    {"ClassBRootAboveTheChord", true, 3.0, 6.0, false},
+    {"ClassBRootBelowTheChord", true, 3.5, 6.0, false},
+    {"ClassBRootAboveTheDeckTop", true, 3.0, 3.1, true},
+};
+
+class RootNearTheChord : public ::testing::TestWithParam<ChordCase> {};
+
+TEST_P(RootNearTheChord, IsNotPinnedToIt) {
+    const ChordCase& c = GetParam();
+    if (c.class_b) {
+        const auto narrow = rectangle_table(2.0, 0.0);
+        const BridgeContext ctx = pier_behind_narrow_face(c.low_chord, c.high_chord).context();
+        ASSERT_EQ(bridge_flow_class(20.0, 1.4, ctx, narrow, ten_metres()), LowFlowClass::B);
+        const double w = bridge_low_flow(20.0, 1.4, ctx, narrow, ten_metres());
+        if (c.capped) {
+            EXPECT_EQ(w, c.high_chord);
+        } else {
+            EXPECT_GT(w, 3.2);
+            EXPECT_NEAR(class_b_residual(w), 0.0, 1e-4);
+        }
+    } else {
+        PlainBridge b;
+        b.low_chord = c.low_chord;
+        b.high_chord = c.high_chord;
+        const BridgeContext ctx = b.context();
+        ASSERT_EQ(bridge_flow_class(20.0, 0.4, ctx, ten_metres(), ten_metres()), LowFlowClass::C);
+        const double w = bridge_low_flow(20.0, 0.4, ctx, ten_metres(), ten_metres());
+        EXPECT_NEAR(w, c.capped ? c.high_chord : sequent_of_0_4(), 1e-5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, RootNearTheChord, ::testing::ValuesIn(chord_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HandOver, ResultAtTheDeckNeverBelowItself) {
+    // Yarnell gives about 2.013 with the low chord at 2.005. High flow decides, but the
+    // free sluice flow at the chord passes more than 20 m³/s and pins its search
+    // there: the low-flow level stands.
     PlainBridge b;
     b.pier_width = 1.0;
     b.num_piers = 1;
     b.low_chord = 2.005;
     b.high_chord = 3.0;
     const BridgeContext ctx = b.context();
-    EXPECT_EQ(bridge_low_flow(20.0, 2.0, ctx, ten_metres(), ten_metres()),
-              bridge_high_flow(20.0, ctx, 2.0, ten_metres(), ten_metres()));
+    const double high = bridge_high_flow(20.0, ctx, 2.0, ten_metres(), ten_metres());
+    const double w = bridge_low_flow(20.0, 2.0, ctx, ten_metres(), ten_metres());
+    EXPECT_LT(high, 2.005 + 1e-5);
+    EXPECT_GT(w, 2.01);
+    EXPECT_LT(w, 2.02);
 }
 
-TEST(HandOver, EnergyLineAboveTheLowChordBecomesPressureFlow) {
-    // Q = 40 at 2 m: the energy method gives about 2.03, whose energy line (about
-    // 2.23) passes the low chord at 2.2. Sluice-gate flow under the deck jumps from 0
-    // to about 55 m³/s as the water passes 2.2 + 1e-6, so the pressure search closes
-    // on that level, above the low-flow result.
+// Energy method, tailwater 2 under a low chord at 2.2: the energy line passes the
+// chord. Sluice flow there, A_o 0.5 sqrt(2g (1.1 + h_v)) with A_o = 22 m², passes
+// about 55 m³/s at Q = 40: the pressure search would close on the chord, and the
+// energy level (about 2.03) stands. At Q = 60 (energy level about 2.10) it passes
+// about 59.2 m³/s: pressure flow decides, above the chord.
+struct PressureCase {
+    const char* name;
+    double q;
+    bool pressure;
+};
+
+const PressureCase pressure_cases[] = {
+    {"SluiceAtTheChordPassesMore", 40.0, false},
+    {"SluiceAtTheChordPassesLess", 60.0, true},
+};
+
+class PressureHandOver : public ::testing::TestWithParam<PressureCase> {};
+
+TEST_P(PressureHandOver, CountsOnlyAboveTheChord) {
     PlainBridge b;
     b.low_chord = 2.2;
     b.high_chord = 3.0;
     b.params.low_flow_method = 3;
-    EXPECT_NEAR(bridge_low_flow(40.0, 2.0, b.context(), ten_metres(), ten_metres()), 2.2 + 1e-6, 1e-9);
+    const BridgeContext ctx = b.context();
+    const double q = GetParam().q;
+    const double a_o = pressure_flow_area(ctx, ten_metres(), ten_metres());
+    ASSERT_EQ(pressure_flow_above_chord(2.0, q, ctx, ten_metres(), a_o) < q, GetParam().pressure);
+    const double low = bridge_energy_wsel(q, 2.0, ctx, ten_metres(), ten_metres(), false);
+    const double w = bridge_low_flow(q, 2.0, ctx, ten_metres(), ten_metres());
+    if (GetParam().pressure) {
+        EXPECT_GT(w, 2.2);
+        EXPECT_EQ(w, max_ignoring_nan(pressure_flow_wsel(q, 2.0, ctx, ten_metres(), a_o), low));
+    } else {
+        EXPECT_EQ(w, low);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(All, PressureHandOver, ::testing::ValuesIn(pressure_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HandOver, EnergyLineAboveTheLowChordWithEnergyHighFlow) {
     PlainBridge b;
