@@ -269,6 +269,10 @@ THREE_PIERS = {
         # low-flow balances (classes B and C) until sluice flow under the deck takes over.
         pytest.param(TWO_PIERS, 103.5, 6500, 12500, 50, "low_chord", id="two-piers-free-outlet"),
         pytest.param(THREE_PIERS, 617.0, 13000, 17000, 50, "low_chord", id="compound-free-outlet"),
+        # The tailwater against the deck: orifice flow, then weir flow on its energy
+        # head, which starts before the water surface reaches the deck top.
+        pytest.param(TWO_PIERS, 107.0, 6000, 7000, 10, "high_chord", id="two-piers-drowned-outlet"),
+        pytest.param(THREE_PIERS, 623.0, 12000, 17000, 50, "high_chord", id="compound-drowned-outlet"),
     ],
 )
 def test_rating_rises_through_the_chord(bridge, tw, first, last, step, chord):

@@ -122,20 +122,32 @@ double bridge_high_flow(double q, const BridgeContext& ctx, double ws_down,
                ctx.max_weir_submergence;
     };
 
-    const double w_p = pressure_flow_wsel(q, ws_down, ctx, upstream_table, a_o);
-    if (w_p < hc) return drowned(w_p) ? energy() : w_p;
-
-    // The water stands on the deck: pressure flow under it plus weir flow over it.
     const double l_0 = max_ignoring_nan(1.0, geometry::lookup_properties(upstream_table, hc).top_width);
+    auto over_deck = [&](double z) {
+        const double l = overtopped_deck_length(ctx, upstream_energy_elevation(q, z, ctx, upstream_table), l_0);
+        return weir_flow(z, ws_down, q, ctx, upstream_table, l);
+    };
+    auto under_and_over = [&](double z) { return pressure_flow(z, ws_down, q, ctx, upstream_table, a_o) + over_deck(z); };
+
+    const double w_p = pressure_flow_wsel(q, ws_down, ctx, upstream_table, a_o);
+    if (w_p < hc) {
+        if (drowned(w_p)) return energy();
+        // Pressure flow alone while the energy line stays below the deck top.
+        if (!(over_deck(w_p) > 0)) return w_p;
+    }
+
+    // Pressure flow under the deck plus weir flow over it. The weir runs on the energy
+    // head, so it flows before the water surface reaches the deck top: where the two
+    // already pass q there, the level lies below the deck top and is searched from the
+    // lowest low chord (from the deck top alone it would stay pinned to it).
+    const double lower = under_and_over(hc) > q ? max_ignoring_nan(ctx.low_chord_min, ws_down) : hc;
     bool weir_drowned = false;
-    const Bisection found = bisect(hc, hc + weir_search_height, bisection_evaluations, [&](double mid) {
+    const Bisection found = bisect(lower, hc + weir_search_height, bisection_evaluations, [&](double mid) {
         if (drowned(mid)) {
             weir_drowned = true;
             return Step::Done;
         }
-        const double l = overtopped_deck_length(ctx, upstream_energy_elevation(q, mid, ctx, upstream_table), l_0);
-        const double r = pressure_flow(mid, ws_down, q, ctx, upstream_table, a_o) +
-                         weir_flow(mid, ws_down, q, ctx, upstream_table, l) - q;
+        const double r = under_and_over(mid) - q;
         if (std::fabs(r) < 1e-8) return Step::Done;
         return r < 0 ? Step::Above : Step::Below;
     });

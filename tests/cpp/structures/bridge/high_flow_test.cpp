@@ -103,18 +103,42 @@ TEST(HighFlow, PressureAloneBelowTheDeckTop) {
     EXPECT_NEAR(16.0 * std::sqrt(two_g * (z + head_at(20.0, z) - 2.2)), 20.0, 1e-6);
 }
 
-TEST(HighFlow, PressurePlusWeirOverTheDeck) {
-    // Q = 60 needs more than the orifice gives below the deck top 2.5: the rest goes
-    // over a weir as long as the upstream top width (10 m, no deck profile).
+// Tailwater 2.2 over the low chord 2, deck top 2.5: orifice flow 16 sqrt(2g (E - 2.2))
+// and weir flow 10 × 1.44 (E - 2.5)^1.5 on the energy head E = z + h_v(z). The weir
+// starts when E passes the deck top, below the water surface's own arrival there.
+// Q = 40: the orifice alone closes at about 2.37 with E about 2.515, so the weir
+// already flows and the two together close a little lower. Q = 52: the orifice alone
+// needs about 2.51, yet the two pass more than 52 at the deck top. Q = 60: above the
+// deck top.
+struct DeckTopCase {
+    const char* name;
+    double q;
+    bool below_deck_top;
+};
+
+const DeckTopCase deck_top_cases[] = {
+    {"WeirFlowsBeforeTheOrificeAloneCloses", 40.0, true},
+    {"BothPassMoreAtTheDeckTop", 52.0, true},
+    {"AboveTheDeckTop", 60.0, false},
+};
+
+class PressurePlusWeir : public ::testing::TestWithParam<DeckTopCase> {};
+
+TEST_P(PressurePlusWeir, ClosesOnTheEnergyHead) {
     PlainBridge b = low_deck();
     b.high_chord = 2.5;
-    const double z = bridge_high_flow(60.0, b.context(), 2.2, ten_metres(), ten_metres());
-    const double e = z + head_at(60.0, z);
+    const double q = GetParam().q;
+    const double z = bridge_high_flow(q, b.context(), 2.2, ten_metres(), ten_metres());
+    const double e = z + head_at(q, z);
     const double orifice = 16.0 * std::sqrt(two_g * (e - 2.2));
     const double weir = 10.0 * 1.44 * std::pow(e - 2.5, 1.5);  // tailwater below the deck top
-    EXPECT_GT(z, 2.5);
-    EXPECT_NEAR(orifice + weir, 60.0, 1e-6);
+    EXPECT_GT(e, 2.5);
+    EXPECT_EQ(z < 2.5, GetParam().below_deck_top);
+    EXPECT_NEAR(orifice + weir, q, 1e-6);
 }
+
+INSTANTIATE_TEST_SUITE_P(All, PressurePlusWeir, ::testing::ValuesIn(deck_top_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PressureFlow, AboveTheChordIsTheFullSluiceFlow) {
     // Free outlet under the chord at 2, Q = 30: the first level above 2 + 1e-6 passes
