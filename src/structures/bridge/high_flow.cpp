@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <iterator>
 #include <limits>
 
 #include "structures/bridge/bisection.hpp"
@@ -11,20 +10,11 @@
 #include "structures/bridge/opening_geometry.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/velocity_head.hpp"
+#include "utils/weir_submergence.hpp"
 
 namespace velmora::bridge {
 namespace {
 
-// Reduction of free weir flow over the deck by tailwater submergence: per cent of
-// submergence against the factor, linear between rows.
-struct SubmergenceRow {
-    double percent;
-    double factor;
-};
-constexpr SubmergenceRow submergence_table[] = {
-    {0.0, 1.0},   {10.0, 1.0},  {20.0, 0.99}, {30.0, 0.97}, {40.0, 0.94}, {50.0, 0.9},
-    {60.0, 0.84}, {70.0, 0.75}, {80.0, 0.62}, {90.0, 0.4},  {95.0, 0.22}, {98.0, 0.08},
-};
 constexpr double max_submergence_percent = 98.0;
 
 // The pressure search looks up to this far above the lowest low chord, m.
@@ -37,16 +27,7 @@ constexpr double min_gate_dimension = 0.001;
 
 }  // namespace
 
-double weir_submergence_factor(double percent) {
-    if (percent <= 0) return 1.0;
-    const double s = min_ignoring_nan(percent, max_submergence_percent);
-    for (std::size_t i = 1; i < std::size(submergence_table); ++i) {
-        const SubmergenceRow& lo = submergence_table[i - 1];
-        const SubmergenceRow& hi = submergence_table[i];
-        if (s <= hi.percent) return lo.factor + (hi.factor - lo.factor) * ((s - lo.percent) / (hi.percent - lo.percent));
-    }
-    return submergence_table[std::size(submergence_table) - 1].factor;
-}
+double weir_submergence_factor(double percent) { return submergence_factor(deck_submergence_rows, percent); }
 
 double upstream_energy_elevation(double q, double z, const BridgeContext& ctx,
                                  const geometry::PropertyTable& upstream_table) {

@@ -7,6 +7,7 @@
 #include "utils/bisection.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/skew.hpp"
+#include "utils/weir_submergence.hpp"
 
 namespace velmora::culvert {
 
@@ -25,7 +26,8 @@ constexpr int road_only_halvings = 50;
 }  // namespace
 
 RoadwayWeir roadway_weir(const CulvertSolveParams& p, double crest_elev) {
-    RoadwayWeir w{0.0, default_weir_coeff_ft, length_to_ft(crest_elev, p.units), p.units};
+    RoadwayWeir w{0.0, default_weir_coeff_ft, length_to_ft(crest_elev, p.units), p.units,
+                  length_to_ft(p.tw_wsel, p.units)};
     if (p.weir_length > 0.0) {
         // A given length is the road's own, not reduced by the skew.
         w.length_ft = length_to_ft(p.weir_length, p.units);
@@ -45,10 +47,15 @@ RoadwayWeir roadway_weir(const CulvertSolveParams& p, double crest_elev) {
     return w;
 }
 
+bool road_drowned(const RoadwayWeir& weir) { return weir.tailwater_ft > weir.crest_ft; }
+
 double weir_flow_cfs(const RoadwayWeir& weir, double y_ft) {
     const double head = max_ignoring_nan(y_ft - weir.crest_ft, 0.0);
     if (weir.length_ft < tiny_ft || head < tiny_ft) return 0.0;
-    return weir.coeff_ft * weir.length_ft * std::pow(head, 1.5);
+    const double free = weir.coeff_ft * weir.length_ft * std::pow(head, 1.5);
+    if (!road_drowned(weir)) return free;
+    const double s = (weir.tailwater_ft - weir.crest_ft) / head;
+    return free * submergence_factor(road_submergence_rows, 100 * s);
 }
 
 double weir_flow(const RoadwayWeir& weir, double y_ft) {
@@ -56,7 +63,11 @@ double weir_flow(const RoadwayWeir& weir, double y_ft) {
 }
 
 double road_only_headwater_ft(const RoadwayWeir& weir, double q_cfs) {
-    return bisect(weir.crest_ft, weir.crest_ft + road_only_span_ft, road_only_halvings, [&](double u) {
+    // A tailwater as high as the top of that span lifts it: the road passes nothing
+    // below the tailwater.
+    double top = weir.crest_ft + road_only_span_ft;
+    if (weir.tailwater_ft >= top) top = weir.tailwater_ft + road_only_span_ft;
+    return bisect(weir.crest_ft, top, road_only_halvings, [&](double u) {
                return q_cfs > weir_flow_cfs(weir, u) ? Step::Above : Step::Below;
            }).mid;
 }

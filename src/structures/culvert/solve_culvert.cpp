@@ -62,13 +62,20 @@ CulvertSolveResult all_over_the_road(const RoadwayWeir& weir, double q, geometry
 // falls to the crest with the road's share lost, or would send everything over the
 // road, the split is the common headwater at which barrel flow plus weir flow equals q. That total rises with the
 // headwater; it is nothing at the lower of tailwater and crest, and at least q where
-// the road alone would carry q.
+// the road alone carries q (well above that level when the tailwater drowns the road).
 CulvertSolveResult split_at_common_headwater(const CulvertSolveParams& copy, BarrelWork& work,
                                              const RoadwayWeir& weir, double q) {
     const auto units = copy.units;
     CulvertBarrels& barrels = barrels_of(copy, work);
-    const double road_only_ft =
+    double road_only_ft =
         weir.crest_ft + std::pow(discharge_to_cfs(q, units) / (weir.coeff_ft * weir.length_ft), 2.0 / 3.0);
+    if (road_drowned(weir)) {
+        // Twice the free head and twice the tailwater's head over the crest: the
+        // submergence is at most one half there, the factor at least 0.9, and the
+        // road alone passes more than q.
+        road_only_ft = weir.crest_ft + max_ignoring_nan(2 * (road_only_ft - weir.crest_ft),
+                                                        2 * (weir.tailwater_ft - weir.crest_ft));
+    }
     const double lo = min_ignoring_nan(copy.tw_wsel, *copy.crest_elev);
     const double hi = max_ignoring_nan(length_from_ft(road_only_ft, units), lo);
     const double y = bisect(lo, hi, split_halvings, [&](double h) {

@@ -74,7 +74,9 @@ TEST(SolveCulvert, OvertoppedRoadLeavesTheBarrelsFlowing) {
 
 TEST(SolveCulvert, TinyDischargeStillGoesAllOverTheRoad) {
     // With q at most 1e-6 there is nothing to share: the road-only result stays, its
-    // headwater from the weir alone (2.6 x 100 x h^1.5 = 1e-6 cfs).
+    // headwater from the weir alone. The tailwater stands 1 ft over the crest, so the
+    // road flows only just above it: 2.6 x 100 x h^1.5 x 4 (1 - 1 / h) = 1e-6 cfs, the
+    // submergence 1 / h between 98 and 100 per cent, gives h - 1 = 9.6e-10 ft.
     CulvertSolveParams p = pipe_3ft();
     p.tw_wsel = 104.0;
     p.q = 1e-6;
@@ -86,7 +88,7 @@ TEST(SolveCulvert, TinyDischargeStillGoesAllOverTheRoad) {
     EXPECT_EQ(r.q_weir, 1e-6);
     EXPECT_EQ(r.q_barrel, 0.0);
     EXPECT_EQ(r.wsel_inlet, 0.0);
-    EXPECT_NEAR(r.wsel, 103.0 + std::pow(1e-6 / 260.0, 2.0 / 3.0), 1e-12);
+    EXPECT_NEAR(r.wsel, 104.0 + 1e-6 / 1040.0, 1e-12);
 }
 
 TEST(SolveCulvert, NoDischargeOverAFloodedRoad) {
@@ -206,6 +208,82 @@ TEST(RoadwayWeir, FlowInFeetAndRecordUnits) {
     w.length_ft = 5e-10;
     EXPECT_EQ(weir_flow_cfs(w, 104.0), 0.0);
 }
+
+// The road weir 10 ft long, C = 2.6, crest 100 ft, headwater 104 ft (free flow
+// 208 cfs) under tailwaters from below the crest to above the headwater: the
+// submergence s = (tailwater - 100) / 4 reduces it by the deck weir's factor, carried
+// on from 0.08 at 98 per cent to nothing at 100.
+struct DrownedRoadCase {
+    const char* name;
+    double tailwater_ft;
+    double factor;
+};
+
+const DrownedRoadCase drowned_road_cases[] = {
+    {"NoTailwater", std::nan(""), 1.0},
+    {"BelowTheCrest", 99.0, 1.0},
+    {"JustBelowTheCrest", 100.0 - 1e-9, 1.0},
+    {"AtTheCrest", 100.0, 1.0},
+    {"TenPerCent", 100.4, 1.0},
+    {"Half", 102.0, 0.9},
+    {"BetweenRows", 102.2, 0.87},
+    {"NinetyEightPerCent", 103.92, 0.08},
+    {"NinetyNinePerCent", 103.96, 0.04},
+    {"AtTheHeadwater", 104.0, 0.0},
+    {"AboveTheHeadwater", 105.0, 0.0},
+};
+
+class DrownedRoad : public testing::TestWithParam<DrownedRoadCase> {};
+
+TEST_P(DrownedRoad, ReducesTheFreeWeirFlow) {
+    RoadwayWeir w{10.0, 2.6, 100.0, geometry::UnitSystem::USCustomary, GetParam().tailwater_ft};
+    EXPECT_NEAR(weir_flow_cfs(w, 104.0), 208.0 * GetParam().factor, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, DrownedRoad, testing::ValuesIn(drowned_road_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RoadwayWeir, TakesTheRecordsTailwaterInFeet) {
+    CulvertSolveParams p = pipe_3ft();
+    p.units = geometry::UnitSystem::Metric;
+    p.tw_wsel = 30.48;
+    EXPECT_NEAR(roadway_weir(working_copy(p), 30.0).tailwater_ft, 100.0, 1e-12);
+}
+
+// Under a road whose crest the tailwater overtops, the headwater stands above the
+// tailwater, and the barrels keep flowing whatever the share of the road.
+struct TailwaterOverCrestCase {
+    const char* name;
+    double q;
+    double tailwater;
+};
+
+const TailwaterOverCrestCase over_crest_cases[] = {
+    {"LowFlow", 20.0, 103.5},
+    {"RoadTakesMost", 260.0, 103.5},
+    {"DeepTailwater", 260.0, 104.5},
+    {"FloodFlow", 1000.0, 104.5},
+};
+
+class TailwaterOverCrest : public testing::TestWithParam<TailwaterOverCrestCase> {};
+
+TEST_P(TailwaterOverCrest, HeadwaterStandsAboveIt) {
+    CulvertSolveParams p = pipe_3ft();
+    p.q = GetParam().q;
+    p.tw_wsel = GetParam().tailwater;
+    p.crest_elev = 103.0;
+    p.weir_coeff = 2.6;
+    p.weir_length = 100.0;
+    const CulvertSolveResult r = solve_culvert(p);
+    EXPECT_GT(r.wsel, GetParam().tailwater);
+    EXPECT_GT(r.q_barrel, 0.0);
+    EXPECT_NEAR(r.q_barrel + r.q_weir, p.q, 1e-4);
+    RoadwayWeir road{100.0, 2.6, 103.0, geometry::UnitSystem::USCustomary, GetParam().tailwater};
+    EXPECT_NEAR(r.q_weir, weir_flow_cfs(road, r.wsel), 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, TailwaterOverCrest, testing::ValuesIn(over_crest_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CountCase {
     const char* name;
