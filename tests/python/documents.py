@@ -1,6 +1,7 @@
 """Input documents for the tests: rectangular channel sections and prismatic reaches
-of them, unsteady runs over them, the unit factors, and the Manning relations the tests
-check the engine against, worked independently of the engine."""
+of them, surveyed natural sections, unsteady runs over them, the unit factors, and the
+Manning relations the tests check the engine against, worked independently of the
+engine."""
 
 import math
 
@@ -29,6 +30,34 @@ def channel(length, spacing, slope, **shape):
     rectangle."""
     count = int(round(length / spacing))
     return [rectangle(k * spacing, slope * k * spacing, **shape) for k in range(count, -1, -1)]
+
+
+def surveyed(station, bed, x, rise, n, overbank=None):
+    """A natural section in feet: points x at elevations bed + rise, roughness n left
+    of, within and right of the channel (whose banks are the inner two of the four
+    points around the middle), with optional overbank flags per point."""
+    section = {
+        "station": station,
+        "x": x,
+        "y": [bed + r for r in rise],
+        "n_stations": [0, x[len(x) // 2 - 2], x[len(x) // 2 + 1]],
+        "n_values": n,
+        "unit_system": "USCustomary",
+    }
+    if overbank:
+        section["is_overbank"] = overbank
+    return section
+
+
+# A river in feet: a channel 80 ft wide at the bed and 9 ft deep, with benches at 10
+# ft and 270 ft overbanks rising to 12 ft, walls to 25 ft; the channel 100 ft wide at
+# its banks, n 0.035 in it and 0.07 outside.
+COMPOUND_RIVER = (
+    [0, 20, 300, 305, 315, 395, 405, 410, 680, 700],
+    [25, 12, 10, 9, 0, 0, 9, 10, 12, 25],
+    [0.07, 0.035, 0.07],
+    [True, True, True, False, False, False, False, True, True, True],
+)
 
 
 def normal_depth(q, width, n, slope):

@@ -7,7 +7,7 @@ import json
 import pytest
 
 import _velmora
-from documents import CFS, FT
+from documents import CFS, COMPOUND_RIVER, FT, surveyed
 
 pytestmark = pytest.mark.skipif(
     not hasattr(_velmora, "compute_bridge_rating_curve_json"),
@@ -194,21 +194,6 @@ def test_section_with_fewer_elevations_than_stations_panics(section):
     assert rating({"q_values": [20], "units": "Metric", **PIERS})["flow_regimes"] == ["low_a"]
 
 
-def _river(station, bed, x, rise, n, overbank=None):
-    """A section in feet: points x with elevations bed + rise, roughness n by zone."""
-    section = {
-        "station": station,
-        "x": x,
-        "y": [bed + r for r in rise],
-        "n_stations": [0, x[len(x) // 2 - 2], x[len(x) // 2 + 1]],
-        "n_values": n,
-        "unit_system": "USCustomary",
-    }
-    if overbank:
-        section["is_overbank"] = overbank
-    return section
-
-
 # The two-pier bridge of examples/bridge_rating.py: a 60 ft channel 7 ft deep with
 # grassed overbanks, low chord 106 ft, deck top 109 ft.
 SMALL_RIVER = (
@@ -218,8 +203,8 @@ SMALL_RIVER = (
 )
 TWO_PIERS = {
     "units": "USCustomary",
-    "xs_up": _river(1060.0, 96.0, *SMALL_RIVER),
-    "xs_down": _river(1000.0, 95.9, *SMALL_RIVER),
+    "xs_up": surveyed(1060.0, 96.0, *SMALL_RIVER),
+    "xs_down": surveyed(1000.0, 95.9, *SMALL_RIVER),
     "z_up": 96.0,
     "z_down": 95.9,
     "low_chord": 106.0,
@@ -232,18 +217,12 @@ TWO_PIERS = {
     "weir_coeff": 2.6,
 }
 
-# A compound opening: a 100 ft channel 9 ft deep between overbanks, three piers,
-# abutments 100 ft wide on both sides, low chord 622.4 ft, deck top 627.4 ft.
-COMPOUND_RIVER = (
-    [0, 20, 300, 305, 315, 395, 405, 410, 680, 700],
-    [25, 12, 10, 9, 0, 0, 9, 10, 12, 25],
-    [0.07, 0.035, 0.07],
-    [True, True, True, False, False, False, False, True, True, True],
-)
+# The compound river with three piers and abutments 100 ft wide on both sides, low
+# chord 622.4 ft, deck top 627.4 ft.
 THREE_PIERS = {
     "units": "USCustomary",
-    "xs_up": _river(1040, 606.46, *COMPOUND_RIVER),
-    "xs_down": _river(1000, 606.4, *COMPOUND_RIVER),
+    "xs_up": surveyed(1040, 606.46, *COMPOUND_RIVER),
+    "xs_down": surveyed(1000, 606.4, *COMPOUND_RIVER),
     "z_up": 606.46,
     "z_down": 606.4,
     "low_chord": 622.4,

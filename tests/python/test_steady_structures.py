@@ -8,7 +8,7 @@ import json
 import pytest
 
 import _velmora
-from documents import G, normal_depth, rectangle
+from documents import COMPOUND_RIVER, G, normal_depth, rectangle, surveyed
 
 pytestmark = pytest.mark.skipif(
     not hasattr(_velmora, "solve_steady_json"),
@@ -182,3 +182,57 @@ def test_mixed_regime_jumps_where_the_subcritical_force_wins():
     assert depths[stations.index(1100)] == pytest.approx(steep, rel=0.02)
     for station in range(1000, -1, -50):
         assert depths[stations.index(station)] == pytest.approx(mild, abs=1e-3)
+
+
+def four_box_culvert_reach(q, slope, road=True):
+    """Three sections of the compound river (ft) 100 and 500 ft apart, four 12 by 10 ft
+    boxes 80 ft long at station 1050, optionally under a road 600 ft long with its crest
+    at 612.65 ft; the downstream boundary at normal depth on `slope`."""
+    document = {
+        "cross_sections": [
+            surveyed(500, 600.75, *COMPOUND_RIVER),
+            surveyed(1000, 601.5, *COMPOUND_RIVER),
+            surveyed(1100, 601.65, *COMPOUND_RIVER),
+        ],
+        "flow_rate": q,
+        "regime": 0,
+        "downstream_bc_type": 2,
+        "downstream_bc_slope": slope,
+        "culvert_stations": [1050],
+        "culvert_shape_types": [1],
+        "culvert_spans": [12],
+        "culvert_rises": [10],
+        "culvert_lengths": [80],
+        "culvert_barrels": [4],
+    }
+    if road:
+        document.update({"culvert_crest_elevs": [612.65], "culvert_weir_lengths": [600], "culvert_weir_coeffs": [2.6]})
+    return document
+
+
+@pytest.mark.parametrize("slope", [0.0015, 0.004])
+@pytest.mark.parametrize("q", [4000, 8000, 14000, 20000, 30000])
+def test_overtopped_culvert_follows_its_tailwater(q, slope):
+    # The sections in input order: 500 (downstream), 1000 (below the culvert), 1100.
+    out = steady(four_box_culvert_reach(q, slope))
+    downstream, below, above = out["wsel"]
+    # The section below the culvert is stepped from the boundary: above the next
+    # section downstream and clear of its own critical elevation.
+    assert below > downstream
+    assert below > out["critical_wsel"][1] + 0.1
+    # The headwater stands above the tailwater, the outlet-control headwater never
+    # above the governing one, and the barrels keep flowing under the overtopped road.
+    assert above > below
+    assert out["culvert_wsel_outlet"][0] <= above
+    assert out["culvert_q_barrels"][0] > 0.9 * min(q, 4000)
+    assert out["culvert_q_barrels"][0] + out["culvert_q_weirs"][0] == pytest.approx(q, abs=1e-3)
+
+
+@pytest.mark.parametrize("slope", [0.0005, 0.0015, 0.004])
+def test_section_below_a_culvert_keeps_its_whole_area(slope):
+    # Without a road, 16,000 cfs: the section below the culvert follows the boundary
+    # instead of falling to its critical elevation below the next section downstream.
+    out = steady(four_box_culvert_reach(16000, slope, road=False))
+    downstream, below, _ = out["wsel"]
+    assert below > downstream
+    assert below > out["critical_wsel"][1] + 0.5

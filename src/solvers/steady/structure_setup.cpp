@@ -11,7 +11,7 @@ namespace {
 
 void mark(std::vector<StructureNode>& nodes, std::size_t j) {
     // A face node at the downstream end has no next node to mark; no step reads one.
-    if (j < nodes.size()) nodes[j].next_to_structure = true;
+    if (j < nodes.size()) nodes[j].bridge_opening = true;
 }
 
 void place_culverts(const inputs::CulvertLists& culverts, const SteadyWorkingState& state, StructureSetup& setup) {
@@ -20,8 +20,6 @@ void place_culverts(const inputs::CulvertLists& culverts, const SteadyWorkingSta
     for (std::size_t i = 0; i < intervals.size(); ++i) {
         const std::optional<std::size_t>& a = intervals[i];
         if (!a) continue;
-        mark(setup.nodes, *a);
-        mark(setup.nodes, *a + 1);
         // The first culvert of an interval is the one its steps compute.
         if (!setup.culvert_at_step[*a]) setup.culvert_at_step[*a] = i;
     }

@@ -14,9 +14,11 @@ namespace velmora::steady {
 
 // What the structures make of one node.
 struct StructureNode {
-    // It lies next to a placed culvert or is a face of a located bridge, so only its
-    // channel carries the velocity of its standard steps.
-    bool next_to_structure = false;
+    // It is a face of a located bridge's opening, so only its channel carries the
+    // velocity of its standard steps. The nodes beside a culvert keep their whole
+    // section: critical depth and the reported velocity use it too, and a channel-only
+    // velocity head would put the step's energy minimum above critical depth.
+    bool bridge_opening = false;
     // The face blocks of the bridge it is a face of, m.
     std::optional<geometry::IneffectiveFlowAreas> ineffective_areas;
     bool operator==(const StructureNode&) const = default;

@@ -23,7 +23,7 @@ StepSection step_section(const Sweep& s, std::size_t j) {
     const StructureNode& structure = checked_at(s.structures.nodes, j);
     const std::optional<geometry::IneffectiveFlowAreas>& blocks = structure.ineffective_areas;
     return {node.table, node.section ? &*node.section : nullptr, blocks ? &*blocks : nullptr,
-            structure.next_to_structure};
+            structure.bridge_opening};
 }
 
 // The standard step from node `known` at `known_wsel` to node `target`; without a

@@ -1,5 +1,5 @@
 // Culverts placed into the intervals between nodes at the bounds of the station
-// rule, and bridge faces marked with their blocks in metres.
+// rule, their nodes left unmarked, and bridge faces marked with their blocks in metres.
 #include "solvers/steady/structure_setup.hpp"
 
 #include <gtest/gtest.h>
@@ -21,9 +21,9 @@ SteadyWorkingState three_nodes(geometry::UnitSystem units = geometry::UnitSystem
     return reach_state({{100.0, 10.0, 1.0}, {50.0, 10.0, 0.5}, {0.0, 10.0, 0.0}}, 10.0, units);
 }
 
-std::vector<bool> next_to_structure(const StructureSetup& s) {
+std::vector<bool> bridge_openings(const StructureSetup& s) {
     std::vector<bool> flags;
-    for (const StructureNode& n : s.nodes) flags.push_back(n.next_to_structure);
+    for (const StructureNode& n : s.nodes) flags.push_back(n.bridge_opening);
     return flags;
 }
 
@@ -47,18 +47,17 @@ const PlacementCase placement_cases[] = {
 
 class CulvertPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
-TEST_P(CulvertPlacement, IntervalAndStructureNodes) {
+TEST_P(CulvertPlacement, IntervalAndUnmarkedNodes) {
+    // The nodes beside a culvert keep their whole section for the velocity head.
     const PlacementCase& c = GetParam();
     inputs::SteadyInputs in;
     in.culverts.culvert_stations = std::vector<double>{c.station};
     const StructureSetup s = setup_structures(groups(in), three_nodes());
     ASSERT_EQ(s.culvert_at_step.size(), 2u);
-    std::vector<bool> marked(3, false);
     for (std::size_t a = 0; a < 2; ++a) {
         EXPECT_EQ(s.culvert_at_step[a].has_value(), c.step == a) << "step " << a;
     }
-    if (c.step) marked[*c.step] = marked[*c.step + 1] = true;
-    EXPECT_EQ(next_to_structure(s), marked);
+    EXPECT_EQ(bridge_openings(s), std::vector<bool>(3, false));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, CulvertPlacement, ::testing::ValuesIn(placement_cases),
@@ -87,7 +86,7 @@ TEST(CulvertPlacement, SingleNodeReachPlacesNothing) {
     in.culverts.culvert_stations = std::vector<double>{0.0};
     const StructureSetup s = setup_structures(groups(in), reach_state({{0.0, 10.0, 0.0}}, 10.0));
     EXPECT_TRUE(s.culvert_at_step.empty());
-    EXPECT_EQ(next_to_structure(s), std::vector<bool>{false});
+    EXPECT_EQ(bridge_openings(s), std::vector<bool>{false});
 }
 
 TEST(BridgeFaces, MarkedWithTheirBlocksInMetres) {
@@ -99,7 +98,7 @@ TEST(BridgeFaces, MarkedWithTheirBlocksInMetres) {
     in.bridges.bridge_ineffective_left_stations_upstream = geometry::PerBridgeValues{{10.0}};
     in.bridges.bridge_ineffective_left_elevations_upstream = geometry::PerBridgeValues{{5.0}};
     const StructureSetup s = setup_structures(groups(in), state);
-    EXPECT_EQ(next_to_structure(s), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(bridge_openings(s), (std::vector<bool>{false, true, true}));
     ASSERT_TRUE(s.nodes[1].ineffective_areas.has_value());
     EXPECT_EQ(s.nodes[1].ineffective_areas->left_blocks,
               (std::vector<geometry::IneffectiveBlock>{{10.0 * 0.3048, 5.0 * 0.3048}}));
@@ -114,7 +113,7 @@ TEST(BridgeFaces, UnlocatedBridgeMarksNothing) {
     inputs::SteadyInputs in;
     in.bridges.bridge_stations = std::vector<double>{500.0};
     const StructureSetup s = setup_structures(groups(in), state);
-    EXPECT_EQ(next_to_structure(s), std::vector<bool>(3, false));
+    EXPECT_EQ(bridge_openings(s), std::vector<bool>(3, false));
 }
 
 }  // namespace
