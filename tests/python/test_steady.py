@@ -192,6 +192,24 @@ def test_spacing_no_memory_can_hold_raises_memory_error():
 
 
 @pytest.mark.parametrize(
+    "spacing, same_as",
+    [
+        # 1,000 ft gaps: two intervals under 500 ft as under 600 ft, four under 250 ft
+        # as under 300 ft, one under 1,000 ft as without a limit, although each gap and
+        # spacing converted to metres may come out a hair above its multiple.
+        pytest.param(500.0, 600.0, id="two-intervals"),
+        pytest.param(250.0, 300.0, id="four-intervals"),
+        pytest.param(1000.0, None, id="one-interval"),
+    ],
+)
+def test_spacing_that_divides_the_gaps_keeps_their_count(spacing, same_as):
+    sections = channel(150000.0, 1000.0, 0.001, width=100.0, units="USCustomary")
+    doc = {"cross_sections": sections, "flow_rate": 500.0, "regime": 0, "downstream_wsel": 4.0}
+    other = dict(doc) if same_as is None else {**doc, "max_spacing": same_as}
+    assert solve({**doc, "max_spacing": spacing}) == solve(other)
+
+
+@pytest.mark.parametrize(
     "run_units, other_units",
     [pytest.param("Metric", "USCustomary", id="feet-in-a-metric-run"), pytest.param("USCustomary", "Metric", id="metres-in-a-feet-run")],
 )

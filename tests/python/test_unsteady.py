@@ -129,6 +129,18 @@ def test_step_lines_on_standard_output(capfd):
             assert m.group(3).split(", ")[0] == repr(5.0 / CFS)
 
 
+@pytest.mark.parametrize("spacing, nodes", [(500.0, 301), (1000.0, 151), (999.0, 301)])
+def test_spacing_that_divides_the_gaps_keeps_their_count(capfd, spacing, nodes):
+    # 151 sections 1,000 ft apart: an exact multiple keeps its whole count of
+    # intervals, although each gap and spacing converted to metres may come out a hair
+    # above it.
+    solve(uniform_reach(150000.0, 250.0, 1, max_spacing=spacing))
+    first = capfd.readouterr().out.splitlines()[0]
+    m = STEP_LINE.match(first)
+    assert m, first
+    assert len(m.group(3).split(", ")) == nodes
+
+
 def test_step_lines_keep_their_place_among_python_prints():
     sections = [rectangle(30.0, 0.03, 10.0, "Metric", n=0.035), rectangle(0.0, 0.0, 10.0, "Metric", n=0.035)]
     doc = json.dumps(document(sections, [5.0] * 2, [1.0] * 2, 10.0))

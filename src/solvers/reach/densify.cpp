@@ -13,12 +13,20 @@
 namespace velmora::reach {
 namespace {
 
-// Nodes inserted in a gap: ceil(gap / spacing) - 1, none unless the gap exceeds the
-// spacing (a NaN gap never does). A count no memory could hold saturates, so that
-// the memory plan refuses it; a double is never converted out of range.
+// Relative allowance on the quotient of gap and spacing: stations and spacing converted
+// to metres one by one leave an exact multiple a hair above its whole count.
+constexpr double count_allowance = 1e-9;
+
+// Nodes inserted in a gap: the quotient gap / spacing less its relative allowance,
+// rounded up to a count of intervals of at least 1, less 1; none unless the gap
+// exceeds the spacing (a NaN gap never does). A count no memory could hold
+// saturates, so that the memory plan refuses it; a double is never converted out of
+// range.
 std::uint64_t interpolated_count(double gap, double spacing) {
     if (!(gap > spacing)) return 0;
-    const double intervals = std::ceil(gap / spacing);
+    const double quotient = gap / spacing;
+    double intervals = std::ceil(quotient - quotient * count_allowance);
+    if (intervals < 1) intervals = 1;
     constexpr double beyond_any_memory = 0x1p63;
     if (!(intervals < beyond_any_memory)) return std::numeric_limits<std::uint64_t>::max();
     return static_cast<std::uint64_t>(intervals) - 1;

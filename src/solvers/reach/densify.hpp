@@ -25,12 +25,13 @@ struct DensifiedReach {
 
 // `sections` is one node per station-sorted section, upstream first. Where a gap g
 // exceeds `max_spacing` s (m; none, or a value not above 0, inserts nothing), its
-// n = ceil(g / s) intervals get n - 1 nodes at station(k) - j × (g / n), weight
-// w = j / n: table and bed blended with `num_slices` levels, each carried value taken
-// as upstream × (1 - w) + downstream × w. Each carried list enters with one value per
-// section and leaves with one per node. A NaN gap inserts nothing. A node count that
-// could never fit in memory (an infinite or astronomically large one) throws
-// std::bad_alloc before anything is allocated.
+// n = ceil(g / s - 1e-9 g / s) intervals, at least 1 (an exact multiple of s keeps
+// its whole count after the conversion to metres), get n - 1 nodes at
+// station(k) - j × (g / n), weight w = j / n: table and bed blended with `num_slices`
+// levels, each carried value taken as upstream × (1 - w) + downstream × w. Each
+// carried list enters with one value per section and leaves with one per node. A NaN
+// gap inserts nothing. A node count that could never fit in memory (an infinite or
+// astronomically large one) throws std::bad_alloc before anything is allocated.
 DensifiedReach densify_reach(NodeList sections, std::optional<double> max_spacing, std::uint64_t num_slices,
                              InterpolatedSection policy, CarriedValues carried = {});
 

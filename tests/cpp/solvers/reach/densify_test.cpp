@@ -61,6 +61,45 @@ TEST_P(DensifySpacing, NodeStations) {
 INSTANTIATE_TEST_SUITE_P(All, DensifySpacing, testing::ValuesIn(spacing_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Intervals of a gap: the quotient gap / spacing less a relative 1e-9, rounded up and
+// at least 1. An exact multiple keeps its whole count however the conversion rounds;
+// beyond the allowance the count rises as before.
+struct CountCase {
+    const char* name;
+    double gap;
+    double spacing;
+    std::size_t inserted;
+};
+
+const CountCase count_cases[] = {
+    {"ExactMultiple", 100.0, 50.0, 1},
+    {"HairAboveAMultiple", 100.0 * (1 + 1e-12), 50.0, 1},
+    {"WithinTheAllowance", 100.0 * (1 + 0.5e-9), 50.0, 1},
+    {"BeyondTheAllowance", 100.0 * (1 + 2e-9), 50.0, 2},
+    {"HairAboveTheSpacing", 50.0 * (1 + 1e-12), 50.0, 0},
+    {"BeyondTheAllowanceOverTheSpacing", 50.0 * (1 + 2e-9), 50.0, 1},
+    // 1,000 ft and 500 ft in metres: 304.8 / 152.4 rounds above 2.
+    {"FeetInMetres", 1001.0 * 0.3048 - 1.0 * 0.3048, 500.0 * 0.3048, 1},
+};
+
+class DensifyCount : public testing::TestWithParam<CountCase> {};
+
+TEST_P(DensifyCount, IntervalsOfAGap) {
+    const CountCase& c = GetParam();
+    const NodeList given{node_of(rectangle(c.gap, 1, low_walls)), node_of(rectangle(0, 0, low_walls))};
+    EXPECT_EQ(densify_reach(given, c.spacing, slices, InterpolatedSection::None).nodes.size(), c.inserted + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, DensifyCount, testing::ValuesIn(count_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DensifyCount, SectionsAThousandFeetApartWithFiveHundredFeetSpacing) {
+    // 151 sections converted to metres one by one: one node in every gap, 301 in all.
+    NodeList given;
+    for (int k = 150; k >= 0; --k) given.push_back(node_of(rectangle(k * 1000.0 * 0.3048, 0, low_walls)));
+    EXPECT_EQ(densify_reach(given, 500.0 * 0.3048, slices, InterpolatedSection::None).nodes.size(), 301u);
+}
+
 // The interpolated node's table and bed are the blend at weight j / n; the steady
 // policy leaves it without a section.
 TEST(Densify, SteadyNodesHoldTheBlendAndNoSection) {
