@@ -8,7 +8,7 @@ import math
 import pytest
 
 import _velmora
-from documents import CFS, FT, G, channel, normal_depth, rectangle
+from documents import CFS, FT, G, channel, normal_depth, rectangle, surveyed
 
 pytestmark = pytest.mark.skipif(
     not hasattr(_velmora, "solve_steady_json"),
@@ -189,6 +189,54 @@ def test_spacing_no_memory_can_hold_raises_memory_error():
         _velmora.solve_steady_json(json.dumps(doc))
     # The module is usable afterwards.
     assert solve({"cross_sections": [rectangle(0, 0)], "flow_rate": 1.0, "regime": 0, "downstream_wsel": 1.0})["wsel"] == [1.0]
+
+
+# Bank flags of a section of eighteen points whose channel lies between the eighth and
+# the eleventh.
+OUTSIDE_THE_BANKS = [not 7 <= i <= 10 for i in range(18)]
+
+# Two sections of a natural river 370 ft apart at 10,000 cfs. Just above its critical
+# elevation (618.104 ft) the upstream section holds more energy than the balance asks,
+# then less as its broad overbanks fill, then more again.
+TWO_NATURAL_SECTIONS = [
+    surveyed(
+        6350,
+        0,
+        [0.0, 20.0, 108.2, 196.4, 284.6, 372.8, 461.0, 549.2, 557.2, 634.2, 642.2, 710.7, 779.1, 847.6, 916.1, 984.6, 1053.0, 1073.0],
+        [629.8, 620.3, 615.8, 615.9, 616.5, 615.9, 617.6, 617.8, 609.5, 609.5, 617.8, 617.5, 616.1, 617.1, 617.1, 618.0, 620.3, 629.8],
+        [0.061, 0.034, 0.096],
+        OUTSIDE_THE_BANKS,
+    ),
+    surveyed(
+        6720,
+        0,
+        [0.0, 20.0, 87.4, 154.7, 222.1, 289.5, 356.8, 424.2, 432.2, 506.6, 514.6, 562.5, 610.3, 658.1, 705.9, 753.7, 801.5, 821.5],
+        [631.9, 622.4, 619.3, 618.9, 618.5, 619.3, 619.1, 619.9, 610.1, 610.1, 619.9, 619.4, 618.5, 618.3, 618.5, 618.9, 622.4, 631.9],
+        [0.069, 0.036, 0.05],
+        OUTSIDE_THE_BANKS,
+    ),
+]
+
+
+@pytest.mark.parametrize(
+    "downstream, upstream",
+    [
+        # The subcritical root where the residual rises through zero last, not the
+        # critical elevation.
+        pytest.param(620.56, 620.775, id="root-above-a-dip"),
+        pytest.param(620.0, 620.259, id="lower-root-above-a-dip"),
+        # Below the energy of the dip the section chokes: its critical elevation.
+        pytest.param(619.0, None, id="choked"),
+    ],
+)
+def test_step_finds_the_subcritical_root_past_a_dip(downstream, upstream):
+    doc = {"cross_sections": TWO_NATURAL_SECTIONS, "flow_rate": 10000, "regime": 0, "downstream_wsel": downstream}
+    out = solve(doc)
+    if upstream is None:
+        assert out["wsel"][1] == out["critical_wsel"][1]
+    else:
+        assert out["wsel"][1] == pytest.approx(upstream, abs=1e-3)
+        assert out["froude"][1] < 0.8
 
 
 @pytest.mark.parametrize(

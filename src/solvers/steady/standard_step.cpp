@@ -1,5 +1,6 @@
 // Standard step: bracket the target's elevation, widen the bracket upwards when the
-// subcritical balance has no sign change, then bisect the energy residual.
+// subcritical balance has no sign change (and look for a dip of a residual positive
+// above critical depth when widening finds none), then bisect the energy residual.
 #include "solvers/steady/standard_step.hpp"
 
 #include <cmath>
@@ -26,6 +27,9 @@ constexpr double bracket_offset = 1e-5;
 // elevation and the known elevation, and moves up by as much at each widening (m).
 constexpr double bracket_height = 20.0;
 constexpr int max_widenings = 5;
+// Equal steps of the first subcritical bracket at which a residual that is positive
+// just above critical depth is sampled for a dip below zero.
+constexpr int residual_samples = 200;
 // An energy balance within this is closed (m).
 constexpr double residual_tolerance = 1e-8;
 
@@ -92,6 +96,23 @@ bool widen_upwards(Bracket& b, double f_lo, const auto& residual) {
     return false;
 }
 
+// The highest of `residual_samples` equal steps of b over which the residual rises from
+// at most zero to above zero; none where it nowhere does. A step with an end without
+// residual, or with one that is not a number, is passed over.
+std::optional<Bracket> highest_rise(const Bracket& b, const auto& residual) {
+    const double step = (b.hi - b.lo) / residual_samples;
+    double z_hi = b.hi;
+    std::optional<double> f_hi = residual(z_hi);
+    for (int i = residual_samples - 1; i >= 0; --i) {
+        const double z_lo = i == 0 ? b.lo : b.lo + step * i;
+        const std::optional<double> f_lo = residual(z_lo);
+        if (f_lo && f_hi && *f_lo <= 0.0 && *f_hi > 0.0) return Bracket{z_lo, z_hi};
+        z_hi = z_lo;
+        f_hi = f_lo;
+    }
+    return std::nullopt;
+}
+
 // At most 50 residuals. A midpoint without a residual lowers hi and is not a
 // result; the result is the last midpoint that had one, else the first midpoint.
 // A residual that is not a number moves hi.
@@ -137,7 +158,17 @@ std::optional<double> standard_step(const StepSection& known, double known_wsel,
     // `> 0` is false for a product that is not a number: that counts as a sign change.
     if (*f_lo * *f_hi > 0.0) {
         if (settings.direction == StepDirection::Downstream) return zc;
-        if (!widen_upwards(b, *f_lo, residual)) return zc;
+        const Bracket first = b;
+        if (!widen_upwards(b, *f_lo, residual)) {
+            // A residual positive just above critical depth may still dip below zero
+            // higher up (a section whose overbanks fill lowers its velocity head
+            // faster than the water rises): the subcritical root is where it rises
+            // through zero last. Positive throughout, the section chokes.
+            if (!(*f_lo > 0.0)) return zc;
+            const std::optional<Bracket> rise = highest_rise(first, residual);
+            if (!rise) return zc;
+            return bisect_residual(*rise, settings.direction, residual);
+        }
     }
     return bisect_residual(b, settings.direction, residual);
 }

@@ -205,3 +205,62 @@ INSTANTIATE_TEST_SUITE_P(All, VelocityArea, ::testing::ValuesIn(area_cases),
 
 }  // namespace
 }  // namespace velmora::steady
+
+namespace velmora::steady {
+namespace {
+
+// A channel whose area jumps from 1.1 to 20 as its overbanks fill between 1.2 and 1.3
+// (rows by hand, conveyance 10 throughout), with Q² = 19.6133 so that hv = 1 / A²:
+// the specific energy z + hv is about 2 at the critical depth 1 passed in, 2.03 at
+// 1.2, 1.3025 at 1.3 and then about z. The known section's head is nil (area 1e4,
+// no eddy loss, no friction) and its level E is the energy to meet.
+geometry::PropertyTable shelf_rows() {
+    const auto row = [](double z, double a) { return geometry::PropertyRow{z, a, 1.0, 1.0, 10.0, a, a, a}; };
+    return {row(0.0, 0.5), row(1.0, 1.0), row(1.2, 1.1), row(1.3, 20.0), row(10.0, 100.0)};
+}
+
+struct DipCase {
+    const char* name;
+    double known_energy;
+    double expected;  // the critical elevation 1 where the section chokes
+};
+
+const DipCase dip_cases[] = {
+    // Positive just above critical depth (E below 2), negative from about 1.25 to E,
+    // positive above: the root where the residual rises through zero, E less the small
+    // head there.
+    {"DipsBelowZero", 1.8, 1.8},
+    {"ShallowDip", 1.5, 1.5},
+    {"JustBelowTheEnergyAtCritical", 1.95, 1.95},
+    // Below the energy at 1.3: positive throughout, the section chokes.
+    {"Choked", 1.29, 1.0},
+    // Above the energy just over critical depth: a sign change on the first bracket.
+    {"NegativeAboveCritical", 2.5, 2.5},
+};
+
+class ResidualDip : public ::testing::TestWithParam<DipCase> {};
+
+TEST_P(ResidualDip, SubcriticalRootWhereItRisesLast) {
+    const DipCase& c = GetParam();
+    const geometry::PropertyTable known = constant_rows(1e4, 10.0, 1e4);
+    const geometry::PropertyTable target = shelf_rows();
+    const std::optional<double> z = standard_step({known}, c.known_energy, {{target}, 0.0, 1.0},
+                                                  {unit_q, 0.0, 0.0, 0.0, StepDirection::Upstream});
+    ASSERT_TRUE(z.has_value());
+    if (c.expected == 1.0) {
+        EXPECT_EQ(*z, 1.0);
+        return;
+    }
+    // Above 1.3 the area is 20 + (z - 1.3) 80 / 8.7: z + 1 / A² = E (the known head,
+    // 1 / 1e8, within the tolerance).
+    const double a = 20.0 + (*z - 1.3) * 80.0 / 8.7;
+    EXPECT_NEAR(*z + 1.0 / (a * a), c.known_energy, 1e-7);
+    EXPECT_LT(*z, c.expected);
+    EXPECT_GT(*z, c.expected - 0.003);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ResidualDip, ::testing::ValuesIn(dip_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velmora::steady
