@@ -1,13 +1,18 @@
 """Input documents for the tests: rectangular channel sections and prismatic reaches
-of them, surveyed natural sections, unsteady runs over them, the unit factors, and the
-Manning relations the tests check the engine against, worked independently of the
-engine."""
+of them, surveyed natural sections, unsteady runs over them, the programs in examples/
+with the documents they define, the unit factors, and the Manning relations the tests
+check the engine against, worked independently of the engine."""
 
+import importlib.util
 import math
+import pathlib
+import sys
 
 FT = 0.3048  # m per ft
 CFS = 0.028316846592  # m³/s per ft³/s
 G = 9.80665  # m/s²
+
+EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
 
 
 def rectangle(station, bed, width=10.0, units="Metric", wall=10.0, n=0.03, scale=1.0):
@@ -93,3 +98,13 @@ def unsteady_document(sections, q, stages, dt, steps=None, **extra):
     }
     doc.update(extra)
     return doc
+
+
+def load_example(name):
+    """The example as a module, with examples/ importable for its plotting helper."""
+    if str(EXAMPLES) not in sys.path:
+        sys.path.insert(0, str(EXAMPLES))
+    spec = importlib.util.spec_from_file_location(f"example_{name}", EXAMPLES / f"{name}.py")
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module

@@ -7,7 +7,7 @@ import json
 import pytest
 
 import _velmora
-from documents import CFS, COMPOUND_RIVER, FT, surveyed
+from documents import CFS, COMPOUND_RIVER, FT, load_example, surveyed
 
 pytestmark = pytest.mark.skipif(
     not hasattr(_velmora, "compute_bridge_rating_curve_json"),
@@ -196,26 +196,7 @@ def test_section_with_fewer_elevations_than_stations_panics(section):
 
 # The two-pier bridge of examples/bridge_rating.py: a 60 ft channel 7 ft deep with
 # grassed overbanks, low chord 106 ft, deck top 109 ft.
-SMALL_RIVER = (
-    [0, 100, 160, 170, 230, 240, 300, 400],
-    [14, 8, 7, 0, 0, 7, 8, 14],
-    [0.06, 0.035, 0.06],
-)
-TWO_PIERS = {
-    "units": "USCustomary",
-    "xs_up": surveyed(1060.0, 96.0, *SMALL_RIVER),
-    "xs_down": surveyed(1000.0, 95.9, *SMALL_RIVER),
-    "z_up": 96.0,
-    "z_down": 95.9,
-    "low_chord": 106.0,
-    "high_chord": 109.0,
-    "length": 40.0,
-    "num_piers": 2,
-    "pier_width": 3.0,
-    "pier_shape_type": 1,
-    "pier_stations": [190.0, 210.0],
-    "weir_coeff": 2.6,
-}
+TWO_PIERS = {key: value for key, value in load_example("bridge_rating").BRIDGE.items() if key != "q_values"}
 
 # The compound river with three piers and abutments 100 ft wide on both sides, low
 # chord 622.4 ft, deck top 627.4 ft.

@@ -9,15 +9,15 @@ import importlib.util
 import itertools
 import math
 import os
-import pathlib
 import subprocess
 import sys
 
 import pytest
 
 import _velmora
+from documents import EXAMPLES
+from documents import load_example as load
 
-EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
 HAVE_MATPLOTLIB = importlib.util.find_spec("matplotlib") is not None
 SCRIPTS = {
     "culvert_rating": "compute_culvert_rating_curve_json",
@@ -35,16 +35,6 @@ sys.path.insert(0, script.rsplit("/", 1)[0])
 sys.argv = [script]
 runpy.run_path(script, run_name="__main__")
 """
-
-
-def load(name):
-    """The example as a module, with examples/ importable for its plotting helper."""
-    if str(EXAMPLES) not in sys.path:
-        sys.path.insert(0, str(EXAMPLES))
-    spec = importlib.util.spec_from_file_location(f"example_{name}", EXAMPLES / f"{name}.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
 
 
 def need_matplotlib():
