@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -148,12 +149,14 @@ double class_a(const Faces& f, double ws_down) {
     return class_a_momentum(f, ws_down);
 }
 
-// Class B by critical momentum: the upstream force, less drag, equals the larger
-// critical force of the two faces, searched from critical depth at that face.
-double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
+// `w`, raised to `floor` where the floor is higher. A floor that is not a number
+// raises nothing; a `w` that is not a number stays so, for the hand-over to decide.
+double not_below(double w, double floor) { return floor > w ? floor : w; }
+
+// Critical momentum: the upstream force, less drag, equals the larger critical force
+// of the two faces, searched from critical depth at that face.
+double critical_momentum(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const BridgeContext& ctx = f.ctx;
-    if (ctx.low_flow_method == LowFlowMethod::Energy) return f.energy(ws_down, false);
-    if (ctx.low_flow_method == LowFlowMethod::Wspro) return f.energy(ws_down, true);
     const bool up_controls = critical.up.force >= critical.down.force;
     const CriticalDepth& controlling = up_controls ? critical.up : critical.down;
     const double invert = face_invert(ctx, up_controls ? Face::Upstream : Face::Downstream);
@@ -162,9 +165,65 @@ double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
     return f.energy(ws_down, ctx.low_flow_method == LowFlowMethod::Automatic && has_abutments(ctx));
 }
 
-// Class C: the upstream force, less drag, equals the downstream force.
-double class_c(const Faces& f, double ws_down) {
-    return subcritical_momentum(f, ws_down, f.force_down(ws_down)).mid;
+// The energy methods balance energy in class B as in class A; the others choke by
+// critical momentum.
+bool energy_method(const BridgeContext& ctx) {
+    return ctx.low_flow_method == LowFlowMethod::Energy || ctx.low_flow_method == LowFlowMethod::Wspro;
+}
+
+// Class B: the energy methods balance energy as in class A. The others take critical
+// momentum, but never below their own class A answer: choking can only raise the
+// upstream water. Yarnell's empirical class A level and the momentum balance differ
+// where the class changes, and without the floor the rating would fall there as the
+// flow rises (the momentum method's two classes already meet there).
+double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
+    if (energy_method(f.ctx)) return f.energy(ws_down, f.ctx.low_flow_method == LowFlowMethod::Wspro);
+    return not_below(critical_momentum(f, ws_down, critical), class_a(f, ws_down));
+}
+
+// Level at which the flow through a face is critical (the class test's Froude number
+// 1 downstream, the lowest energy upstream): critical depth is measured from the
+// first row of the face's table. Not a number for an empty table.
+double critical_level(const PropertyTable& table, const CriticalDepth& critical) {
+    if (table.empty()) return std::numeric_limits<double>::quiet_NaN();
+    return table.front().wsel + critical.depth;
+}
+
+// Class C: the upstream force, less drag, equals the downstream force. Where class B
+// is held up by the class A answer, so is class C, by that answer with the tailwater
+// at its critical level: the opening is choked, and a tailwater below critical depth
+// cannot draw the water above it lower than a tailwater at critical depth holds it.
+// The two classes then meet where class B ends, at critical depth downstream; the
+// class A rules are not asked about the supercritical tailwater itself, where
+// Yarnell's equation rises without bound.
+double class_c(const Faces& f, double ws_down, const CriticalFaces& critical) {
+    const double w = subcritical_momentum(f, ws_down, f.force_down(ws_down)).mid;
+    if (energy_method(f.ctx)) return w;
+    const double tail = max_ignoring_nan(ws_down, critical_level(f.down, critical.down));
+    return not_below(w, class_a(f, tail));
+}
+
+LowFlowClass flow_class(const Faces& f, double ws_down, const CriticalFaces& critical) {
+    const BridgeContext& ctx = f.ctx;
+    const double mc = critical.up.force >= critical.down.force ? critical.up.force : critical.down.force;
+    const NetOpening down = face_opening(f.down, ws_down, ctx, Face::Downstream);
+    const double m_down = f.force_down(ws_down);
+    if (down.area > 1e-5) {
+        const double froude =
+            (f.q / down.area) / std::sqrt(gravity * down.area / max_ignoring_nan(down.top_width, 0.001));
+        if (froude >= 1 && ws_down < ctx.low_chord_min) return LowFlowClass::C;
+    }
+    return mc > m_down ? LowFlowClass::B : LowFlowClass::A;
+}
+
+// The upstream level of the faces' discharge by its class, before any hand-over.
+double low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical) {
+    switch (flow_class(f, ws_down, critical)) {
+        case LowFlowClass::A: return class_a(f, ws_down);
+        case LowFlowClass::B: return class_b(f, ws_down, critical);
+        case LowFlowClass::C: return class_c(f, ws_down, critical);
+    }
+    return class_a(f, ws_down);
 }
 
 // A result at the deck becomes high flow, never lower than itself up to the deck top;
@@ -187,23 +246,6 @@ double hand_over(const Faces& f, double ws_down, double w) {
     // chord itself, and the low-flow level stands.
     if (pressure_flow_above_chord(ws_down, f.q, ctx, f.up, a_o) >= f.q) return w;
     return max_ignoring_nan(pressure_flow_wsel(f.q, ws_down, ctx, f.up, a_o), w);
-}
-
-}  // namespace
-
-namespace {
-
-LowFlowClass flow_class(const Faces& f, double ws_down, const CriticalFaces& critical) {
-    const BridgeContext& ctx = f.ctx;
-    const double mc = critical.up.force >= critical.down.force ? critical.up.force : critical.down.force;
-    const NetOpening down = face_opening(f.down, ws_down, ctx, Face::Downstream);
-    const double m_down = f.force_down(ws_down);
-    if (down.area > 1e-5) {
-        const double froude =
-            (f.q / down.area) / std::sqrt(gravity * down.area / max_ignoring_nan(down.top_width, 0.001));
-        if (froude >= 1 && ws_down < ctx.low_chord_min) return LowFlowClass::C;
-    }
-    return mc > m_down ? LowFlowClass::B : LowFlowClass::A;
 }
 
 }  // namespace
@@ -234,13 +276,7 @@ double bridge_low_flow(double q, double ws_down, const BridgeContext& ctx, const
 double bridge_low_flow(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,
                        const PropertyTable& downstream_table, const CriticalFaces& critical) {
     const Faces f{ctx, upstream_table, downstream_table, q};
-    double w = 0.0;
-    switch (flow_class(f, ws_down, critical)) {
-        case LowFlowClass::A: w = class_a(f, ws_down); break;
-        case LowFlowClass::B: w = class_b(f, ws_down, critical); break;
-        case LowFlowClass::C: w = class_c(f, ws_down); break;
-    }
-    return hand_over(f, ws_down, w);
+    return hand_over(f, ws_down, low_flow_level(f, ws_down, critical));
 }
 
 }  // namespace velmora::bridge

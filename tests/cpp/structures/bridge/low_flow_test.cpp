@@ -1,12 +1,13 @@
 // Low flow on rectangular openings: the class, Yarnell for each pier shape, the
-// momentum balances of classes A, B and C (also with their root above the chord),
-// the energy method and the hand-over.
+// momentum balances of classes A, B and C (also with their root above the chord, and
+// held up by the class A answer), the energy method and the hand-over.
 #include "structures/bridge/low_flow.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "bridge_test_support.hpp"
 #include "structures/bridge/energy_method.hpp"
@@ -285,6 +286,97 @@ TEST_P(RootNearTheChord, IsNotPinnedToIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, RootNearTheChord, ::testing::ValuesIn(chord_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One square pier of the given width at station 20, outside the 0 to 10 m span: it
+// blocks none of the opening (no drag; the momentum balances see the bare faces),
+// while Yarnell's equation counts it at its full width.
+BridgeContext pier_beside_the_span(double pier_width, std::int32_t method, double low_chord, double high_chord) {
+    BridgeInterior interior;
+    interior.pier_stations = std::vector<double>{20.0};
+    BridgeParams params;
+    params.low_flow_method = method;
+    return build_bridge_context({.low_chord = low_chord, .high_chord = high_chord, .pier_width = pier_width,
+            .num_piers = 0, .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.8, .z_down = 0.0, .z_up = 0.0,
+            .units = geometry::UnitSystem::Metric, .bridge_length = 10.0, .deck = nullptr, .interior = &interior},
+            params);
+}
+
+// Yarnell's level for Q = 20 through the 10 m rectangle y deep, one square pier
+// (K = 1.25) of width w counted whole: A_g = 10 y, alpha = w / (10 - w), at most 0.9.
+double yarnell_of_20(double y, double w) {
+    const double h_v = (20.0 / (10.0 * y)) * (20.0 / (10.0 * y)) / 19.6133;
+    const double alpha = min_ignoring_nan(w * y, 0.9 * (10.0 - w) * y) / ((10.0 - w) * y);
+    const double k = 1.25;
+    return y + 2 * k * (k + 10 * (h_v / y) - 0.6) * (alpha + 15 * std::pow(alpha, 4)) * h_v;
+}
+
+// Choking only raises the upstream water: classes B and C held up by Yarnell's level.
+struct FloorCase {
+    const char* name;
+    double pier_width;
+    std::int32_t method;
+    bool yarnell_stands;
+};
+
+// Class B on the 2 m upstream face behind the 10 m face at 1.4 m (Q = 20): critical
+// momentum gives the upstream critical level, d_c = 2.168 (no drag, the pier being
+// outside the span). Yarnell's level at the tailwater is 1.441 with a pier 1 m wide;
+// with one 5 m wide (alpha at its cap 0.9) it is 5.29, and stands. The energy methods
+// keep their energy balance.
+const FloorCase class_b_floor_cases[] = {
+    {"MomentumAboveYarnell", 1.0, 1, false},
+    {"YarnellAboveMomentum", 5.0, 1, true},
+    {"AutomaticYarnellAboveMomentum", 5.0, 0, true},
+    {"EnergyMethodKeepsItsBalance", 5.0, 3, false},
+};
+
+class ClassBFloor : public ::testing::TestWithParam<FloorCase> {};
+
+TEST_P(ClassBFloor, NeverBelowClassA) {
+    const FloorCase& c = GetParam();
+    const auto narrow = rectangle_table(2.0, 0.0);
+    const BridgeContext ctx = pier_beside_the_span(c.pier_width, c.method, 8.0, 9.0);
+    ASSERT_EQ(bridge_flow_class(20.0, 1.4, ctx, narrow, ten_metres()), LowFlowClass::B);
+    const double w = bridge_low_flow(20.0, 1.4, ctx, narrow, ten_metres());
+    const double yarnell = yarnell_of_20(1.4, c.pier_width);
+    if (c.yarnell_stands) {
+        EXPECT_NEAR(w, yarnell, round_off);
+    } else if (c.method == 3) {
+        EXPECT_EQ(w, bridge_energy_wsel(20.0, 1.4, ctx, narrow, ten_metres(), false));
+    } else {
+        EXPECT_GT(w, yarnell);
+        EXPECT_NEAR(w, std::cbrt(100.0 / gravity), 3e-3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ClassBFloor, ::testing::ValuesIn(class_b_floor_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Class C on the 10 m faces at 0.4 m (Q = 20): the sequent depth 1.242 m, unless
+// Yarnell's level with the tailwater at critical depth, (4 / g)^(1/3) = 0.7416 m, is
+// higher: 1.018 m with a pier 0.5 m wide, 1.336 m with one 1 m wide. Not Yarnell's
+// level at the supercritical tailwater itself (12.1 m with the 1 m pier). The energy
+// methods keep the sequent depth.
+const FloorCase class_c_floor_cases[] = {
+    {"SequentAboveYarnell", 0.5, 1, false},
+    {"YarnellAtCriticalDepthAboveSequent", 1.0, 1, true},
+    {"EnergyMethodKeepsTheSequent", 1.0, 4, false},
+};
+
+class ClassCFloor : public ::testing::TestWithParam<FloorCase> {};
+
+TEST_P(ClassCFloor, NeverBelowClassAAtCriticalDepth) {
+    const FloorCase& c = GetParam();
+    const BridgeContext ctx = pier_beside_the_span(c.pier_width, c.method, 5.0, 6.0);
+    ASSERT_EQ(bridge_flow_class(20.0, 0.4, ctx, ten_metres(), ten_metres()), LowFlowClass::C);
+    const double w = bridge_low_flow(20.0, 0.4, ctx, ten_metres(), ten_metres());
+    const double at_critical = yarnell_of_20(std::cbrt(4.0 / gravity), c.pier_width);
+    EXPECT_NEAR(w, c.yarnell_stands ? at_critical : sequent_of_0_4(), 1e-5);
+    EXPECT_LT(w, yarnell_of_20(0.4, c.pier_width));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ClassCFloor, ::testing::ValuesIn(class_c_floor_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HandOver, ResultAtTheDeckNeverBelowItself) {
