@@ -223,25 +223,27 @@ THREE_PIERS = {
 
 
 @pytest.mark.parametrize(
-    "bridge, tw, first, last, step, chord",
+    "bridge, tw, step, last, crossed",
     [
-        # The tailwater below the deck: the upstream level passes the low chord on the
-        # low-flow balances (classes B and C) until sluice flow under the deck takes over.
-        pytest.param(TWO_PIERS, 103.5, 6500, 12500, 50, "low_chord", id="two-piers-free-outlet"),
-        pytest.param(THREE_PIERS, 617.0, 13000, 17000, 50, "low_chord", id="compound-free-outlet"),
+        # The tailwater below the deck: classes A, B and C, each choked class never below
+        # the unchoked answer, then the opening shares the discharge with the weir over
+        # the deck, then pressure and weir flow.
+        pytest.param(TWO_PIERS, 103.5, 50, 15000, ["low_chord", "high_chord"], id="two-piers-free-outlet"),
+        pytest.param(THREE_PIERS, 617.0, 50, 25000, ["low_chord"], id="compound-free-outlet"),
         # The tailwater against the deck: orifice flow, then weir flow on its energy
-        # head, which starts before the water surface reaches the deck top.
-        pytest.param(TWO_PIERS, 107.0, 6000, 7000, 10, "high_chord", id="two-piers-drowned-outlet"),
-        pytest.param(THREE_PIERS, 623.0, 12000, 17000, 50, "high_chord", id="compound-drowned-outlet"),
+        # head, which starts before the water surface reaches the deck top (on the
+        # two-pier bridge about 6,500 cfs, where every 10 cfs is looked at).
+        pytest.param(TWO_PIERS, 107.0, 10, 15000, ["high_chord"], id="two-piers-drowned-outlet"),
+        pytest.param(THREE_PIERS, 623.0, 50, 25000, ["high_chord"], id="compound-drowned-outlet"),
     ],
 )
-def test_rating_rises_through_the_chord(bridge, tw, first, last, step, chord):
-    q_values = list(range(first, last + 1, step))
+def test_rating_rises_through_the_chords(bridge, tw, step, last, crossed):
+    q_values = list(range(step, last + 1, step))
     wsel = rating({**bridge, "tw_wsel": tw, "q_values": q_values})["wsel"]
-    level = bridge[chord]
-    assert min(wsel) < level < max(wsel)
-    # Neighbouring discharges never stand together at the chord, and the curve never
+    assert all(min(wsel) < bridge[chord] < max(wsel) for chord in crossed)
+    # Neighbouring discharges never stand together at either chord, and the curve never
     # falls by more than 0.05 ft.
-    at_chord = [abs(w - level) < 1e-3 for w in wsel]
-    assert not any(a and b for a, b in zip(at_chord, at_chord[1:]))
+    for level in (bridge["low_chord"], bridge["high_chord"]):
+        at_chord = [abs(w - level) < 1e-3 for w in wsel]
+        assert not any(a and b for a, b in zip(at_chord, at_chord[1:]))
     assert all(b > a - 0.05 for a, b in zip(wsel, wsel[1:]))

@@ -77,6 +77,26 @@ double weir_flow(double z, double ws_down, double q, const BridgeContext& ctx,
     return l * f * ctx.weir_coeff * std::pow(head, 1.5);
 }
 
+double deck_weir_flow(double z, double ws_down, double q, const BridgeContext& ctx,
+                      const geometry::PropertyTable& upstream_table) {
+    const double l_0 = max_ignoring_nan(1.0, geometry::lookup_properties(upstream_table, ctx.high_chord_min).top_width);
+    const double l = overtopped_deck_length(ctx, upstream_energy_elevation(q, z, ctx, upstream_table), l_0);
+    return weir_flow(z, ws_down, q, ctx, upstream_table, l);
+}
+
+double deck_weir_wsel(double q_weir, double q, double ws_down, double lower, const BridgeContext& ctx,
+                      const geometry::PropertyTable& upstream_table) {
+    return bisect(lower, ctx.high_chord_min + weir_search_height, bisection_evaluations, [&](double mid) {
+               const double passed = deck_weir_flow(mid, ws_down, q, ctx, upstream_table);
+               // Where the weir passes nothing the level lies higher, even for a share
+               // of nothing: a tiny share is met just above the weir's start. A flow
+               // that is not a number sends the search down.
+               if (passed > 0 && std::fabs(passed - q_weir) < 1e-8) return Step::Done;
+               return passed == 0 || passed < q_weir ? Step::Above : Step::Below;
+           })
+        .mid;
+}
+
 double pressure_flow_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table, double a_o) {
     const double lower = max_ignoring_nan(ctx.invert_up + 1e-4, ws_down);
@@ -103,11 +123,7 @@ double bridge_high_flow(double q, const BridgeContext& ctx, double ws_down,
                ctx.max_weir_submergence;
     };
 
-    const double l_0 = max_ignoring_nan(1.0, geometry::lookup_properties(upstream_table, hc).top_width);
-    auto over_deck = [&](double z) {
-        const double l = overtopped_deck_length(ctx, upstream_energy_elevation(q, z, ctx, upstream_table), l_0);
-        return weir_flow(z, ws_down, q, ctx, upstream_table, l);
-    };
+    auto over_deck = [&](double z) { return deck_weir_flow(z, ws_down, q, ctx, upstream_table); };
     auto under_and_over = [&](double z) { return pressure_flow(z, ws_down, q, ctx, upstream_table, a_o) + over_deck(z); };
 
     const double w_p = pressure_flow_wsel(q, ws_down, ctx, upstream_table, a_o);

@@ -33,6 +33,20 @@ double pressure_flow_above_chord(double ws_down, double q, const BridgeContext& 
 double weir_flow(double z, double ws_down, double q, const BridgeContext& ctx,
                  const geometry::PropertyTable& upstream_table, double l);
 
+// Discharge (m³/s) over the deck at upstream elevation z, over the length of deck
+// that the energy line of q overtops (the upstream top width at the deck top, at
+// least 1 m, where no deck segment is overtopped or there is no deck profile).
+double deck_weir_flow(double z, double ws_down, double q, const BridgeContext& ctx,
+                      const geometry::PropertyTable& upstream_table);
+
+// Upstream elevation (m), searched from `lower` to 50 m above the deck top, at which
+// the deck weir passes q_weir while the whole discharge q approaches; for a share of
+// nothing, the level at which the weir starts to flow. The weir's flow rises with the
+// elevation above the upstream face's critical level, the lowest `lower` that keeps
+// the answer unique.
+double deck_weir_wsel(double q_weir, double q, double ws_down, double lower, const BridgeContext& ctx,
+                      const geometry::PropertyTable& upstream_table);
+
 // Upstream elevation (m) at which pressure flow alone passes q.
 double pressure_flow_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table, double a_o);

@@ -31,6 +31,8 @@ constexpr std::size_t moment_sum_rows = 512;
 // How far above the lowest low chord a class B or C balance still short there is
 // searched, m.
 constexpr double above_chord_search = 20.0;
+// Tolerance on the level at which the opening and the deck weir share a discharge, m.
+constexpr double opening_and_weir_tolerance = 1e-6;
 
 struct Faces {
     const BridgeContext& ctx;
@@ -226,17 +228,48 @@ double low_flow_level(const Faces& f, double ws_down, const CriticalFaces& criti
     return class_a(f, ws_down);
 }
 
-// A result at the deck becomes high flow, never lower than itself up to the deck top;
+// Upstream level at which the opening, by its low-flow relation, and the deck weir
+// together pass q. The weir's share q_w is searched in [0, q] until the low-flow level
+// of q - q_w meets the level at which the weir passes q_w; the first falls and the
+// second rises as the share grows. A share of 0 leaves the low-flow level of q itself,
+// so the level runs on from where the weir starts to flow. The answer is the weir's
+// level at the last share tried. The weir runs on the energy head of q, which can
+// pass the deck top below the low chord when the opening is fast: its level is
+// searched from the upstream critical level of q (not below the tailwater), where
+// that energy is least, and not from the chord, where it would stay pinned.
+double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFaces& critical) {
+    const double lowest = max_ignoring_nan(ws_down, critical_level(f.up, critical.up));
+    double level = std::numeric_limits<double>::quiet_NaN();
+    bisect(0.0, f.q, bisection_evaluations, [&](double q_w) {
+        const Faces opening{f.ctx, f.up, f.down, f.q - q_w};
+        const double below = low_flow_level(opening, ws_down, critical_faces(opening.q, f.ctx, f.up, f.down));
+        level = deck_weir_wsel(q_w, f.q, ws_down, lowest, f.ctx, f.up);
+        const double r = below - level;
+        if (std::fabs(r) < opening_and_weir_tolerance) return Step::Done;
+        // The opening's level above the weir's: the weir takes more. A residual that
+        // is not a number gives it less, towards the low-flow level alone.
+        return r > 0 ? Step::Above : Step::Below;
+    });
+    return level;
+}
+
+// A result at the deck becomes high flow, never lower than itself (nor than the level
+// at which the opening and the deck weir together pass q, once the weir flows at it);
 // one whose energy line reaches the highest low chord becomes pressure flow (or an
 // energy balance), never lower than itself.
-double hand_over(const Faces& f, double ws_down, double w) {
+double hand_over(const Faces& f, double ws_down, const CriticalFaces& critical, double w) {
     const BridgeContext& ctx = f.ctx;
     if (!(w < ctx.low_chord_min)) {
         const double high = bridge_high_flow(f.q, ctx, ws_down, f.up, f.down);
         if (std::isnan(w)) return high;
-        // Free sluice flow can leave high flow pinned to the chord (as below); the
-        // low-flow level above the chord stands there, up to the deck top.
-        return max_ignoring_nan(high, min_ignoring_nan(w, ctx.high_chord_min));
+        // Free sluice flow can leave high flow pinned to the chord (as below): the
+        // low-flow level above the chord stands. Where the weir over the deck already
+        // flows at it, the opening passes only part of q and the rest goes over the
+        // deck.
+        if (deck_weir_flow(w, ws_down, f.q, ctx, f.up) > 0) {
+            return max_ignoring_nan(high, opening_and_weir_level(f, ws_down, critical));
+        }
+        return max_ignoring_nan(high, w);
     }
     if (ctx.low_chord_max >= upstream_energy_elevation(f.q, w, ctx, f.up)) return w;
     if (ctx.high_flow_energy) return f.energy(ws_down, high_flow_uses_wspro(ctx));
@@ -276,7 +309,7 @@ double bridge_low_flow(double q, double ws_down, const BridgeContext& ctx, const
 double bridge_low_flow(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,
                        const PropertyTable& downstream_table, const CriticalFaces& critical) {
     const Faces f{ctx, upstream_table, downstream_table, q};
-    return hand_over(f, ws_down, low_flow_level(f, ws_down, critical));
+    return hand_over(f, ws_down, critical, low_flow_level(f, ws_down, critical));
 }
 
 }  // namespace velmora::bridge

@@ -149,6 +149,33 @@ TEST(PressureFlow, AboveTheChordIsTheFullSluiceFlow) {
                 10.0 * std::sqrt(two_g * (1.0 + head_at(30.0, 2.0))), 1e-4);
 }
 
+// The deck weir's level for a share of the flow while Q = 30 approaches through the
+// 10 m rectangle, deck top 3: the share passes 10 × 1.44 (E(z) - 3)^1.5 on the energy
+// head, E(z) = z + h_v(z). No share leaves the level at which the weir starts, E = 3.
+struct WeirShareCase {
+    const char* name;
+    double share;
+};
+
+const WeirShareCase weir_share_cases[] = {
+    {"NoShare", 0.0},
+    {"TenOfThirty", 10.0},
+};
+
+class DeckWeirLevel : public ::testing::TestWithParam<WeirShareCase> {};
+
+TEST_P(DeckWeirLevel, PassesItsShareOnTheEnergyHead) {
+    const double share = GetParam().share;
+    const double z = deck_weir_wsel(share, 30.0, 1.0, 2.0, low_deck().context(), ten_metres());
+    const double head = z + head_at(30.0, z) - 3.0;
+    EXPECT_GT(head, 0.0);
+    EXPECT_NEAR(10.0 * 1.44 * std::pow(head, 1.5), share, 1e-6);
+    if (share == 0) EXPECT_LT(head, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, DeckWeirLevel, ::testing::ValuesIn(weir_share_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(HighFlow, DrownedWeirBecomesEnergyBalance) {
     // A maximum submergence of 0 drowns every weir: the energy method decides.
     PlainBridge b = low_deck();

@@ -1,6 +1,7 @@
 // Low flow on rectangular openings: the class, Yarnell for each pier shape, the
 // momentum balances of classes A, B and C (also with their root above the chord, and
-// held up by the class A answer), the energy method and the hand-over.
+// held up by the class A answer), the energy method and the hand-over (also sharing
+// the discharge with the weir over the deck).
 #include "structures/bridge/low_flow.hpp"
 
 #include <gtest/gtest.h>
@@ -241,22 +242,19 @@ PlainBridge pier_behind_narrow_face(double low_chord, double high_chord) {
 // A balance whose subcritical root lies above the lowest low chord is searched above
 // it instead of ending pinned to the chord; below the chord the root is kept where the
 // free sluice flow at the chord (over 20 m³/s in every case here) would pin the
-// pressure search. Above the deck top the low-flow level gives way to it.
+// pressure search. The deck top lies high enough for the weir over it to stay dry.
 struct ChordCase {
     const char* name;
     bool class_b;
     double low_chord;
     double high_chord;
-    bool capped;  // the root lies above the deck top: the deck top stands
 };
 
 const ChordCase chord_cases[] = {
-    {"ClassCRootAboveTheChord", false, 1.2, 3.0, false},
-    {"ClassCRootJustBelowTheChord", false, 1.25, 3.0, false},
-    {"ClassCRootAboveTheDeckTop", false, 1.22, 1.23, true},
-    {"ClassBRootAboveTheChord", true, 3.0, 6.0, false},
-    {"ClassBRootBelowTheChord", true, 3.5, 6.0, false},
-    {"ClassBRootAboveTheDeckTop", true, 3.0, 3.1, true},
+    {"ClassCRootAboveTheChord", false, 1.2, 3.0},
+    {"ClassCRootJustBelowTheChord", false, 1.25, 3.0},
+    {"ClassBRootAboveTheChord", true, 3.0, 6.0},
+    {"ClassBRootBelowTheChord", true, 3.5, 6.0},
 };
 
 class RootNearTheChord : public ::testing::TestWithParam<ChordCase> {};
@@ -268,20 +266,15 @@ TEST_P(RootNearTheChord, IsNotPinnedToIt) {
         const BridgeContext ctx = pier_behind_narrow_face(c.low_chord, c.high_chord).context();
         ASSERT_EQ(bridge_flow_class(20.0, 1.4, ctx, narrow, ten_metres()), LowFlowClass::B);
         const double w = bridge_low_flow(20.0, 1.4, ctx, narrow, ten_metres());
-        if (c.capped) {
-            EXPECT_EQ(w, c.high_chord);
-        } else {
-            EXPECT_GT(w, 3.2);
-            EXPECT_NEAR(class_b_residual(w), 0.0, 1e-4);
-        }
+        EXPECT_GT(w, 3.2);
+        EXPECT_NEAR(class_b_residual(w), 0.0, 1e-4);
     } else {
         PlainBridge b;
         b.low_chord = c.low_chord;
         b.high_chord = c.high_chord;
         const BridgeContext ctx = b.context();
         ASSERT_EQ(bridge_flow_class(20.0, 0.4, ctx, ten_metres(), ten_metres()), LowFlowClass::C);
-        const double w = bridge_low_flow(20.0, 0.4, ctx, ten_metres(), ten_metres());
-        EXPECT_NEAR(w, c.capped ? c.high_chord : sequent_of_0_4(), 1e-5);
+        EXPECT_NEAR(bridge_low_flow(20.0, 0.4, ctx, ten_metres(), ten_metres()), sequent_of_0_4(), 1e-5);
     }
 }
 
@@ -377,6 +370,54 @@ TEST_P(ClassCFloor, NeverBelowClassAAtCriticalDepth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ClassCFloor, ::testing::ValuesIn(class_c_floor_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Class C on the 10 m faces at 0.4 m under a low chord at 1.2: the sequent depth of
+// Q = 20, W = 1.242, stands above the chord while the weir over the deck is dry there.
+// Once the energy line at W, E = W + 20² / (2g (10 W)²) = 1.374, passes the deck top,
+// the weir takes a share q_w = 10 × 1.44 (E(z) - deck top)^1.5 and the level z is the
+// sequent depth of the rest, 20 - q_w: a share of 0 where the weir starts, so the level
+// runs on from W.
+struct DeckWeirCase {
+    const char* name;
+    double deck_top_below_energy;  // m, below E(W)
+};
+
+const DeckWeirCase deck_weir_cases[] = {
+    {"DryAtTheLowFlowLevel", -1e-3},
+    {"JustFlowsAtTheLowFlowLevel", 1e-3},
+    {"TakesAShare", 0.07},
+};
+
+class DeckWeirShare : public ::testing::TestWithParam<DeckWeirCase> {};
+
+double sequent_at_0_4(double q) {
+    const double fr2 = (q / 4.0) * (q / 4.0) / (gravity * 0.4);
+    return 0.2 * (std::sqrt(1 + 8 * fr2) - 1);
+}
+
+TEST_P(DeckWeirShare, SplitsTheDischargeWithTheOpening) {
+    const double w_0 = sequent_of_0_4();
+    const double energy = w_0 + 400.0 / (two_g * (100.0 * w_0 * w_0));
+    PlainBridge b;
+    b.low_chord = 1.2;
+    b.high_chord = energy - GetParam().deck_top_below_energy;
+    const BridgeContext ctx = b.context();
+    const double z = bridge_low_flow(20.0, 0.4, ctx, ten_metres(), ten_metres());
+    const double head = max_ignoring_nan(z + 400.0 / (two_g * (100.0 * z * z)) - b.high_chord, 0.0);
+    const double share = 10.0 * 1.44 * std::pow(head, 1.5);
+    EXPECT_NEAR(z, sequent_at_0_4(20.0 - share), 1e-5);
+    if (GetParam().deck_top_below_energy < 0) {
+        b.high_chord = 3.0;
+        EXPECT_EQ(z, bridge_low_flow(20.0, 0.4, b.context(), ten_metres(), ten_metres()));
+    } else {
+        EXPECT_GT(share, 0.0);
+        EXPECT_LT(z, w_0);
+        EXPECT_GT(z, b.low_chord);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, DeckWeirShare, ::testing::ValuesIn(deck_weir_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HandOver, ResultAtTheDeckNeverBelowItself) {
