@@ -3,7 +3,7 @@
 seeded random documents.
 
     python3 scripts/compare_builds.py OLD_DIR NEW_DIR [--count N] [--seed S]
-        [--tolerance T] [--functions F ...] [--jobs J] [--list-changed]
+        [--tolerance T [--sensitivity]] [--functions F ...] [--jobs J] [--list-changed]
     python3 scripts/compare_builds.py --show NAME [--seed S]
 
 OLD_DIR and NEW_DIR each hold a built module (`bash scripts/build_rev REV DIR`). Each
@@ -19,6 +19,15 @@ scale: |a - b| / max(|a|, |b|, s), s the largest magnitude of the same key (or s
 line label) in the document; texts, nulls and the structure must still be identical.
 The exit status is 1 when anything differs (exact) or anything is beyond T or not a
 number (tolerance), 2 on a usage error or a child that cannot start.
+
+--sensitivity (with --tolerance) tells a change from the old build's own conditioning:
+each document over T is run again on the old build (in its pool of children), once
+per copy with one input number moved by one ulp (math.nextafter; up to four numbers,
+each up and down: see MOVABLE). The old build's largest difference between its own
+unperturbed and moved runs, by the same measure, is its 1-ulp spread. A document is
+"within the base's own 1-ulp spread" when its new-vs-old difference is no larger and
+any text change of the new build also appears (at any index) in a moved run, else
+"beyond"; the exit status is 1 only when some document is beyond.
 
 --list-changed lists every differing document by its family (the golden corpus's
 groups, random-steady-culvert, ...), to show a change touched only what it should.
@@ -123,49 +132,59 @@ class Child:
         return [f"WorkerDied: the child interpreter ended with status {code}", ""]
 
 
-def run_build(build_dir, docs, jobs, timeout, label):
-    """[result, step lines] of every document for one build, `jobs` children at a time."""
-    results = [None] * len(docs)
-    next_index = iter(range(len(docs)))
-    lock = threading.Lock()
-    done = [0]
-    failures = []
-    log = tempfile.TemporaryFile(mode="w+")
+class Pool:
+    """`jobs` child interpreters of one build, kept for every batch of documents run on
+    that build (the sensitivity check's reruns come after the main run)."""
 
-    def serve():
-        child = Child(build_dir, log)
-        try:
-            while True:
-                with lock:
-                    i = next(next_index, None)
-                if i is None:
-                    return
-                function, text = docs[i][1], docs[i][2]
-                results[i] = child.run(function, text, timeout)
-                with lock:
-                    done[0] += 1
-        except Exception as e:  # reported once all threads are done
-            failures.append(e)
-        finally:
+    def __init__(self, build_dir, jobs, timeout):
+        self.build_dir, self.timeout = build_dir, timeout
+        self.log = tempfile.TemporaryFile(mode="w+")
+        self.children = [Child(build_dir, self.log) for _ in range(max(1, jobs))]
+
+    def close(self):
+        for child in self.children:
             child.stop()
 
-    threads = [threading.Thread(target=serve) for _ in range(max(1, jobs))]
-    started = time.monotonic()
-    for t in threads:
-        t.start()
-    while any(t.is_alive() for t in threads):
-        time.sleep(0.5)
+    def run(self, docs, label):
+        """[result, step lines] of every document, and the seconds it took."""
+        results = [None] * len(docs)
+        next_index = iter(range(len(docs)))
+        lock = threading.Lock()
+        done = [0]
+        failures = []
+
+        def serve(child):
+            try:
+                while True:
+                    with lock:
+                        i = next(next_index, None)
+                    if i is None:
+                        return
+                    function, text = docs[i][1], docs[i][2]
+                    results[i] = child.run(function, text, self.timeout)
+                    with lock:
+                        done[0] += 1
+            except Exception as e:  # reported once all threads are done
+                failures.append(e)
+                child.stop()
+
+        threads = [threading.Thread(target=serve, args=(child,)) for child in self.children]
+        started = time.monotonic()
+        for t in threads:
+            t.start()
+        while any(t.is_alive() for t in threads):
+            time.sleep(0.1)
+            if sys.stderr.isatty():
+                print(f"\r{label}: {done[0]}/{len(docs)}", end="", file=sys.stderr)
         if sys.stderr.isatty():
-            print(f"\r{label}: {done[0]}/{len(docs)}", end="", file=sys.stderr)
-    if sys.stderr.isatty():
-        print(file=sys.stderr)
-    if failures:
-        raise failures[0]
-    dead = [r for r in results if r[0].startswith("WorkerDied:")]
-    if dead and len(dead) == len(results):
-        log.seek(0)
-        sys.exit(f"no child interpreter for {build_dir} gave a result:\n{log.read()[-2000:]}")
-    return results, time.monotonic() - started
+            print(file=sys.stderr)
+        if failures:
+            raise failures[0]
+        dead = [r for r in results if r[0].startswith("WorkerDied:")]
+        if dead and len(dead) == len(results):
+            self.log.seek(0)
+            sys.exit(f"no child interpreter for {self.build_dir} gave a result:\n{self.log.read()[-2000:]}")
+        return results, time.monotonic() - started
 
 
 # --------------------------------------------------------------------------- documents
@@ -290,6 +309,15 @@ def step_numbers(text):
     return out
 
 
+def first_item_difference(a, b):
+    """The first item where two step lines' texts differ (numbers shown as #)."""
+    xs, ys = re.split(r"(, |\[|\])", a), re.split(r"(, |\[|\])", b)
+    for x, y in zip(xs, ys):
+        if x != y:
+            return f"{short(x, 40)!r} vs {short(y, 40)!r}"
+    return f"{len(xs)} vs {len(ys)} items"
+
+
 class Tolerance:
     """Largest relative difference per key over all documents, and the documents whose
     texts, nulls or structure differ."""
@@ -297,6 +325,7 @@ class Tolerance:
     def __init__(self, tolerance):
         self.tolerance = tolerance
         self.worst = {}  # key -> (relative difference, document, path, old value, new value)
+        self.largest = {}  # document -> (relative difference, path): its largest
         self.broken = []  # (document, reason)
 
     def number(self, key, a, b, scale, name, path):
@@ -306,6 +335,16 @@ class Tolerance:
             rel = abs(a - b) / max(abs(a), abs(b), scale)
         if key not in self.worst or rel > self.worst[key][0]:
             self.worst[key] = (rel, name, path, a, b)
+        if rel != rel:  # a number against a NaN is as far apart as it gets
+            rel = math.inf
+        if name not in self.largest or rel > self.largest[name][0]:
+            self.largest[name] = (rel, path)
+
+    def over(self):
+        """The documents beyond the tolerance or whose texts differ, in the order seen."""
+        broken = {name for name, _ in self.broken}
+        names = [name for name, (rel, _) in self.largest.items() if rel > self.tolerance or name in broken]
+        return names + [name for name, _ in self.broken if name not in self.largest]
 
     def walk(self, a, b, key, path, scale_of, name):
         """Walks two JSON values together; returns the first reason they cannot be
@@ -363,13 +402,13 @@ class Tolerance:
                     scale_of[label] = max(scale_of.get(label, 0.0), abs(v))
         for i, ((label, shape, xs), (label2, shape2, ys)) in enumerate(zip(a, b)):
             if label != label2 or shape != shape2:
-                self.broken.append((name, f"step line {i + 1}: text differs"))
+                self.broken.append((name, f"step line {i + 1}: {first_item_difference(shape, shape2)}"))
                 return
             for j, (x, y) in enumerate(zip(xs, ys)):
                 if math.isfinite(x):
                     self.number(label, x, y, scale_of.get(label, 0.0), name, f"step line {i + 1} [{j}]")
 
-    def report(self):
+    def report(self, verdict=True):
         # The values show a difference of quantities near zero for what it is: a head
         # loss of 1e-14 against 0 is 100 % of that document's scale of head losses.
         print(f"\n{'key':<28} {'relative':>10}  {'old value':>23} {'new value':>23}  document (where)")
@@ -392,8 +431,132 @@ class Tolerance:
             if len(self.broken) > SHOWN:
                 print(f"  ... and {len(self.broken) - SHOWN} more")
         passed = overall <= self.tolerance and not self.broken
-        print(f"\n{'PASS' if passed else 'FAIL'} at tolerance {self.tolerance:g}")
+        if verdict:
+            print(f"\n{'PASS' if passed else 'FAIL'} at tolerance {self.tolerance:g}")
         return passed
+
+
+# --------------------------------------------------------------------------- sensitivity
+
+# The input numbers a one-ulp move may touch, per function, in the order they are
+# chosen: the time step and the boundary series of an unsteady run; the discharges and
+# the tailwater and boundary levels of the others. The downstream stages come early:
+# their first values set the start profile and the levels of the first steps, where
+# the switches of a structure (a bridge's regime above all) flip on a last digit.
+MOVABLE = {
+    "solve_unsteady_json": ("dt", "downstream_wsel_hydrograph", "initial_q", "upstream_q_hydrograph",
+                            "initial_wsel"),
+    "solve_steady_json": ("flow_rate", "downstream_wsel", "upstream_wsel", "tributary_flow_rate",
+                          "downstream_bc_slope", "upstream_bc_slope", "downstream_bc_rating_q",
+                          "downstream_bc_rating_wsel", "upstream_bc_rating_q", "upstream_bc_rating_wsel"),
+    "compute_culvert_rating_curve_json": ("tw_wsel", "q_values"),
+    "compute_bridge_rating_curve_json": ("tw_wsel", "q_values"),
+}
+MOVED_NUMBERS = 4  # each moved up and down: 8 runs of the old build per document
+WITHIN = "within the base's own 1-ulp spread"
+BEYOND = "beyond"
+# One document over the bound: its new-vs-old difference and where, the text change
+# (or None) and the moved number that shows it in the old build, the old build's own
+# largest difference and the moved number that gave it, and the verdict.
+Verdict = collections.namedtuple("Verdict", "name rel path change seen spread moved verdict")
+
+
+def movable(value):
+    """A number whose last digit can move: zero would become a subnormal, not a
+    neighbour in the same decade."""
+    return isinstance(value, (int, float)) and not isinstance(value, bool) and math.isfinite(value) and value != 0
+
+
+def moved_copies(function, text):
+    """(what moved, text) of copies of a document in which one input number moved by
+    one ulp up or down: the first MOVED_NUMBERS numbers of the movable keys, in their
+    order and a list's from its start (a series' first values move the whole run). A
+    text that is not the plain dump of its own JSON value (writing it again would
+    change more than one number) gets no copies."""
+    try:
+        document = json.loads(text)
+    except ValueError:
+        return []
+    if not isinstance(document, dict) or json.dumps(document) != text:
+        return []
+    places = []
+    for key in MOVABLE.get(function, ()):
+        value = document.get(key)
+        items = enumerate(value) if isinstance(value, list) else [(None, value)]
+        places += [(key, i) for i, v in items if movable(v)]
+    copies = []
+    for key, i in places[:MOVED_NUMBERS]:
+        for sign, toward in (("+", math.inf), ("-", -math.inf)):
+            copy = json.loads(text)
+            holder, at = (copy, key) if i is None else (copy[key], i)
+            holder[at] = math.nextafter(float(holder[at]), toward)
+            copies.append((f"{key}{'' if i is None else f'[{i}]'} {sign}1 ulp", json.dumps(copy)))
+    return copies
+
+
+def text_change(reason):
+    """What a text difference changed, without where: a regime switch one step later
+    or at another node is the same change."""
+    return re.sub(r"\[\d+\]|(?<=step line )\d+|(?<=Step )\d+", "", reason)
+
+
+def sensitivity(docs, old, check, pool):
+    """A Verdict per document over the bound, from reruns of the old build (in its
+    pool) with one input number moved by one ulp; also the number of reruns and their
+    seconds."""
+    over = set(check.over())
+    index = {d[0]: k for k, d in enumerate(docs)}
+    names = [d[0] for d in docs if d[0] in over]
+    broken = dict(check.broken)
+    reruns, owner = [], []
+    for name in names:
+        _, function, text, family = docs[index[name]]
+        for label, copy in moved_copies(function, text):
+            reruns.append((name, function, copy, family))
+            owner.append((name, label))
+    results, seconds = pool.run(reruns, "sensitivity") if reruns else ([], 0.0)
+    spread = {name: (0.0, "no input number to move") for name in names}
+    spread.update({name: (0.0, "no moved number changed a result") for name, _ in owner})
+    changes = collections.defaultdict(dict)  # document -> text change -> moved number
+    for (name, label), moved in zip(owner, results):
+        own = Tolerance(check.tolerance)
+        own.document(name, old[index[name]], moved)
+        rel = own.largest.get(name, (0.0, ""))[0]
+        if rel > spread[name][0]:
+            spread[name] = (rel, label)
+        for _, reason in own.broken:
+            changes[name].setdefault(text_change(reason), label)
+    rows = []
+    for name in names:
+        rel, path = check.largest.get(name, (0.0, ""))
+        own, label = spread[name]
+        reason = broken.get(name)
+        seen = changes[name].get(text_change(reason)) if reason else None
+        within = rel <= own and (reason is None or seen is not None)
+        rows.append(Verdict(name, rel, path, reason, seen, own, label, WITHIN if within else BEYOND))
+    return rows, len(reruns), seconds
+
+
+def report_sensitivity(rows, reruns, seconds, tolerance):
+    """Prints each document over the bound with its verdict, every one beyond the old
+    build's own spread and the first SHOWN within it; True when none is beyond."""
+    print(f"\n{len(rows)} documents over {tolerance:g}, against the old build's own spread: the old build "
+          f"run again with one input number moved by 1 ulp ({reruns} runs, {seconds:.0f} s)")
+    if rows:
+        print(f"\n{'document':<32} {'new vs old':>10} {'1-ulp spread':>12}  {'verdict':<34}  "
+              f"new vs old at; spread from")
+    within = [r for r in rows if r.verdict == WITHIN]
+    beyond = [r for r in rows if r.verdict == BEYOND]
+    for r in beyond + within[:SHOWN]:
+        print(f"{r.name:<32} {r.rel:>10.3e} {r.spread:>12.3e}  {r.verdict:<34}  {r.path or '-'}; {r.moved}")
+        if r.change:
+            also = f"the old build shows the same change with {r.seen}" if r.seen else "not in the old build's runs"
+            print(f"{'':<4}texts differ: {r.change}; {also}")
+    if len(within) > SHOWN:
+        print(f"  ... and {len(within) - SHOWN} more within")
+    print(f"\n{len(rows)} over the bound, of which {len(within)} within the base's own 1-ulp spread")
+    print(f"\n{'PASS' if not beyond else 'FAIL'} at tolerance {tolerance:g} with the old build's own 1-ulp spread")
+    return not beyond
 
 
 # --------------------------------------------------------------------------- report
@@ -451,6 +614,9 @@ def main(argv):
                         help="functions to compare: culvert bridge steady unsteady (or full names)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2, help="child interpreters per build")
     parser.add_argument("--timeout", type=float, default=120.0, help="seconds allowed for one document")
+    parser.add_argument("--sensitivity", action="store_true",
+                        help="with --tolerance: set each document over the bound against the old build's own "
+                             "spread when one input number moves by 1 ulp")
     parser.add_argument("--list-changed", action="store_true", help="list every differing document by family")
     parser.add_argument("--show", metavar="NAME", help="print the input document of NAME and stop")
     parser.add_argument("--worker", help=argparse.SUPPRESS)
@@ -466,14 +632,31 @@ def main(argv):
         return show(args.show, args.seed)
     if not args.old_dir or not args.new_dir:
         parser.error("OLD_DIR and NEW_DIR are required")
+    if args.sensitivity and args.tolerance is None:
+        parser.error("--sensitivity needs --tolerance")
     for directory in (args.old_dir, args.new_dir):
         if not list(pathlib.Path(directory).glob("_velmora*.so")) + list(pathlib.Path(directory).glob("_velmora*.pyd")):
             parser.error(f"{directory} holds no built _velmora module")
 
     started = time.monotonic()
     docs = load_documents(args.count, args.seed, functions)
-    old, old_time = run_build(args.old_dir, docs, args.jobs, args.timeout, "old")
-    new, new_time = run_build(args.new_dir, docs, args.jobs, args.timeout, "new")
+    old_pool = Pool(args.old_dir, args.jobs, args.timeout)
+    try:
+        old, old_time = old_pool.run(docs, "old")
+        new_pool = Pool(args.new_dir, args.jobs, args.timeout)
+        try:
+            new, new_time = new_pool.run(docs, "new")
+        finally:
+            new_pool.close()
+        passed = compare(args, docs, old, new, old_pool, (started, old_time, new_time))
+    finally:
+        old_pool.close()
+    return 0 if passed else 1
+
+
+def compare(args, docs, old, new, old_pool, times):
+    """Prints the comparison; True when it passes."""
+    started, old_time, new_time = times
     print(f"old: {build_label(args.old_dir)}\nnew: {build_label(args.new_dir)}")
     print(f"{len(docs)} documents (golden corpus and {args.count} random, seed {args.seed}); "
           f"{old_time:.0f} s and {new_time:.0f} s with {args.jobs} jobs, {time.monotonic() - started:.0f} s in all\n")
@@ -483,10 +666,12 @@ def main(argv):
         for d, a, b in zip(docs, old, new):
             if a != b:
                 check.document(d[0], a, b)
-        passed = check.report()
+        passed = check.report(verdict=not args.sensitivity)
+        if args.sensitivity:
+            passed = report_sensitivity(*sensitivity(docs, old, check, old_pool), args.tolerance)
     if args.list_changed:
         report_families(docs, old, new)
-    return 0 if passed else 1
+    return passed
 
 
 def show(name, seed):
