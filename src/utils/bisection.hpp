@@ -1,7 +1,11 @@
-// The one bracketing search of the engine: halve an interval of elevations, depths or
-// discharges a fixed number of times. The culvert and bridge hydraulics, the critical
-// and normal depths and the standard step all search with it.
+// The bracketing searches of the engine: halve an interval of elevations, depths or
+// discharges a fixed number of times, or close it as far by interpolation. The culvert
+// and bridge hydraulics, the critical and normal depths and the standard step all
+// search with the halvings; the culvert's flow and headwater searches interpolate.
 #pragma once
+
+#include <cmath>
+#include <limits>
 
 namespace velmora {
 
@@ -38,6 +42,102 @@ Bisection bisect(double lower, double upper, int evaluations, Evaluate&& evaluat
         }
     }
     return {mid, false, lower, upper};
+}
+
+// One evaluation of a bracketed secant search: the direction, decided by the caller's
+// own comparison exactly as for bisect (so a NaN goes where that comparison sends it),
+// and the signed residual of that comparison, negative where the answer lies above.
+// The residual only places the next point; a residual that is not finite places none.
+struct Probe {
+    Step step;
+    double residual;
+};
+
+// How a secant search starts: the residuals already known at the ends of the bracket,
+// NaN where unknown (the ends themselves are never evaluated, as in bisect), and how
+// many of the halvings come first, each midpoint evaluated: a residual that does not
+// rise throughout the bracket then still lands in the halvings' bracket of that level.
+struct SecantStart {
+    double lower = std::numeric_limits<double>::quiet_NaN();
+    double upper = std::numeric_limits<double>::quiet_NaN();
+    int halvings = 0;  // midpoints always evaluated first, as bisect evaluates them
+};
+
+// Evaluations beyond the halvings that a secant search may spend on interpolated points
+// that do not pay: it never makes more than halvings + this many.
+constexpr int secant_slack = 4;
+
+// The bisection of `halvings` halvings of [lower, upper], with its midpoints, final
+// bracket and answer, reached with fewer evaluations where the residual is smooth. The
+// search keeps two brackets: the halvings' own, and the one its evaluations have found
+// (the highest point found below the answer, the lowest found at or above it). A
+// midpoint of the halvings that lies outside the found bracket is decided without an
+// evaluation, as it would be decided for a residual that rises through the bracket;
+// one inside it is either evaluated, or first narrowed by the regula falsi point of the
+// found bracket (Illinois step: the residual of an end kept twice running is halved),
+// held half the final width inside it so that both ends close in. Interpolated points
+// are taken only while the evaluations stay within halvings + secant_slack of the
+// midpoints decided. A residual found outside the residuals of the found bracket's ends
+// shows that it does not rise throughout: such a search is bisected from the start,
+// every midpoint evaluated, so that it lands where bisect lands. For a residual that
+// rises through the bracket the outcome is that of bisect, bit for bit. A bracket that
+// is inverted or not finite is bisected.
+template <class Evaluate>
+Bisection secant_search(double lower, double upper, int halvings, Evaluate&& evaluate, SecantStart start = {}) {
+    const auto bisected = [&] { return bisect(lower, upper, halvings, [&](double m) { return evaluate(m).step; }); };
+    if (!(lower < upper) || !std::isfinite(lower) || !std::isfinite(upper)) return bisected();
+    const double least_step = std::ldexp(upper - lower, -halvings) * 0.5;
+    double lo = lower, hi = upper;   // the halvings' bracket
+    double a = lower, b = upper;     // the bracket found by evaluations
+    bool a_found = false, b_found = false;
+    double fa = start.lower, fb = start.upper;                // residuals for interpolation
+    double ra = start.lower, rb = start.upper;                // the residuals themselves
+    enum class Moved : unsigned char { None, Lower, Upper } moved = Moved::None;
+    double mid = lower;
+    int evaluations = 0;
+    for (int level = 0; level < halvings;) {
+        const double m = (lo + hi) / 2;
+        if (level >= start.halvings && ((a_found && m <= a) || (b_found && m >= b))) {
+            (m <= a && a_found ? lo : hi) = m;
+            mid = m;
+            ++level;
+            continue;
+        }
+        double p = m;
+        const bool interpolate = level >= start.halvings && evaluations - level < secant_slack;
+        if (interpolate && fa < 0.0 && fb >= 0.0 && std::isfinite(fa) && std::isfinite(fb)) {
+            const double t = a + (b - a) * (fa / (fa - fb));
+            const double held = std::fmin(std::fmax(t, a + least_step), b - least_step);
+            if (a < held && held < b) p = held;
+        }
+        ++evaluations;
+        const Probe r = evaluate(p);
+        switch (r.step) {
+            case Step::Done: return {p, true, lo, hi};
+            case Step::Above:
+                if (r.residual < ra) return bisected();
+                a = p;
+                a_found = true;
+                fa = ra = r.residual;
+                if (moved == Moved::Lower) fb *= 0.5;
+                moved = Moved::Lower;
+                break;
+            case Step::Below:
+                if (r.residual > rb) return bisected();
+                b = p;
+                b_found = true;
+                fb = rb = r.residual;
+                if (moved == Moved::Upper) fa *= 0.5;
+                moved = Moved::Upper;
+                break;
+        }
+        if (p == m) {
+            (r.step == Step::Above ? lo : hi) = m;
+            mid = m;
+            ++level;
+        }
+    }
+    return {mid, false, lo, hi};
 }
 
 }  // namespace velmora

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -72,6 +74,121 @@ TEST(Bisection, InvertedBracketStillYieldsMidpoints) {
     EXPECT_EQ(b.mid, 2.0);
     EXPECT_EQ(b.lower, 2.0);
     EXPECT_EQ(b.upper, 0.0);
+}
+
+// The secant search: the halvings' own midpoints, bracket and answer, bit for bit, for
+// a residual that changes sign once, with fewer evaluations.
+struct SecantCase {
+    const char* name;
+    double lower, upper;
+    double (*f)(double);  // increasing
+    int most_evaluations;
+};
+
+const SecantCase secant_cases[] = {
+    {"CubeRoot", 0.0, 8.0, [](double x) { return x * x * x - 2.0; }, 12},
+    {"SquareRootLike", 100.0, 300.0, [](double x) { return std::sqrt(x - 100.0) - 0.5; }, 20},
+    // The answer exactly on a midpoint of the halvings: equality goes below.
+    {"RootOnAMidpoint", 0.0, 8.0, [](double x) { return x - 3.0; }, 6},
+    // Where interpolation does not pay, the search makes at most secant_slack evaluations
+    // more than the halvings: a residual flat below the answer and steep above it, and
+    // a jump across the answer.
+    {"Hinge", 0.0, 200.0, [](double x) { return x < 3.0 ? x - 3.0 : 1e6 * (x - 3.0); }, 50 + secant_slack},
+    {"Jump", 0.0, 1.0, [](double x) { return x < 0.3 ? -1.0 : 5.0; }, 50 + secant_slack},
+};
+
+TEST(SecantSearch, TheHalvingsAnswerWithFewerEvaluations) {
+    for (const SecantCase& c : secant_cases) {
+        const auto step = [&](double m) { return c.f(m) < 0.0 ? Step::Above : Step::Below; };
+        const Bisection plain = bisect(c.lower, c.upper, 50, step);
+        int evaluations = 0;
+        const Bisection b = secant_search(c.lower, c.upper, 50, [&](double m) {
+            ++evaluations;
+            return Probe{step(m), c.f(m)};
+        });
+        EXPECT_FALSE(b.stopped) << c.name;
+        EXPECT_EQ(b.lower, plain.lower) << c.name;
+        EXPECT_EQ(b.upper, plain.upper) << c.name;
+        EXPECT_EQ(b.mid, plain.mid) << c.name;
+        EXPECT_LE(evaluations, c.most_evaluations) << c.name;
+    }
+}
+
+// Residuals that are not finite place no point: the search evaluates every midpoint of
+// the halvings, as bisect does.
+TEST(SecantSearch, WithoutResidualsItIsTheBisection) {
+    const auto step = [](double m) { return m < 3.0 ? Step::Above : Step::Below; };
+    const Bisection plain = bisect(0.0, 8.0, 20, step);
+    std::vector<double> seen;
+    const Bisection b = secant_search(0.0, 8.0, 20, [&](double m) {
+        seen.push_back(m);
+        return Probe{step(m), std::nan("")};
+    });
+    EXPECT_EQ(seen.size(), 20u);
+    EXPECT_EQ(b.lower, plain.lower);
+    EXPECT_EQ(b.upper, plain.upper);
+}
+
+// An inverted or unbounded bracket is bisected exactly as bisect does it.
+TEST(SecantSearch, InvertedOrUnboundedBracketsAreBisected) {
+    const auto probe = [](double m) { return Probe{m < 3.0 ? Step::Above : Step::Below, m - 3.0}; };
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, double> brackets[] = {{8.0, 0.0}, {0.0, inf}, {std::nan(""), 1.0}, {2.0, 2.0}};
+    for (const auto& [lo, hi] : brackets) {
+        const Bisection plain = bisect(lo, hi, 7, [&](double m) { return probe(m).step; });
+        const Bisection b = secant_search(lo, hi, 7, probe);
+        EXPECT_EQ(std::isnan(b.mid), std::isnan(plain.mid)) << lo << " " << hi;
+        if (!std::isnan(plain.mid)) {
+            EXPECT_EQ(b.mid, plain.mid) << lo << " " << hi;
+        }
+    }
+}
+
+// A residual known at an end starts the interpolation at once; a NaN residual goes
+// where the caller's comparison sends it (here down), and the answer is still the
+// halvings'.
+TEST(SecantSearch, KnownEndsAndNanResiduals) {
+    const auto residual = [](double m) { return m > 9.0 ? std::nan("") : m - 1.0; };
+    const auto step = [&](double m) { return residual(m) < 0.0 ? Step::Above : Step::Below; };
+    const Bisection plain = bisect(0.0, 10.0, 50, step);
+    int evaluations = 0;
+    const Bisection b = secant_search(0.0, 10.0, 50, [&](double m) {
+        ++evaluations;
+        return Probe{step(m), residual(m)};
+    }, SecantStart{.lower = -1.0});
+    EXPECT_EQ(b.lower, plain.lower);
+    EXPECT_EQ(b.upper, plain.upper);
+    EXPECT_LE(evaluations, 8);
+}
+
+// A residual with two rises through zero (at 0.5, and at 4 after a drop at 2): the
+// halvings evaluated first settle which one the search finds, the halvings' own.
+TEST(SecantSearch, HalvingsEvaluatedFirstSettleTheRoot) {
+    const auto residual = [](double x) { return x < 2.0 ? x - 0.5 : x - 4.0; };
+    const auto step = [&](double m) { return residual(m) < 0.0 ? Step::Above : Step::Below; };
+    const Bisection plain = bisect(0.0, 8.0, 50, step);
+    ASSERT_NEAR(plain.bracket_midpoint(), 4.0, 1e-12);
+    const Bisection b = secant_search(0.0, 8.0, 50, [&](double m) { return Probe{step(m), residual(m)}; },
+                                      SecantStart{.halvings = 2});
+    EXPECT_EQ(b.lower, plain.lower);
+    EXPECT_EQ(b.upper, plain.upper);
+}
+
+// A residual found below the one known at the lower end cannot belong to a rising
+// residual: the search starts again as bisect and ends where it ends.
+TEST(SecantSearch, AFallingResidualIsBisected) {
+    // -0.2 at 0, rising through zero at 0.5, a dip to -1 from 1 to 3, zero again at 3.5.
+    const auto residual = [](double x) { return x < 1.0 ? 0.4 * x - 0.2 : (x < 3.0 ? -1.0 : x - 3.5); };
+    const auto step = [&](double m) { return residual(m) < 0.0 ? Step::Above : Step::Below; };
+    const Bisection plain = bisect(0.0, 4.0, 40, step);
+    int evaluations = 0;
+    const Bisection b = secant_search(0.0, 4.0, 40, [&](double m) {
+        ++evaluations;
+        return Probe{step(m), residual(m)};
+    }, SecantStart{.lower = -0.2, .upper = 0.5});
+    EXPECT_EQ(b.lower, plain.lower);
+    EXPECT_EQ(b.upper, plain.upper);
+    EXPECT_GT(evaluations, 40);  // the interpolated point found the dip, then every midpoint
 }
 
 }  // namespace
