@@ -33,7 +33,10 @@ Value remembered(BarrelMemo<Value>& memo, std::uint32_t barrel, double x, Comput
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
     constexpr std::uint64_t mix = 0x9E3779B97F4A7C15u;  // 2^64 over the golden ratio
     const std::uint64_t hash = (bits ^ (static_cast<std::uint64_t>(barrel) * mix)) * mix;
-    auto& slot = memo.slots[(hash >> 32) & (memo.slots.size() - 1)];
+    // The top bits of the product depend on every bit of the number; numbers that differ
+    // only in the exponent (a bracket halved towards zero) land apart.
+    const int shift = 64 - std::countr_zero(memo.slots.size());
+    auto& slot = memo.slots[shift < 64 ? hash >> shift : 0];
     if (slot.barrel == barrel && slot.bits == bits) return slot.value;
     const Value value = compute();
     slot = {bits, barrel, value};
