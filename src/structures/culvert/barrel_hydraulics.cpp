@@ -4,6 +4,8 @@
 #include "structures/culvert/barrel_hydraulics.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "structures/culvert/culvert_units.hpp"
 #include "utils/bisection.hpp"
@@ -55,11 +57,45 @@ struct CriticalDepth {
     double open_area;
 };
 
+// An open area this far above the 1e-9 guard keeps every midpoint of the bisection
+// clear of it (no midpoint falls below half the critical depth above the floor), so
+// the closed form lands where the bisection would.
+constexpr double closed_form_least_area = 1e-6;  // ft²
+// The bisection ends within 2^-50 of the open rise of the root: relative to a critical
+// depth below this share of the open rise that is coarse (and friction at such a depth
+// magnifies it), so there the bisection's own answer is kept.
+constexpr double closed_form_least_share = 1e-3;
+
+// The critical depth of a rectangle above its floor: q² b = g (b y)³ gives
+// y = cbrt(q² / (g b²)). Where the bisection's guards could steer it (a width or area
+// near 1e-9, a discharge that is not a finite number) or its resolution is coarse for
+// the depth, there is no answer and the bisection runs. A critical depth at or above
+// the crown is the bisection's last midpoint, 50 halvings from the floor up towards
+// the rise.
+std::optional<CriticalDepth> box_critical_depth(const Geometry<CulvertShape::Box>& g, double floor_area, double q) {
+    const double span = g.b.dims.span;
+    const double floor = g.b.floor;
+    const double rise = g.b.dims.rise;
+    if (!(span > tiny && floor < rise && std::isfinite(floor) && std::isfinite(rise))) return std::nullopt;
+    const double depth = std::cbrt(q * q / (g_ft * (span * span)));
+    if (!(span * depth > closed_form_least_area && depth > (rise - floor) * closed_form_least_share)) {
+        return std::nullopt;
+    }
+    double yc = floor + depth;
+    // 2^-50, exact: the last halving's share of the bracket.
+    constexpr double last_share = 1.0 / static_cast<double>(std::uint64_t{1} << critical_depth_midpoints);
+    if (!(yc < rise)) yc = rise - (rise - floor) * last_share;
+    return CriticalDepth{yc, g.area(yc) - floor_area};
+}
+
 // Depth at which the Froude number of the open section reaches 1: the last midpoint
 // whose open area reached 1e-9, or the blocked surface if none did. A critical depth
 // above the crown ends just below the rise.
 template <CulvertShape S>
 CriticalDepth critical_depth(const Geometry<S>& g, double floor_area, double q, DepthMemoRef depths) {
+    if constexpr (S == CulvertShape::Box) {
+        if (const std::optional<CriticalDepth> closed = box_critical_depth(g, floor_area, q)) return *closed;
+    }
     const double floor = g.b.floor;
     const auto geometry_at = [&](double d) { return DepthGeometry{g.area(d) - floor_area, g.top_width(d)}; };
     const bool remember = S != CulvertShape::Box && depths.memo != nullptr;

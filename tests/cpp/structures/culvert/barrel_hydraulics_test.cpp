@@ -178,6 +178,19 @@ TEST(SolveBarrel, CriticalDepthAboveTheCrownEndsJustBelowIt) {
     EXPECT_NEAR(r.barrel_froude, v / std::sqrt(g_ft * yc), 1e-12);
 }
 
+TEST(SolveBarrel, BoxCriticalDepthInClosedForm) {
+    // 40 cfs in the 4 x 4 box: critical at (40² / (16 g))^(1/3) above the floor, also
+    // above a blocked layer; with the low tailwater the outlet flows there at Froude 1.
+    const double depth = std::cbrt(1600.0 / (16.0 * g_ft));
+    for (const double blocked : {0.0, 0.5}) {
+        CulvertSolveParams p = box_4x4();
+        p.depth_blocked = blocked;
+        const BarrelResult r = solve_barrel(p, 40.0);
+        EXPECT_NEAR(r.barrel_depth, blocked + depth, 1e-12) << blocked;
+        EXPECT_NEAR(r.barrel_froude, 1.0, 1e-12) << blocked;
+    }
+}
+
 TEST(SolveBarrel, CrownedBarrelWithoutARiseFailsOnlyWhereItsGeometryIsNeeded) {
     // A rise that is not a number leaves no open rise, floor or critical depth above
     // the invert: with the tailwater below the outlet invert nothing needs the crown,
