@@ -1,5 +1,6 @@
-// The barrel analysis: a bisection on the common headwater over the barrels' flows,
-// each barrel's flow at a trial headwater found by an inner bisection on solve_barrel.
+// The barrel analysis: a search on the common headwater over the barrels' flows, each
+// barrel's flow at a trial headwater found by an inner search on solve_barrel; both end
+// on the bracket of their halvings.
 #include "structures/culvert/barrel_analysis.hpp"
 
 #include <algorithm>
@@ -27,6 +28,19 @@ constexpr double no_head = 1e-9;
 constexpr double headwater_margin = 1e-6;
 // Halvings of a barrel's flow bracket.
 constexpr int flow_halvings = 45;
+// The first of them are always evaluated: a barrel's headwater need not rise with its
+// discharge throughout (friction at a vanishing depth lifts it as the discharge falls
+// to nothing), and these settle which rise the flow is sought on, as the halvings do.
+// Every search of a barrel starts from the same bracket, so they are mostly remembered.
+constexpr int flow_halvings_first = 12;
+
+// A round-invert crowned box whose invert arc stops short of the span widens there in
+// one step, so it can have two critical depths and its headwater can fall as the
+// discharge rises anywhere: the flows of that shape keep every halving.
+int halvings_evaluated_first(const CulvertSolveParams& barrel) {
+    return culvert_shape(barrel.shape_type) == CulvertShape::RoundInvertCrownedBox ? flow_halvings
+                                                                                   : flow_halvings_first;
+}
 // A capacity estimate can fall short of the flow a high headwater drives; the bracket
 // top is doubled at most this often (a factor of about 1e12) before the halvings.
 constexpr int max_bracket_doublings = 40;
@@ -217,15 +231,24 @@ double barrel_flow_at_headwater(CulvertBarrels& set, std::size_t i, double h) {
     if (!barrel.bracket_top) barrel.bracket_top = max_ignoring_nan(capacity_estimate(barrel.record), 1.0);
     double hi = *barrel.bracket_top;
     // A headwater above what the estimate drives: move the bracket up until its top
-    // reaches it. A flow inside the first bracket never enters this loop.
-    for (int k = 0; k < max_bracket_doublings && headwater_of(set, i, hi) < target; ++k) {
+    // reaches it. A flow inside the first bracket never enters this loop. The headwaters
+    // met at the ends start the search.
+    SecantStart ends{.halvings = halvings_evaluated_first(barrel.record)};
+    for (int k = 0; k < max_bracket_doublings; ++k) {
+        const double top = headwater_of(set, i, hi);
+        if (!(top < target)) {
+            ends.upper = top - target;
+            break;
+        }
+        ends.lower = top - target;
         lo = hi;
         hi = 2.0 * hi;
     }
     // Equality, and a headwater that is not a number, lower the top.
-    return bisect(lo, hi, flow_halvings, [&](double m) {
-               return headwater_of(set, i, m) < target ? Step::Above : Step::Below;
-           })
+    return secant_search(lo, hi, flow_halvings, [&](double m) {
+               const double w = headwater_of(set, i, m);
+               return Probe{w < target ? Step::Above : Step::Below, w - target};
+           }, ends)
         .bracket_midpoint();
 }
 
@@ -278,9 +301,11 @@ BarrelResult analyze_barrels(const CulvertSolveParams& params, BarrelWork& work,
     // Common headwater: the flows the barrels carry rise with it.
     const double lo = params.tw_wsel;
     const double hi = params.tw_wsel + (is_metric(params.units) ? headwater_span_m : headwater_span_ft);
-    const double h = bisect(lo, hi, headwater_halvings, [&](double y) {
-                         return total_barrel_flow_at_headwater(set, y) < q ? Step::Above : Step::Below;
-                     }).bracket_midpoint();
+    // At the tailwater no barrel flows, so the search starts from the whole discharge short.
+    const double h = secant_search(lo, hi, headwater_halvings, [&](double y) {
+                         const double total = total_barrel_flow_at_headwater(set, y);
+                         return Probe{total < q ? Step::Above : Step::Below, total - q};
+                     }, SecantStart{.lower = -q}).bracket_midpoint();
 
     // Combine the flowing barrels, depth, velocity and Froude number weighted by their
     // flows. The inlet- and outlet-control headwaters are the largest of the flowing

@@ -1,7 +1,7 @@
 // The one-culvert operation: barrels alone without a road crest; with one, a
 // fixed-point split of the discharge between barrels and road, a common-headwater
-// bisection where that split fails or would leave the barrels dry, and a road-only
-// search for a discharge too small to share.
+// search where that split fails or would leave the barrels dry, and a road-only
+// bisection for a discharge too small to share.
 #include "structures/culvert/solve_culvert.hpp"
 
 #include <cmath>
@@ -78,11 +78,12 @@ CulvertSolveResult split_at_common_headwater(const CulvertSolveParams& copy, Bar
     }
     const double lo = min_ignoring_nan(copy.tw_wsel, *copy.crest_elev);
     const double hi = max_ignoring_nan(length_from_ft(road_only_ft, units), lo);
-    const double y = bisect(lo, hi, split_halvings, [&](double h) {
+    // At the lower end neither barrels nor road carry anything: the whole discharge short.
+    const double y = secant_search(lo, hi, split_halvings, [&](double h) {
                          const double total =
                              total_barrel_flow_at_headwater(barrels, h) + weir_flow(weir, length_to_ft(h, units));
-                         return total < q ? Step::Above : Step::Below;
-                     }).bracket_midpoint();
+                         return Probe{total < q ? Step::Above : Step::Below, total - q};
+                     }, SecantStart{.lower = -q}).bracket_midpoint();
     const double q_barrel = total_barrel_flow_at_headwater(barrels, y);
     const double q_weir = weir_flow(weir, length_to_ft(y, units));
     const BarrelResult a = analyze_barrels(copy, work, q_barrel);
