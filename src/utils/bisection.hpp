@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace velmora {
 
@@ -53,6 +54,22 @@ struct Probe {
     double residual;
 };
 
+// Where a secant search evaluates: at a midpoint that settles which root it finds (one
+// of the halvings it evaluates first, or any midpoint of a search bisected from the
+// start), at a later midpoint of the halvings, or at a point placed by interpolation.
+// An evaluation that takes it as a second argument is told; one that takes the point
+// alone is not.
+enum class Point : unsigned char { Settling, Midpoint, Interpolated };
+
+template <class Evaluate>
+Probe probe_at(Evaluate& evaluate, double p, Point point) {
+    if constexpr (std::is_invocable_v<Evaluate&, double, Point>) {
+        return evaluate(p, point);
+    } else {
+        return evaluate(p);
+    }
+}
+
 // How a secant search starts: the residuals already known at the ends of the bracket,
 // NaN where unknown (the ends themselves are never evaluated, as in bisect), and how
 // many of the halvings come first, each midpoint evaluated: a residual that does not
@@ -84,7 +101,9 @@ constexpr int secant_slack = 4;
 // is inverted or not finite is bisected.
 template <class Evaluate>
 Bisection secant_search(double lower, double upper, int halvings, Evaluate&& evaluate, SecantStart start = {}) {
-    const auto bisected = [&] { return bisect(lower, upper, halvings, [&](double m) { return evaluate(m).step; }); };
+    const auto bisected = [&] {
+        return bisect(lower, upper, halvings, [&](double m) { return probe_at(evaluate, m, Point::Settling).step; });
+    };
     if (!(lower < upper) || !std::isfinite(lower) || !std::isfinite(upper)) return bisected();
     const double least_step = std::ldexp(upper - lower, -halvings) * 0.5;
     double lo = lower, hi = upper;   // the halvings' bracket
@@ -111,7 +130,8 @@ Bisection secant_search(double lower, double upper, int halvings, Evaluate&& eva
             if (a < held && held < b) p = held;
         }
         ++evaluations;
-        const Probe r = evaluate(p);
+        const Point point = p != m ? Point::Interpolated : level < start.halvings ? Point::Settling : Point::Midpoint;
+        const Probe r = probe_at(evaluate, p, point);
         switch (r.step) {
             case Step::Done: return {p, true, lo, hi};
             case Step::Above:

@@ -41,6 +41,12 @@ int halvings_evaluated_first(const CulvertSolveParams& barrel) {
     return culvert_shape(barrel.shape_type) == CulvertShape::RoundInvertCrownedBox ? flow_halvings
                                                                                    : flow_halvings_first;
 }
+// The headwater of a box from the closed form of its critical depth can differ from
+// the one from the bisection by a few parts in 1e12 of its height above the outlet
+// invert plus the rise (more at shallow critical depths, where friction magnifies the
+// difference). A settling midpoint of a flow search whose headwater lies within this
+// share of that height of the target is decided by the bisection's critical depth.
+constexpr double closed_form_doubt = 1e-10;
 // A capacity estimate can fall short of the flow a high headwater drives; the bracket
 // top is doubled at most this often (a factor of about 1e12) before the halvings.
 constexpr int max_bracket_doublings = 40;
@@ -244,9 +250,17 @@ double barrel_flow_at_headwater(CulvertBarrels& set, std::size_t i, double h) {
         lo = hi;
         hi = 2.0 * hi;
     }
-    // Equality, and a headwater that is not a number, lower the top.
-    return secant_search(lo, hi, flow_halvings, [&](double m) {
-               const double w = headwater_of(set, i, m);
+    // Equality, and a headwater that is not a number, lower the top. Where the headwater
+    // curve has more than one rise, a settling midpoint whose headwater lies on the
+    // target picks the rise the flow is sought on: the closed form's last digits must
+    // not pick another than the bisection's critical depth would.
+    const bool box = barrel.prepared.shape == CulvertShape::Box;
+    const double doubt = closed_form_doubt * (std::fabs(target - barrel.record.z_down) + barrel.record.rise);
+    return secant_search(lo, hi, flow_halvings, [&](double m, Point point) {
+               double w = headwater_of(set, i, m);
+               if (box && point == Point::Settling && std::fabs(w - target) <= doubt) {
+                   w = solve_barrel(barrel.prepared, m, {}, CriticalDepthBy::Bisection).wsel;
+               }
                return Probe{w < target ? Step::Above : Step::Below, w - target};
            }, ends)
         .bracket_midpoint();

@@ -92,9 +92,12 @@ std::optional<CriticalDepth> box_critical_depth(const Geometry<CulvertShape::Box
 // whose open area reached 1e-9, or the blocked surface if none did. A critical depth
 // above the crown ends just below the rise.
 template <CulvertShape S>
-CriticalDepth critical_depth(const Geometry<S>& g, double floor_area, double q, DepthMemoRef depths) {
+CriticalDepth critical_depth(const Geometry<S>& g, double floor_area, double q, DepthMemoRef depths,
+                             CriticalDepthBy by) {
     if constexpr (S == CulvertShape::Box) {
-        if (const std::optional<CriticalDepth> closed = box_critical_depth(g, floor_area, q)) return *closed;
+        if (by == CriticalDepthBy::ClosedForm) {
+            if (const std::optional<CriticalDepth> closed = box_critical_depth(g, floor_area, q)) return *closed;
+        }
     }
     const double floor = g.b.floor;
     const auto geometry_at = [&](double d) { return DepthGeometry{g.area(d) - floor_area, g.top_width(d)}; };
@@ -144,7 +147,7 @@ double composite_roughness(const Geometry<S>& g, double d_out) {
 }
 
 template <CulvertShape S>
-BarrelResult solve(const Geometry<S>& g, double q_in, DepthMemoRef depths) {
+BarrelResult solve(const Geometry<S>& g, double q_in, DepthMemoRef depths, CriticalDepthBy by) {
     const PreparedBarrel& p = g.b;
     const auto units = p.units;
     const double q = discharge_to_cfs(q_in, units);
@@ -154,7 +157,7 @@ BarrelResult solve(const Geometry<S>& g, double q_in, DepthMemoRef depths) {
     const double full_area = g.full_area(floor_area);
 
     // The open area at yc is the one the search computed there (yc lies above the floor).
-    const CriticalDepth critical = critical_depth(g, floor_area, q, depths);
+    const CriticalDepth critical = critical_depth(g, floor_area, q, depths, by);
     const double yc = critical.yc;
     const double ac = critical.open_area;
     const double critical_velocity_head = ac > tiny ? (q / ac) * (q / ac) / two_g_ft : 0.0;
@@ -248,8 +251,8 @@ PreparedBarrel prepare_barrel(const CulvertSolveParams& p) {
     return out;
 }
 
-BarrelResult solve_barrel(const PreparedBarrel& barrel, double q, DepthMemoRef depths) {
-    return with_shape(barrel.shape, [&]<CulvertShape S>() { return solve(Geometry<S>{barrel}, q, depths); });
+BarrelResult solve_barrel(const PreparedBarrel& barrel, double q, DepthMemoRef depths, CriticalDepthBy by) {
+    return with_shape(barrel.shape, [&]<CulvertShape S>() { return solve(Geometry<S>{barrel}, q, depths, by); });
 }
 
 BarrelResult solve_barrel(const CulvertSolveParams& params, double q) {

@@ -70,8 +70,13 @@ struct DepthMemoRef {
     std::uint32_t barrel = 0;
 };
 
+// How a box barrel finds its critical depth: by its closed form wherever that is sound,
+// or always by the bisection that the other shapes run.
+enum class CriticalDepthBy : unsigned char { ClosedForm, Bisection };
+
 // The same bits as solve_barrel of the record the barrel was prepared from.
-BarrelResult solve_barrel(const PreparedBarrel& barrel, double q, DepthMemoRef depths = {});
+BarrelResult solve_barrel(const PreparedBarrel& barrel, double q, DepthMemoRef depths = {},
+                          CriticalDepthBy by = CriticalDepthBy::ClosedForm);
 
 // One barrel of `params` (span, rise, inverts, losses, ...) carrying q in the record's
 // discharge unit. The record's q, crest, barrel counts and lists are not read.

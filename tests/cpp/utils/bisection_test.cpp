@@ -162,33 +162,49 @@ TEST(SecantSearch, KnownEndsAndNanResiduals) {
 }
 
 // A residual with two rises through zero (at 0.5, and at 4 after a drop at 2): the
-// halvings evaluated first settle which one the search finds, the halvings' own.
+// halvings evaluated first settle which one the search finds, the halvings' own. An
+// evaluation that takes a second argument is told that those midpoints settle it.
 TEST(SecantSearch, HalvingsEvaluatedFirstSettleTheRoot) {
     const auto residual = [](double x) { return x < 2.0 ? x - 0.5 : x - 4.0; };
     const auto step = [&](double m) { return residual(m) < 0.0 ? Step::Above : Step::Below; };
     const Bisection plain = bisect(0.0, 8.0, 50, step);
     ASSERT_NEAR(plain.bracket_midpoint(), 4.0, 1e-12);
-    const Bisection b = secant_search(0.0, 8.0, 50, [&](double m) { return Probe{step(m), residual(m)}; },
-                                      SecantStart{.halvings = 2});
+    std::vector<std::pair<double, Point>> seen;
+    const Bisection b = secant_search(0.0, 8.0, 50, [&](double m, Point point) {
+        seen.emplace_back(m, point);
+        return Probe{step(m), residual(m)};
+    }, SecantStart{.halvings = 2});
     EXPECT_EQ(b.lower, plain.lower);
     EXPECT_EQ(b.upper, plain.upper);
+    ASSERT_GT(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::pair(4.0, Point::Settling));
+    EXPECT_EQ(seen[1], std::pair(2.0, Point::Settling));
+    bool interpolated = false;
+    for (std::size_t k = 2; k < seen.size(); ++k) {
+        EXPECT_NE(seen[k].second, Point::Settling) << k;
+        interpolated = interpolated || seen[k].second == Point::Interpolated;
+    }
+    EXPECT_TRUE(interpolated);
 }
 
 // A residual found below the one known at the lower end cannot belong to a rising
-// residual: the search starts again as bisect and ends where it ends.
+// residual: the search starts again as bisect and ends where it ends, every midpoint
+// of the new start a settling one.
 TEST(SecantSearch, AFallingResidualIsBisected) {
     // -0.2 at 0, rising through zero at 0.5, a dip to -1 from 1 to 3, zero again at 3.5.
     const auto residual = [](double x) { return x < 1.0 ? 0.4 * x - 0.2 : (x < 3.0 ? -1.0 : x - 3.5); };
     const auto step = [&](double m) { return residual(m) < 0.0 ? Step::Above : Step::Below; };
     const Bisection plain = bisect(0.0, 4.0, 40, step);
-    int evaluations = 0;
-    const Bisection b = secant_search(0.0, 4.0, 40, [&](double m) {
-        ++evaluations;
+    std::vector<Point> seen;
+    const Bisection b = secant_search(0.0, 4.0, 40, [&](double m, Point point) {
+        seen.push_back(point);
         return Probe{step(m), residual(m)};
     }, SecantStart{.lower = -0.2, .upper = 0.5});
     EXPECT_EQ(b.lower, plain.lower);
     EXPECT_EQ(b.upper, plain.upper);
-    EXPECT_GT(evaluations, 40);  // the interpolated point found the dip, then every midpoint
+    ASSERT_GT(seen.size(), 40u);  // the interpolated point found the dip, then every midpoint
+    const std::size_t restart = seen.size() - 40;
+    for (std::size_t k = 0; k < seen.size(); ++k) EXPECT_EQ(seen[k] == Point::Settling, k >= restart) << k;
 }
 
 }  // namespace
