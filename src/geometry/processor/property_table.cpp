@@ -32,12 +32,18 @@ constexpr double perimeter_growth = 2.0;
 // Ground elevation at a roughness break s, obstructions ignored. At or beyond
 // the ends the end points' elevations hold; a station on no segment (possible
 // only with unsorted stations) has none.
-std::optional<double> ground_elevation(const CrossSection& section, double s) {
+std::optional<double> ground_elevation(const CrossSection& section, bool x_ascending, double s) {
     const std::vector<double>& x = section.x;
     const std::size_t last = x.size() - 1;
     if (s <= x[0]) return checked_at(section.y, 0);
     if (s >= x[last]) return checked_at(section.y, last);
-    for (std::size_t i = 0; i < last; ++i) {
+    // Over stations in order the first segment that holds s is the one that ends at the
+    // first station at or beyond it, found by halving.
+    std::size_t i = 0;
+    if (x_ascending && !std::isnan(s)) {
+        i = static_cast<std::size_t>(std::lower_bound(x.begin() + 1, x.end(), s) - x.begin()) - 1;
+    }
+    for (; i < last; ++i) {
         if (x[i] <= s && s <= x[i + 1]) {
             // y[i] is read first, and alone on a segment too narrow to interpolate
             // over: a short `y` ends the call only where an elevation is needed.
@@ -84,8 +90,10 @@ std::vector<double> table_levels(const CrossSection& si, std::uint64_t num_slice
     }
     levels.insert(levels.end(), si.y.begin(), si.y.end());
     if (si.x.size() >= 2) {
+        const bool x_ascending = std::none_of(si.x.begin(), si.x.end(), [](double v) { return std::isnan(v); }) &&
+                                 std::is_sorted(si.x.begin(), si.x.end());
         for (double s : si.n_stations) {
-            if (const std::optional<double> e = ground_elevation(si, s)) levels.push_back(*e);
+            if (const std::optional<double> e = ground_elevation(si, x_ascending, s)) levels.push_back(*e);
         }
     }
 
@@ -119,10 +127,7 @@ PropertyTable build_property_table(const CrossSection& section, std::uint64_t nu
     if (si.y.empty()) return {};
     const std::vector<double> levels = table_levels(si, num_slices);
     SectionLevels section_levels(si, obstructions_of(si));
-    PropertyTable table;
-    table.reserve(levels.size());
-    for (double z : levels) table.push_back(section_levels.at(z, nullptr));
-    return table;
+    return section_levels.rows(levels);
 }
 
 std::uint64_t planned_table_levels(const CrossSection& section, std::uint64_t num_slices) {

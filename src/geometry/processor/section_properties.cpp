@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "utils/broken_invariant.hpp"
 #include "utils/nan_math.hpp"
@@ -22,6 +24,10 @@ constexpr double last_split = 0.999999999;
 constexpr double default_n_pow_1_5 = 0.006547900426854399;
 constexpr double horton_exponent = 1.5;
 constexpr double two_thirds = 0.6666666666666666;
+// A Horton ratio S/L above this gives a composite roughness far above its 1e-9 guard.
+constexpr double nc_clear = 1e-12;
+// Sections of up to this many pieces are tabled level by level.
+constexpr std::size_t few_pieces = 24;
 
 // Running sums of one subsection (left overbank, channel, right overbank). The
 // effective sums leave out the pieces behind an ineffective block.
@@ -69,6 +75,17 @@ double subsection_conveyance(double area, double perimeter, double weight) {
     const double nc = std::pow(weight / perimeter, two_thirds);
     if (!(nc > geometric_tolerance)) return 0.0;
     return std::pow(area / perimeter, two_thirds) * ((1 / nc) * area);
+}
+
+// The same for the table sweep, whose sums run in another order anyway: (A/L)^(2/3)
+// (1/nc) A with nc = (S/L)^(2/3) is A (A/S)^(2/3), one power instead of two, where nc
+// is clear of its guard (S/L above 1e-12 gives nc above 1e-8).
+double swept_conveyance(double area, double perimeter, double weight) {
+    if (perimeter > geometric_tolerance && weight / perimeter > nc_clear && std::isfinite(weight) &&
+        std::isfinite(area)) {
+        return std::pow(area / weight, two_thirds) * area;
+    }
+    return subsection_conveyance(area, perimeter, weight);
 }
 
 // Parameters along segment [x0, x1] at which the stations of valid obstructions
@@ -147,6 +164,9 @@ void SectionLevels::prepare() {
             banks_->right = section.x[i];
         }
     }
+    const std::vector<double>& breaks = section.n_stations;
+    breaks_ascending_ = std::all_of(breaks.begin(), breaks.end(), [](double b) { return !std::isnan(b); }) &&
+                        std::is_sorted(breaks.begin(), breaks.end());
     const std::size_t zones = std::min(section.n_stations.size(), section.n_values.size());
     zone_powers_.reserve(zones);
     for (std::size_t k = 0; k < zones; ++k) zone_powers_.push_back(std::pow(section.n_values[k], horton_exponent));
@@ -191,6 +211,8 @@ void SectionLevels::prepare() {
             c.length = std::sqrt((c.r - c.o) * (c.r - c.o) + (c.p - c.q) * (c.p - c.q));
             c.middle = (c.p + c.q) * 0.5;
             c.zone = zone_of(c.middle);
+            c.one_zone = breaks_ascending_ && zone_of(min_ignoring_nan(c.q, c.p)) == c.zone &&
+                         zone_of(max_ignoring_nan(c.q, c.p)) == c.zone;
             c.zone_held = section.n_stations.empty() || c.zone < zone_powers_.size();
             c.weight = c.zone_held ? power_of_zone(c.zone) * c.length : 0.0;
             c.part = part_of(c.middle);
@@ -201,12 +223,17 @@ void SectionLevels::prepare() {
 
 // n_values[k] holds from n_stations[k] up to, not including, n_stations[k+1]; the
 // first value also left of the first break, the last to the right end.
+// Over breaks in order the scan's stop is the first later break above m, found by
+// halving; a mid-station that is not a number stops the scan at once.
 std::size_t SectionLevels::zone_of(double m) const {
     const std::vector<double>& breaks = section_.n_stations;
     std::size_t k = 0;
-    if (!breaks.empty() && !(m <= breaks[0])) {
-        while (k + 1 < breaks.size() && m >= breaks[k + 1]) ++k;
+    if (breaks.empty() || m <= breaks[0]) return k;
+    if (breaks_ascending_) {
+        if (std::isnan(m)) return k;
+        return static_cast<std::size_t>(std::upper_bound(breaks.begin() + 1, breaks.end(), m) - breaks.begin()) - 1;
     }
+    while (k + 1 < breaks.size() && m >= breaks[k + 1]) ++k;
     return k;
 }
 
@@ -222,6 +249,63 @@ double SectionLevels::power_of_zone(std::size_t zone) const {
     if (zone >= zone_powers_.size()) index_out_of_bounds(section_.n_values.size(), zone);
     return zone_powers_[zone];
 }
+
+SectionLevels::WetPart SectionLevels::clipped(const Piece& c, double z) const {
+    double q = c.q;
+    double p = c.p;
+    double o = c.o;
+    double r = c.r;
+    const double u = q + (p - q) * (z - o) / (r - o);
+    if (r > o) {
+        p = u;
+        r = z;
+    } else {
+        q = u;
+        o = z;
+    }
+    WetPart w;
+    w.width = std::abs(p - q);
+    w.length = std::sqrt((r - o) * (r - o) + (p - q) * (p - q));
+    w.area = ((z - r) + (z - o)) * 0.5 * w.width;
+    w.middle = (p + q) * 0.5;
+    const bool inside = (w.middle >= c.q && w.middle <= c.p) || (w.middle >= c.p && w.middle <= c.q);
+    w.weight = power_of_zone(c.one_zone && inside ? c.zone : zone_of(w.middle)) * w.length;
+    w.part = part_of(w.middle);
+    return w;
+}
+
+namespace {
+
+template <double (*conveyance)(double, double, double) = subsection_conveyance>
+PropertyRow row_of(double z, const Subsection (&subs)[3], bool blocks) {
+    const Subsection& left = subs[0];
+    const Subsection& channel = subs[1];
+    const Subsection& right = subs[2];
+    PropertyRow row{.wsel = z};
+    row.area = channel.area + left.area + right.area;
+    row.wetted_perimeter = channel.perimeter + left.perimeter + right.perimeter;
+    row.top_width = channel.top_width + left.top_width + right.top_width;
+    row.channel_area = channel.area;
+
+    if (blocks) {
+        row.conveyance =
+            conveyance(left.effective_area, left.effective_perimeter, left.effective_weight) +
+            conveyance(channel.effective_area, channel.effective_perimeter,
+                                  channel.effective_weight) +
+            conveyance(right.effective_area, right.effective_perimeter, right.effective_weight);
+        row.effective_area = channel.effective_area + left.effective_area + right.effective_area;
+        row.effective_channel_area = channel.effective_area;
+    } else {
+        row.conveyance = conveyance(left.area, left.perimeter, left.weight) +
+                         conveyance(channel.area, channel.perimeter, channel.weight) +
+                         conveyance(right.area, right.perimeter, right.weight);
+        row.effective_area = row.area;
+        row.effective_channel_area = row.channel_area;
+    }
+    return row;
+}
+
+}  // namespace
 
 PropertyRow SectionLevels::at(double z, const IneffectiveFlowAreas* ineffective) {
     if (section_.x.size() < 2 || z <= lowest_) return PropertyRow{.wsel = z};
@@ -243,24 +327,13 @@ PropertyRow SectionLevels::at(double z, const IneffectiveFlowAreas* ineffective)
             weight = c.weight;
             part = c.part;
         } else {
-            double q = c.q;
-            double p = c.p;
-            double o = c.o;
-            double r = c.r;
-            const double u = q + (p - q) * (z - o) / (r - o);
-            if (r > o) {
-                p = u;
-                r = z;
-            } else {
-                q = u;
-                o = z;
-            }
-            w = std::abs(p - q);
-            l = std::sqrt((r - o) * (r - o) + (p - q) * (p - q));
-            a = ((z - r) + (z - o)) * 0.5 * w;
-            m = (p + q) * 0.5;
-            weight = power_of_zone(zone_of(m)) * l;
-            part = part_of(m);
+            const WetPart wet = clipped(c, z);
+            a = wet.area;
+            w = wet.width;
+            l = wet.length;
+            m = wet.middle;
+            weight = wet.weight;
+            part = wet.part;
         }
 
         Subsection& sub = subs[part];
@@ -275,32 +348,161 @@ PropertyRow SectionLevels::at(double z, const IneffectiveFlowAreas* ineffective)
         sub.effective_weight += weight;
     }
     if (short_elevations_) index_out_of_bounds(section_.y.size(), section_.y.size());
+    return row_of(z, subs, blocks);
+}
 
-    const Subsection& left = subs[Left];
-    const Subsection& channel = subs[Channel];
-    const Subsection& right = subs[Right];
-    PropertyRow row{.wsel = z};
-    row.area = channel.area + left.area + right.area;
-    row.wetted_perimeter = channel.perimeter + left.perimeter + right.perimeter;
-    row.top_width = channel.top_width + left.top_width + right.top_width;
-    row.channel_area = channel.area;
+namespace {
 
-    if (blocks) {
-        row.conveyance =
-            subsection_conveyance(left.effective_area, left.effective_perimeter, left.effective_weight) +
-            subsection_conveyance(channel.effective_area, channel.effective_perimeter,
-                                  channel.effective_weight) +
-            subsection_conveyance(right.effective_area, right.effective_perimeter, right.effective_weight);
-        row.effective_area = channel.effective_area + left.effective_area + right.effective_area;
-        row.effective_channel_area = channel.effective_area;
-    } else {
-        row.conveyance = subsection_conveyance(left.area, left.perimeter, left.weight) +
-                         subsection_conveyance(channel.area, channel.perimeter, channel.weight) +
-                         subsection_conveyance(right.area, right.perimeter, right.weight);
-        row.effective_area = row.area;
-        row.effective_channel_area = row.channel_area;
+// A sum kept as an unevaluated pair hi + lo of doubles, each term added without loss
+// (Knuth's two-sum; products split exactly with a fused multiply-add).
+struct ExactSum {
+    double hi = 0.0;
+    double lo = 0.0;
+
+    void add(double x) {
+        const double s = hi + x;
+        const double v = s - hi;
+        lo += (hi - (s - v)) + (x - v);
+        hi = s;
     }
-    return row;
+    void add_product(double a, double b) {
+        const double p = a * b;
+        add(p);
+        lo += std::fma(a, b, -p);
+    }
+    // z times this sum, less half of `other`, rounded once at the end (the low part's
+    // product is already far below the result's last bit).
+    double times_less_half(double z, const ExactSum& other) const {
+        ExactSum r;
+        r.add_product(z, hi);
+        r.lo += z * lo;
+        r.add(-0.5 * other.hi);
+        r.add(-0.5 * other.lo);
+        return r.hi + r.lo;
+    }
+};
+
+// Indices 0 .. from.size() - 1 grouped by their level from[i] (0 .. levels), each group
+// in ascending index: group k is order[start[k]] .. order[start[k + 1] - 1].
+struct ByLevel {
+    std::vector<std::uint32_t> start;
+    std::vector<std::uint32_t> order;
+};
+
+ByLevel by_level(const std::vector<std::size_t>& from, std::size_t levels) {
+    ByLevel g{std::vector<std::uint32_t>(levels + 2, 0), std::vector<std::uint32_t>(from.size())};
+    for (const std::size_t k : from) ++g.start[k + 1];
+    for (std::size_t k = 0; k <= levels; ++k) g.start[k + 1] += g.start[k];
+    std::vector<std::uint32_t> next(g.start.begin(), g.start.end() - 1);
+    for (std::size_t i = 0; i < from.size(); ++i) g.order[next[from[i]]++] = static_cast<std::uint32_t>(i);
+    return g;
+}
+
+// The pieces of `crossed` still crossed at level k, with those of `fresh` that the
+// water line reaches there, in piece order (both lists already are).
+void merge_crossed(std::vector<std::uint32_t>& crossed, std::span<const std::uint32_t> fresh,
+                   const std::vector<std::size_t>& whole_from, std::size_t k, std::vector<std::uint32_t>& merged) {
+    const auto still_crossed = [&](std::uint32_t i) { return whole_from[i] > k; };
+    merged.clear();
+    auto f = fresh.begin();
+    for (const std::uint32_t i : crossed) {
+        if (!still_crossed(i)) continue;
+        for (; f != fresh.end() && *f < i; ++f) {
+            if (still_crossed(*f)) merged.push_back(*f);
+        }
+        merged.push_back(i);
+    }
+    for (; f != fresh.end(); ++f) {
+        if (still_crossed(*f)) merged.push_back(*f);
+    }
+    crossed.swap(merged);
+}
+
+}  // namespace
+
+std::vector<PropertyRow> SectionLevels::rows(const std::vector<double>& levels) {
+    std::vector<PropertyRow> out;
+    out.reserve(levels.size());
+    // Levels at or below the lowest ground are dry; the sweep starts above them.
+    std::size_t first = 0;
+    while (first < levels.size() && (section_.x.size() < 2 || levels[first] <= lowest_)) {
+        out.push_back(PropertyRow{.wsel = levels[first]});
+        ++first;
+    }
+    if (first == levels.size()) return out;
+    if (!prepared_) prepare();
+    const bool every_zone_held = section_.n_stations.size() <= zone_powers_.size();
+    const bool ascending = std::adjacent_find(levels.begin() + static_cast<std::ptrdiff_t>(first), levels.end(),
+                                              [](double a, double b) { return !(a < b); }) == levels.end();
+    // Up to a few dozen pieces a row summed over every piece costs no more than the
+    // sweep's bookkeeping.
+    if (short_elevations_ || !every_zone_held || !ascending || pieces_.size() <= few_pieces) {
+        for (std::size_t k = first; k < levels.size(); ++k) out.push_back(at(levels[k], nullptr));
+        return out;
+    }
+    sweep(levels, first, out);
+    return out;
+}
+
+// The level at which each piece first gets wet (the first above its lower end) and the
+// one from which the water covers it whole (the first at or above its higher end; at
+// once for a flat piece). A piece whose ends are not numbers is never either: the water
+// line crosses it at every level, as at() finds.
+void SectionLevels::sweep(const std::vector<double>& levels, std::size_t first, std::vector<PropertyRow>& out) const {
+    const std::size_t n = levels.size();
+    std::vector<std::size_t> wet_from(pieces_.size(), first);
+    std::vector<std::size_t> whole_from(pieces_.size(), n);
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const Piece& c = pieces_[i];
+        if (std::isnan(c.low)) continue;
+        const auto above_low = std::upper_bound(levels.begin(), levels.end(), c.low) - levels.begin();
+        wet_from[i] = std::max(first, static_cast<std::size_t>(above_low));
+        const auto at_high = std::lower_bound(levels.begin(), levels.end(), c.high) - levels.begin();
+        whole_from[i] = c.flat ? wet_from[i] : std::max(wet_from[i], static_cast<std::size_t>(at_high));
+    }
+    const ByLevel wet = by_level(wet_from, n);
+    const ByLevel whole_at = by_level(whole_from, n);
+
+    // Running sums of the pieces covered whole, by subsection. Their area at z,
+    // sum of ((z - r) + (z - o)) / 2 W, is z ΣW - Σ(r W + o W) / 2: both sums are kept
+    // exactly (as pairs of doubles), so the difference loses nothing however far the
+    // level stands above the ground, and comes out as the sum of the pieces' own areas
+    // correctly rounded (a rectangle's area at a level is its width times the depth).
+    Subsection whole[3];
+    ExactSum widths[3], ends[3];
+    std::vector<std::uint32_t> crossed, merged;  // pieces the water line crosses, in piece order
+    for (std::size_t k = first; k < n; ++k) {
+        const double z = levels[k];
+        for (std::uint32_t j = whole_at.start[k]; j < whole_at.start[k + 1]; ++j) {
+            const Piece& c = pieces_[whole_at.order[j]];
+            Subsection& sub = whole[c.part];
+            widths[c.part].add(c.width);
+            ends[c.part].add_product(c.r, c.width);
+            ends[c.part].add_product(c.o, c.width);
+            sub.perimeter += c.length;
+            sub.top_width += c.width;
+            sub.weight += c.weight;
+        }
+        for (int part = 0; part < 3; ++part) {
+            // A subsection without whole pieces has no area of them (a bankless section
+            // has only the channel).
+            if (widths[part].hi == 0.0 && ends[part].hi == 0.0) continue;
+            whole[part].area = widths[part].times_less_half(z, ends[part]);
+        }
+        const std::span<const std::uint32_t> fresh(wet.order.data() + wet.start[k], wet.start[k + 1] - wet.start[k]);
+        merge_crossed(crossed, fresh, whole_from, k, merged);
+
+        Subsection subs[3] = {whole[0], whole[1], whole[2]};
+        for (const std::uint32_t i : crossed) {
+            const WetPart part = clipped(pieces_[i], z);
+            Subsection& sub = subs[part.part];
+            sub.area += part.area;
+            sub.perimeter += part.length;
+            sub.top_width += part.width;
+            sub.weight += part.weight;
+        }
+        out.push_back(row_of<swept_conveyance>(z, subs, false));
+    }
 }
 
 }  // namespace velmora::geometry

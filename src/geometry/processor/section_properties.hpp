@@ -57,6 +57,13 @@ public:
 
     PropertyRow at(double z, const IneffectiveFlowAreas* ineffective);
 
+    // The rows at ascending levels without ineffective areas, as at() gives them up to
+    // the order of summation: one sweep upward adds each piece to running sums once the
+    // water covers it whole, so that a level clips only the pieces its water line
+    // crosses. A section whose ground or roughness list ends short, or levels that do
+    // not ascend, are answered by at() level by level, failures included.
+    std::vector<PropertyRow> rows(const std::vector<double>& levels);
+
 private:
     enum Part : std::uint8_t { Left, Channel, Right };
 
@@ -75,11 +82,22 @@ private:
         double weight;     // n^1.5 length, Horton's term; valid only with `zone_held`
         std::size_t zone;  // roughness zone of `middle`
         bool zone_held;    // the roughness list holds `zone`
+        bool one_zone;     // breaks in order and both ends in `zone`: so is every station between
         Part part;         // subsection of `middle`
     };
 
     void prepare();
     std::size_t zone_of(double m) const;
+    // Area, perimeter, width and Horton weight of the part of a piece below z, which
+    // the water line crosses (neither dry nor wholly wet).
+    struct WetPart {
+        double area, width, length, middle, weight;
+        Part part;
+    };
+    WetPart clipped(const Piece& c, double z) const;
+    // rows() over the levels from `first` on, all above the lowest ground, ascending,
+    // with every zone held and the whole ground.
+    void sweep(const std::vector<double>& levels, std::size_t first, std::vector<PropertyRow>& out) const;
     Part part_of(double m) const;
     double power_of_zone(std::size_t zone) const;
 
@@ -90,6 +108,7 @@ private:
     bool short_elevations_ = false;  // the ground ends before the stations do
     std::optional<Banks> banks_;
     std::vector<double> zone_powers_;  // n^1.5 of each zone the roughness list holds
+    bool breaks_ascending_ = false;    // roughness breaks in order, none not a number
     std::vector<Piece> pieces_;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/processor/si.hpp"
@@ -85,6 +86,86 @@ TEST(PropertyTable, ObstructionsOfTheSectionApply) {
     const PropertyTable table = build_property_table(s, 6);
     EXPECT_EQ(table[2], section_properties_at(s, 2, nullptr, &*s.blocked_obstructions));
     expect_close(table[2].area, 16.0 / 3);
+}
+
+// A surveyed section of `points` points 2,000 m above the datum: a channel between
+// banks, floodplains that ripple, one part as flat as a lake bed, and `zones` roughness
+// zones across it.
+CrossSection surveyed(int points, int zones) {
+    CrossSection s;
+    s.unit_system = UnitSystem::Metric;
+    std::vector<bool> overbank;
+    for (int i = 0; i < points; ++i) {
+        const double x = 400.0 * i / (points - 1);
+        const double from_centre = std::abs(x - 200.0);
+        double bed = from_centre < 15.0 ? 0.01 * from_centre * from_centre : 2.25 + 0.3 * std::sin(0.7 * x);
+        if (x > 300.0 && x < 350.0) bed = 2.0;
+        s.x.push_back(x);
+        s.y.push_back(2000.0 + bed);
+        overbank.push_back(from_centre >= 15.0);
+    }
+    s.is_overbank = overbank;
+    for (int k = 0; k < zones; ++k) {
+        s.n_stations.push_back(400.0 * k / zones);
+        s.n_values.push_back(0.03 + 0.02 * k / zones);
+    }
+    return s;
+}
+
+// One sweep over the levels gives the rows that the section gives level by level, up
+// to the order of the sums: within 1e-12 of each column's own scale, on a tall section
+// with obstructions, many zones and breaks out of order.
+TEST(PropertyTable, SweptRowsAreTheRowsLevelByLevel) {
+    std::vector<std::pair<std::string, CrossSection>> cases = {
+        {"Surveyed", surveyed(2000, 3)},
+        {"ManyZones", surveyed(1500, 400)},
+        {"Obstructed", [] {
+             CrossSection s = surveyed(800, 5);
+             s.blocked_obstructions = std::vector<BlockedObstruction>{{{100, 120, 140}, {2001, 2003, 2001}},
+                                                                      {{195, 205}, {2000.5, 2000.5}}};
+             return s;
+         }()},
+        {"BreaksOutOfOrder", [] {
+             CrossSection s = surveyed(600, 0);
+             s.n_stations = {0, 250, 100, 300};
+             s.n_values = {0.03, 0.05, 0.04, 0.06};
+             return s;
+         }()},
+        {"VerticalWalls", metric_section({0, 0, 5, 5, 10, 10}, {2005, 2000, 2000, 2001, 2001, 2005})},
+    };
+    for (const auto& [name, section] : cases) {
+        const PropertyTable table = build_property_table(section, 100);
+        ASSERT_GT(table.size(), 100u) << name;
+        const PropertyRow& top = table.back();
+        for (const PropertyRow& row : table) {
+            const PropertyRow one = section_properties_at(section, row.wsel, nullptr,
+                                                          section.blocked_obstructions ? &*section.blocked_obstructions
+                                                                                       : nullptr);
+            EXPECT_EQ(row.wsel, one.wsel);
+            for (double PropertyRow::*column :
+                 {&PropertyRow::area, &PropertyRow::wetted_perimeter, &PropertyRow::top_width,
+                  &PropertyRow::conveyance, &PropertyRow::channel_area, &PropertyRow::effective_area,
+                  &PropertyRow::effective_channel_area}) {
+                EXPECT_NEAR(row.*column, one.*column, 1e-12 * std::abs(top.*column)) << name << " at " << row.wsel;
+                // Shallow rows keep their own relative precision too.
+                EXPECT_NEAR(row.*column, one.*column, 1e-11 * std::abs(one.*column)) << name << " at " << row.wsel;
+            }
+        }
+    }
+}
+
+// A station that is not a number spoils the measures of its pieces from the level at
+// which they get wet, as level by level.
+TEST(PropertyTable, SweptRowsKeepAStationThatIsNotANumber) {
+    CrossSection s = metric_section({0, 1, std::nan(""), 3, 4}, {3, 1, 2, 0, 3});
+    const PropertyTable table = build_property_table(s, 10);
+    for (const PropertyRow& row : table) {
+        const PropertyRow one = section_properties_at(s, row.wsel, nullptr, nullptr);
+        EXPECT_EQ(std::isnan(row.area), std::isnan(one.area)) << row.wsel;
+        if (!std::isnan(one.area)) {
+            EXPECT_DOUBLE_EQ(row.area, one.area) << row.wsel;
+        }
+    }
 }
 
 TEST(PropertyTable, UsSectionBuildsFromItsWorkingCopy) {
