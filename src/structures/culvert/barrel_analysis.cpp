@@ -292,7 +292,8 @@ double total_barrel_flow_at_headwater(const std::vector<CulvertSolveParams>& bar
 }
 
 CulvertBarrels& barrels_of(const CulvertSolveParams& params, BarrelWork& work) {
-    if (work && same_but_discharge(work->culvert, params)) return *work;
+    // A set kept by the plain path has no memos: the searches want them.
+    if (work && same_but_discharge(work->culvert, params) && !work->headwaters.slots.empty()) return *work;
     // A culvert of the same barrels at another tailwater or approach velocity keeps the
     // geometry its critical-depth searches met.
     BarrelMemo<DepthGeometry> depths;
@@ -308,7 +309,16 @@ BarrelResult analyze_barrels(const CulvertSolveParams& params, double q) {
 
 BarrelResult analyze_barrels(const CulvertSolveParams& params, BarrelWork& work, double q) {
     if (!barrels_one_by_one(params)) {
-        return solve_barrel(params, q);
+        // One plain barrel, prepared once for every discharge of the same culvert; it
+        // needs no memos, having no searches over its discharge.
+        if (!work || !same_but_discharge(work->culvert, params)) {
+            if (!work) work.emplace();
+            work->culvert = params;
+            work->barrels.assign(1, AnalysedBarrel{params, prepare_barrel(params), false, std::nullopt});
+            work->headwaters = {};
+            work->depths = {};
+        }
+        return solve_barrel(work->barrels.front().prepared, q);
     }
     CulvertBarrels& set = barrels_of(params, work);
 

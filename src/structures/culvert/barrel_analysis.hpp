@@ -39,9 +39,9 @@ struct CulvertBarrels {
 CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember,
                                BarrelMemo<DepthGeometry> depths = {});
 
-// The barrels one culvert solution prepares, on first need (one plain barrel never
-// needs them), for all its barrel analyses and its road split. Solutions of the same
-// culvert at other discharges keep using them: no barrel depends on the discharge.
+// The barrels one culvert solution prepares, on first need, for all its barrel
+// analyses and its road split (one plain barrel alone, without memos). Solutions of the
+// same culvert at other discharges keep using them: no barrel depends on the discharge.
 // barrels_of prepares them again for a culvert that differs in anything else, keeping
 // the depth memo where only the tailwater, velocities, losses or road differ.
 using BarrelWork = std::optional<CulvertBarrels>;
