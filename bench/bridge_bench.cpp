@@ -3,6 +3,7 @@
 // high-flow methods.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "api.hpp"
@@ -79,5 +80,32 @@ void BM_BridgeRatingCurveJson(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 20);
 }
 BENCHMARK(BM_BridgeRatingCurveJson)->Unit(benchmark::kMicrosecond);
+
+// A surveyed face of `points` points: the 30 m channel of piered_bridge between
+// floodplains that rise 1 in 50 to 120 m on each side, with a ripple on the ground.
+velmora::geometry::CrossSection surveyed_face(int points, double bed) {
+    velmora::geometry::CrossSection s;
+    s.unit_system = velmora::geometry::UnitSystem::Metric;
+    for (int i = 0; i < points; ++i) {
+        const double x = -120.0 + 270.0 * i / (points - 1);
+        const double out = x < 0.0 ? -x : (x > 30.0 ? x - 30.0 : 0.0);
+        s.x.push_back(x);
+        s.y.push_back(bed + (out > 0.0 ? 4.0 + out / 50.0 : 0.0) + 0.02 * std::sin(3.0 * x));
+    }
+    s.n_stations = {-120.0, 0.0, 30.0};
+    s.n_values = {0.06, 0.035, 0.06};
+    return s;
+}
+
+// One discharge through the bridge with two surveyed faces of 10,000 points each: the
+// faces' property tables dominate.
+void BM_BridgeSurveyedFaces(benchmark::State& state) {
+    BridgeRatingCurveInputs in = piered_bridge(0, 0);
+    in.q_values = {150.0};
+    in.params.xs_up = surveyed_face(static_cast<int>(state.range(0)), 0.1);
+    in.params.xs_down = surveyed_face(static_cast<int>(state.range(0)), 0.0);
+    for (auto _ : state) benchmark::DoNotOptimize(velmora::bridge::compute_bridge_rating_curve(in));
+}
+BENCHMARK(BM_BridgeSurveyedFaces)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

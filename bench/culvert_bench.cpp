@@ -1,9 +1,12 @@
 // Culvert rating-curve points per second: three barrels under a road weir, alike and
-// of different sizes.
+// of different sizes; one box barrel for 100,000 discharges from JSON text to JSON text.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
+#include "api.hpp"
+#include "json/number_format.hpp"
 #include "structures/culvert/rating_curve.hpp"
 
 namespace {
@@ -56,5 +59,31 @@ void BM_CulvertRatingCurveThreeDifferentBarrels(benchmark::State& state) {
     run_rating_curve(state, three_different_boxes());
 }
 BENCHMARK(BM_CulvertRatingCurveThreeDifferentBarrels)->Unit(benchmark::kMillisecond);
+
+// The same three different boxes for 40 discharges from 10 to 400 cfs.
+void BM_CulvertRatingCurveThreeDifferentBarrels40(benchmark::State& state) {
+    CulvertRatingCurveInputs in = three_different_boxes();
+    in.q_values.clear();
+    for (int i = 1; i <= 40; ++i) in.q_values.push_back(10.0 * i);
+    run_rating_curve(state, in);
+}
+BENCHMARK(BM_CulvertRatingCurveThreeDifferentBarrels40)->Unit(benchmark::kMillisecond);
+
+// One 6 ft x 4 ft box without a road, 100,000 discharges from 1 to 5,000 cfs, as the
+// module runs it: reading, the curve and writing.
+void BM_CulvertRatingCurveOneBoxJson(benchmark::State& state) {
+    std::string text = R"({"shape_type": 1, "span": 6.0, "rise": 4.0, "roughness_n": 0.013, "length": 100.0,)"
+                       R"( "entrance_loss_coeff": 0.5, "exit_loss_coeff": 1.0, "z_up": 100.5, "z_down": 100.0,)"
+                       R"( "tw_wsel": 102.0, "units": "USCustomary", "q_values": [)";
+    constexpr int count = 100000;
+    for (int i = 0; i < count; ++i) {
+        if (i) text += ',';
+        velmora::json::append_number(text, 1.0 + 0.05 * i);
+    }
+    text += "]}";
+    for (auto _ : state) benchmark::DoNotOptimize(velmora::compute_culvert_rating_curve_json(text));
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_CulvertRatingCurveOneBoxJson)->Unit(benchmark::kMillisecond);
 
 }  // namespace

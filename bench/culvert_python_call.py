@@ -34,10 +34,10 @@ def time_call(document: dict, count: int) -> float:
 def main() -> None:
     seconds = time_call(BOX, 10_000)
     print(f"one box barrel, 10,000 discharges: {seconds * 1e3:.1f} ms ({10_000 / seconds:,.0f} points/s)")
-    # Several barrels share one headwater found by nested bisections: far slower.
+    # Several barrels share one headwater found by nested searches: far slower.
     three = dict(BOX, num_barrels=3, crest_elev=110.0, weir_length=60.0)
     seconds = time_call(three, 200)
-    print(f"three barrels and a road weir, 200 discharges: {seconds:.2f} s ({200 / seconds:,.0f} points/s)")
+    print(f"three barrels and a road weir, 200 discharges: {seconds * 1e3:.1f} ms ({200 / seconds:,.0f} points/s)")
 
 
 if __name__ == "__main__":

@@ -69,4 +69,28 @@ void BM_LookupProperties(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupProperties);
 
+// One section of `points` points over the same 300 m as natural_section: the table's
+// cost per point should not grow with the points (100 slices).
+void BM_BuildPropertyTablePoints(benchmark::State& state) {
+    const auto points = static_cast<std::size_t>(state.range(0));
+    CrossSection s;
+    s.unit_system = velmora::geometry::UnitSystem::Metric;
+    std::vector<bool> overbank(points);
+    for (std::size_t i = 0; i < points; ++i) {
+        const double x = 300.0 * static_cast<double>(i) / static_cast<double>(points - 1);
+        const double from_centre = std::abs(x - 150.0);
+        const double bed = from_centre < 20.0 ? from_centre * from_centre / 200.0 : 2.0 + (from_centre - 20.0) / 40.0;
+        s.x.push_back(x);
+        s.y.push_back(100.0 + bed + 0.05 * std::sin(x));
+        overbank[i] = from_centre >= 20.0;
+    }
+    s.is_overbank = overbank;
+    s.n_stations = {0.0, 130.0, 170.0};
+    s.n_values = {0.06, 0.03, 0.07};
+    for (auto _ : state) benchmark::DoNotOptimize(velmora::geometry::build_property_table(s, 100));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points));
+    state.SetLabel("items = points");
+}
+BENCHMARK(BM_BuildPropertyTablePoints)->RangeMultiplier(2)->Range(1250, 20000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -181,4 +181,36 @@ void BM_SteadyStage4Writing(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyStage4Writing)->Unit(benchmark::kMicrosecond);
 
+// One surveyed section of 4,000 points with 1,000 roughness zones, alone in its reach:
+// the cost is its property table. The ground is rough (half a metre of scatter on a
+// 4 m deep valley), so that many pieces are crossed by the water line at every level.
+void BM_SteadyManyRoughnessZones(benchmark::State& state) {
+    constexpr int points = 4000;
+    constexpr int zones = 1000;
+    std::vector<double> x, y, n_stations, n_values;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < points; ++i) {
+        const double xi = 0.1 * i;
+        seed = seed * 1664525u + 1013904223u;
+        const double scatter = 0.5 * (static_cast<double>(seed >> 8) / 16777216.0 - 0.5);
+        x.push_back(xi);
+        y.push_back(10.0 + 4.0 * (xi - 200.0) * (xi - 200.0) / 40000.0 + scatter);
+    }
+    for (int k = 0; k < zones; ++k) {
+        n_stations.push_back(0.4 * k);
+        n_values.push_back(0.03 + 0.00002 * k);
+    }
+    std::string doc = "{\"flow_rate\":60.0,\"regime\":0,\"cross_sections\":[{\"station\":100,";
+    append_list(doc, "x", x);
+    doc += ',';
+    append_list(doc, "y", y);
+    doc += ',';
+    append_list(doc, "n_stations", n_stations);
+    doc += ',';
+    append_list(doc, "n_values", n_values);
+    doc += ",\"unit_system\":\"Metric\"}],\"downstream_bc_type\":2,\"downstream_bc_slope\":0.0005}";
+    for (auto _ : state) benchmark::DoNotOptimize(solve_steady_json(doc));
+}
+BENCHMARK(BM_SteadyManyRoughnessZones)->Unit(benchmark::kMillisecond);
+
 }  // namespace
