@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -34,47 +35,65 @@ Block2 difference(const Block2& a, const Block2& b) {
 
 Vector2 difference(const Vector2& a, const Vector2& b) { return {a[0] - b[0], a[1] - b[1]}; }
 
-BlockSolveResult failed(BlockSolveStatus status, std::size_t node = 0) {
-    BlockSolveResult r;
-    r.status = status;
-    r.pivot_node = node;
-    return r;
+}  // namespace
+
+void begin_block_solve(std::size_t n, BlockSolveWork& work) {
+    work.c_mod.resize(n);
+    work.x.resize(n);
+    work.status = BlockSolveStatus::Solved;
+    work.pivot_node = 0;
 }
 
-}  // namespace
+// Forward elimination leaves the system upper block-bidiagonal with identity pivots:
+// x_i + C'_i x_(i+1) = y_i (C'_(n-1) is never needed), y_i kept in `work.x`.
+void eliminate_block_row(const BlockSystem& sys, std::size_t i, BlockSolveWork& work) {
+    if (work.status != BlockSolveStatus::Solved) return;
+    std::vector<Block2>& c_mod = work.c_mod;
+    std::vector<Vector2>& y = work.x;
+    const std::size_t n = y.size();
+    std::optional<Block2> pivot_inverse;
+    if (i == 0) {
+        pivot_inverse = inverse(sys.diag[0]);
+    } else {
+        pivot_inverse = inverse(difference(sys.diag[i], product(sys.lower[i], c_mod[i - 1])));
+    }
+    if (!pivot_inverse) {
+        work.status = BlockSolveStatus::SingularPivot;
+        work.pivot_node = i;
+        return;
+    }
+    if (i + 1 < n) c_mod[i] = product(*pivot_inverse, sys.upper[i]);
+    y[i] = product(*pivot_inverse, i == 0 ? sys.rhs[0] : difference(sys.rhs[i], product(sys.lower[i], y[i - 1])));
+}
+
+void back_substitute(BlockSolveWork& work) {
+    if (work.status != BlockSolveStatus::Solved) return;
+    // In place: x_(n-1) = y_(n-1), and each x_i replaces y_i once x_(i+1) has replaced
+    // y_(i+1).
+    std::vector<Vector2>& y = work.x;
+    for (std::size_t i = y.size(); i-- > 1;) y[i - 1] = difference(y[i - 1], product(work.c_mod[i - 1], y[i]));
+}
+
+BlockSolveStatus solve_block_tridiagonal(const BlockSystem& sys, BlockSolveWork& work) {
+    const std::size_t n = sys.diag.size();
+    if (n > 0 && (sys.lower.size() != n || sys.upper.size() != n || sys.rhs.size() != n)) {
+        work.status = BlockSolveStatus::LengthMismatch;
+        work.pivot_node = 0;
+        return work.status;
+    }
+    begin_block_solve(n, work);
+    for (std::size_t i = 0; i < n; ++i) eliminate_block_row(sys, i, work);
+    back_substitute(work);
+    return work.status;
+}
 
 BlockSolveResult solve_block_tridiagonal(const std::vector<Block2>& lower, const std::vector<Block2>& diag,
                                          const std::vector<Block2>& upper, const std::vector<Vector2>& rhs) {
-    const std::size_t n = diag.size();
-    if (n == 0) return {};
-    if (lower.size() != n || upper.size() != n || rhs.size() != n) {
-        return failed(BlockSolveStatus::LengthMismatch);
-    }
-
-    // Forward elimination leaves the system upper block-bidiagonal with identity
-    // pivots: x_i + C'_i x_(i+1) = y_i. C'_(n-1) stays zero.
-    std::vector<Block2> c_mod(n, Block2{});
-    std::vector<Vector2> y(n);
-
-    const std::optional<Block2> b0_inv = inverse(diag[0]);
-    if (!b0_inv) return failed(BlockSolveStatus::SingularPivot, 0);
-    c_mod[0] = product(*b0_inv, upper[0]);
-    y[0] = product(*b0_inv, rhs[0]);
-
-    for (std::size_t i = 1; i < n; ++i) {
-        const Block2 m = difference(diag[i], product(lower[i], c_mod[i - 1]));
-        const std::optional<Block2> m_inv = inverse(m);
-        if (!m_inv) return failed(BlockSolveStatus::SingularPivot, i);
-        if (i < n - 1) c_mod[i] = product(*m_inv, upper[i]);
-        y[i] = product(*m_inv, difference(rhs[i], product(lower[i], y[i - 1])));
-    }
-
+    BlockSolveWork work;
     BlockSolveResult result;
-    result.x.resize(n);
-    result.x[n - 1] = y[n - 1];
-    for (std::size_t i = n - 1; i-- > 0;) {
-        result.x[i] = difference(y[i], product(c_mod[i], result.x[i + 1]));
-    }
+    result.status = solve_block_tridiagonal(BlockSystem{lower, diag, upper, rhs}, work);
+    result.pivot_node = work.pivot_node;
+    if (result.solved()) result.x = std::move(work.x);
     return result;
 }
 

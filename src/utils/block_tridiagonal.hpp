@@ -36,4 +36,35 @@ struct BlockSolveResult {
 BlockSolveResult solve_block_tridiagonal(const std::vector<Block2>& lower, const std::vector<Block2>& diag,
                                          const std::vector<Block2>& upper, const std::vector<Vector2>& rhs);
 
+// The four lists of a system, as solve_block_tridiagonal takes them.
+struct BlockSystem {
+    std::vector<Block2> lower;
+    std::vector<Block2> diag;
+    std::vector<Block2> upper;
+    std::vector<Vector2> rhs;
+};
+
+// The storage of one solve, kept by a caller that solves a system of the same size
+// step after step, so that no solve after the first allocates.
+struct BlockSolveWork {
+    std::vector<Block2> c_mod;  // the modified upper blocks C'_i
+    std::vector<Vector2> x;     // the modified right-hand sides y_i, then the solution
+    BlockSolveStatus status = BlockSolveStatus::Solved;  // of the rows eliminated so far
+    std::size_t pivot_node = 0;  // node of the singular pivot (SingularPivot only)
+};
+
+// The same solve, with the same arithmetic, into `work`: when solved, `work.x` holds
+// one vector per node.
+BlockSolveStatus solve_block_tridiagonal(const BlockSystem& sys, BlockSolveWork& work);
+
+// The same solve in its parts, for a caller that completes the block rows in order:
+// the forward elimination of row i reads rows 0 .. i only, so it may follow the
+// completion of each row at once. begin_block_solve sizes `work` for n nodes, then
+// eliminate_block_row runs for i = 0 .. n - 1 in order (a row after a singular pivot
+// does nothing), then back_substitute (nothing unless every row was eliminated).
+// The lists must hold one entry per node.
+void begin_block_solve(std::size_t n, BlockSolveWork& work);
+void eliminate_block_row(const BlockSystem& sys, std::size_t i, BlockSolveWork& work);
+void back_substitute(BlockSolveWork& work);
+
 }  // namespace velmora

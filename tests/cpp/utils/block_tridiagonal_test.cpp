@@ -261,6 +261,44 @@ TEST(BlockTridiagonal, SingularPivotMetDuringElimination) {
     EXPECT_EQ(r.pivot_node, 2u);
 }
 
+// One work serves systems of any size in turn, and a caller that eliminates row by
+// row gets the whole solve's answer to the bit.
+TEST(BlockTridiagonal, KeptWorkAndRowByRowEliminationGiveTheSameBits) {
+    const System large = random_dominant_system(50, 31);
+    const System small = random_dominant_system(3, 32);
+    BlockSolveWork work;
+    for (const System* s : {&large, &small, &large}) {
+        const BlockSolveResult fresh = solve(*s);
+        const BlockSystem sys{s->lower, s->diag, s->upper, s->rhs};
+        ASSERT_EQ(solve_block_tridiagonal(sys, work), BlockSolveStatus::Solved);
+        EXPECT_EQ(work.x, fresh.x);
+
+        BlockSolveWork by_rows;
+        begin_block_solve(sys.diag.size(), by_rows);
+        for (std::size_t i = 0; i < sys.diag.size(); ++i) eliminate_block_row(sys, i, by_rows);
+        back_substitute(by_rows);
+        EXPECT_EQ(by_rows.status, BlockSolveStatus::Solved);
+        EXPECT_EQ(by_rows.x, fresh.x);
+    }
+}
+
+// Row by row, the first singular pivot is reported, and later rows and the back
+// substitution leave the work as that pivot left it.
+TEST(BlockTridiagonal, RowByRowEliminationStopsAtTheFirstSingularPivot) {
+    const BlockSystem sys{{zero, identity, identity},
+                          {identity, identity, {4, 0, 0, 4}},
+                          {identity, identity, zero},
+                          {{1, 2}, {3, 4}, {5, 6}}};
+    BlockSolveWork work;
+    begin_block_solve(3, work);
+    for (std::size_t i = 0; i < 3; ++i) eliminate_block_row(sys, i, work);
+    const std::vector<Vector2> left = work.x;
+    back_substitute(work);
+    EXPECT_EQ(work.status, BlockSolveStatus::SingularPivot);
+    EXPECT_EQ(work.pivot_node, 1u);
+    EXPECT_EQ(work.x, left);
+}
+
 TEST(BlockTridiagonal, NanDeterminantIsNotSingular) {
     const BlockSolveResult r = solve({{zero, zero}, {{nan, 0, 0, 1}, identity}, {zero, zero}, {{1, 1}, {2, 3}}});
     ASSERT_TRUE(r.solved());
