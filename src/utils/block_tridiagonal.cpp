@@ -6,64 +6,14 @@
 #include <utility>
 
 namespace velmora {
-namespace {
 
-// Below this determinant magnitude a pivot block is taken as singular: its inverse
-// would turn round-off into the answer. A NaN determinant fails the comparison and
-// is inverted all the same.
-constexpr double singular_determinant = 1e-12;
-
-std::optional<Block2> inverse(const Block2& a) {
-    const double det = a[0] * a[3] - a[1] * a[2];
-    if (std::fabs(det) < singular_determinant) return std::nullopt;
-    const double r = 1.0 / det;
-    return Block2{a[3] * r, -a[1] * r, -a[2] * r, a[0] * r};
-}
-
-Block2 product(const Block2& a, const Block2& b) {
-    return {a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3],
-            a[2] * b[0] + a[3] * b[2], a[2] * b[1] + a[3] * b[3]};
-}
-
-Vector2 product(const Block2& a, const Vector2& v) {
-    return {a[0] * v[0] + a[1] * v[1], a[2] * v[0] + a[3] * v[1]};
-}
-
-Block2 difference(const Block2& a, const Block2& b) {
-    return {a[0] - b[0], a[1] - b[1], a[2] - b[2], a[3] - b[3]};
-}
-
-Vector2 difference(const Vector2& a, const Vector2& b) { return {a[0] - b[0], a[1] - b[1]}; }
-
-}  // namespace
+using namespace block_algebra;
 
 void begin_block_solve(std::size_t n, BlockSolveWork& work) {
     work.c_mod.resize(n);
     work.x.resize(n);
     work.status = BlockSolveStatus::Solved;
     work.pivot_node = 0;
-}
-
-// Forward elimination leaves the system upper block-bidiagonal with identity pivots:
-// x_i + C'_i x_(i+1) = y_i (C'_(n-1) is never needed), y_i kept in `work.x`.
-void eliminate_block_row(const BlockSystem& sys, std::size_t i, BlockSolveWork& work) {
-    if (work.status != BlockSolveStatus::Solved) return;
-    std::vector<Block2>& c_mod = work.c_mod;
-    std::vector<Vector2>& y = work.x;
-    const std::size_t n = y.size();
-    std::optional<Block2> pivot_inverse;
-    if (i == 0) {
-        pivot_inverse = inverse(sys.diag[0]);
-    } else {
-        pivot_inverse = inverse(difference(sys.diag[i], product(sys.lower[i], c_mod[i - 1])));
-    }
-    if (!pivot_inverse) {
-        work.status = BlockSolveStatus::SingularPivot;
-        work.pivot_node = i;
-        return;
-    }
-    if (i + 1 < n) c_mod[i] = product(*pivot_inverse, sys.upper[i]);
-    y[i] = product(*pivot_inverse, i == 0 ? sys.rhs[0] : difference(sys.rhs[i], product(sys.lower[i], y[i - 1])));
 }
 
 void back_substitute(BlockSolveWork& work) {
@@ -89,6 +39,8 @@ BlockSolveStatus solve_block_tridiagonal(const BlockSystem& sys, BlockSolveWork&
 
 BlockSolveResult solve_block_tridiagonal(const std::vector<Block2>& lower, const std::vector<Block2>& diag,
                                          const std::vector<Block2>& upper, const std::vector<Vector2>& rhs) {
+    // A copy of the lists, for callers that hold them apart; the time step keeps its
+    // system as one BlockSystem.
     BlockSolveWork work;
     BlockSolveResult result;
     result.status = solve_block_tridiagonal(BlockSystem{lower, diag, upper, rhs}, work);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -64,7 +66,62 @@ BlockSolveStatus solve_block_tridiagonal(const BlockSystem& sys, BlockSolveWork&
 // does nothing), then back_substitute (nothing unless every row was eliminated).
 // The lists must hold one entry per node.
 void begin_block_solve(std::size_t n, BlockSolveWork& work);
-void eliminate_block_row(const BlockSystem& sys, std::size_t i, BlockSolveWork& work);
 void back_substitute(BlockSolveWork& work);
+
+// The 2×2 arithmetic of the solve, inline so that a caller that eliminates row by row
+// keeps each row's work in registers.
+namespace block_algebra {
+
+// Below this determinant magnitude a pivot block is taken as singular: its inverse
+// would turn round-off into the answer. A NaN determinant fails the comparison and
+// is inverted all the same.
+constexpr double singular_determinant = 1e-12;
+
+inline std::optional<Block2> inverse(const Block2& a) {
+    const double det = a[0] * a[3] - a[1] * a[2];
+    if (std::fabs(det) < singular_determinant) return std::nullopt;
+    const double r = 1.0 / det;
+    return Block2{a[3] * r, -a[1] * r, -a[2] * r, a[0] * r};
+}
+
+inline Block2 product(const Block2& a, const Block2& b) {
+    return {a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3],
+            a[2] * b[0] + a[3] * b[2], a[2] * b[1] + a[3] * b[3]};
+}
+
+inline Vector2 product(const Block2& a, const Vector2& v) {
+    return {a[0] * v[0] + a[1] * v[1], a[2] * v[0] + a[3] * v[1]};
+}
+
+inline Block2 difference(const Block2& a, const Block2& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2], a[3] - b[3]};
+}
+
+inline Vector2 difference(const Vector2& a, const Vector2& b) { return {a[0] - b[0], a[1] - b[1]}; }
+
+}  // namespace block_algebra
+
+// Forward elimination leaves the system upper block-bidiagonal with identity pivots:
+// x_i + C'_i x_(i+1) = y_i (C'_(n-1) is never needed), y_i kept in `work.x`.
+[[gnu::always_inline]] inline void eliminate_block_row(const BlockSystem& sys, std::size_t i, BlockSolveWork& work) {
+    using namespace block_algebra;
+    if (work.status != BlockSolveStatus::Solved) return;
+    std::vector<Block2>& c_mod = work.c_mod;
+    std::vector<Vector2>& y = work.x;
+    const std::size_t n = y.size();
+    std::optional<Block2> pivot_inverse;
+    if (i == 0) {
+        pivot_inverse = inverse(sys.diag[0]);
+    } else {
+        pivot_inverse = inverse(difference(sys.diag[i], product(sys.lower[i], c_mod[i - 1])));
+    }
+    if (!pivot_inverse) {
+        work.status = BlockSolveStatus::SingularPivot;
+        work.pivot_node = i;
+        return;
+    }
+    if (i + 1 < n) c_mod[i] = product(*pivot_inverse, sys.upper[i]);
+    y[i] = product(*pivot_inverse, i == 0 ? sys.rhs[0] : difference(sys.rhs[i], product(sys.lower[i], y[i - 1])));
+}
 
 }  // namespace velmora

@@ -40,7 +40,7 @@ PreparedRun prepare_run(const inputs::UnsteadyInputs& inputs) {
     const CourantEstimate courant = estimate_courant(grid.nodes, state, run.dt);
     BoundarySeries boundaries = boundary_series(inputs, run.units);
     apply_start_guards(grid.nodes, state);
-    SectionLookup lookup{std::move(section_order), grid.section_nodes};
+    SectionLookup lookup{std::move(section_order), grid.section_nodes, run.units};
     return {run,     std::move(lookup), std::move(grid),      std::move(state), std::move(coupling),
             std::move(work), courant, std::move(boundaries)};
 }
@@ -50,7 +50,10 @@ UnsteadyResult run_time_steps(PreparedRun& p, const LineSink& diagnostics) {
     open_structure_series(result, p.grid);
     const reach::NodeList& nodes = p.grid.nodes;
     GridState& state = p.state;
-    TableHints hints(nodes.size(), 0);
+    // Sized once: no step allocates its system, its solve or its row of section values.
+    StepWork work = step_work(nodes);
+    std::vector<SectionState> row;
+    row.reserve(p.sections.section_order.size());
     for (std::size_t s = 0; s < p.run.num_steps; ++s) {
         const StepInputs step{checked_at(p.boundaries.upstream_q, s),
                               downstream_target(nodes, checked_at(p.boundaries.downstream_wsel, s)),
@@ -58,11 +61,11 @@ UnsteadyResult run_time_steps(PreparedRun& p, const LineSink& diagnostics) {
                               p.run.theta,
                               p.run.scheme.coeff_contraction,
                               p.run.scheme.coeff_expansion};
-        if (advance_with_structures(nodes, state, step, hints, p.coupling, p.coupling_work)) {
+        if (advance_with_structures(nodes, state, step, p.coupling, work, p.coupling_work)) {
             append_structure_rows(result, couple_structures(p.coupling, nodes, state, p.coupling_work));
-            apply_step_guards(nodes, state, step.upstream_q, step.downstream_wsel, hints);
+            apply_step_guards(nodes, state, step.upstream_q, step.downstream_wsel, work.levels);
         }
-        append_section_rows(result, nodes, state, p.sections, p.run.units, hints);
+        append_section_rows(result, nodes, state, p.sections, work.levels, row);
         print_step_lines(s, state, diagnostics);
     }
     result.max_courant = p.courant.max_courant;

@@ -14,8 +14,7 @@ constexpr double min_cap_fraction = 0.1;   // the cap never falls below a tenth
 
 }  // namespace
 
-double discharge_cap(const reach::ReachNode& node, double wsel, std::size_t& hint) {
-    const double area = geometry::lookup_column_near(node.table, wsel, &geometry::PropertyRow::area, hint);
+double discharge_cap(const reach::ReachNode& node, double wsel, double area) {
     const double a = max_ignoring_nan(area, dry_area);
     const double depth = max_ignoring_nan(wsel - node.bed, 0.0);
     const double f = max_ignoring_nan(min_ignoring_nan(depth / full_cap_depth, 1.0), min_cap_fraction);
@@ -29,14 +28,13 @@ void apply_start_guards(const reach::NodeList& nodes, GridState& state) {
         double& q = checked_at(state.q, i);
         const double floor = node.bed + wetting_floor;
         if (wsel < floor) wsel = floor;  // a NaN water surface stays NaN
-        std::size_t hint = 0;
-        const double cap = discharge_cap(node, wsel, hint);
+        const double cap = discharge_cap(node, wsel, geometry::lookup_properties(node.table, wsel).area);
         q = clamp_keeping_nan(q, -cap, cap);
     }
 }
 
 void apply_step_guards(const reach::NodeList& nodes, GridState& state, double upstream_q, double downstream_wsel,
-                       TableHints& hints) {
+                       NodeLevels& levels) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const reach::ReachNode& node = nodes[i];
         double& wsel = checked_at(state.wsel, i);
@@ -45,7 +43,7 @@ void apply_step_guards(const reach::NodeList& nodes, GridState& state, double up
         if (i == 0) {
             q = upstream_q;
         } else {
-            const double cap = discharge_cap(node, wsel, checked_at(hints, i));
+            const double cap = discharge_cap(node, wsel, level_at(node, wsel, checked_at(levels, i)).area);
             q = clamp_keeping_nan(q, -cap, cap);
         }
     }

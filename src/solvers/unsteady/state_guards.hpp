@@ -4,7 +4,7 @@
 
 #include "solvers/reach/node_list.hpp"
 #include "solvers/unsteady/grid_state.hpp"
-#include "solvers/unsteady/table_hints.hpp"
+#include "solvers/unsteady/node_levels.hpp"
 
 namespace velmora::unsteady {
 
@@ -18,12 +18,14 @@ void apply_start_guards(const reach::NodeList& nodes, GridState& state);
 
 // Step form: a water surface below bed + 0.05 m, or NaN, becomes bed + 0.05 m;
 // node 0 takes `upstream_q`, every other discharge is clamped to its cap; the last
-// node finally takes `downstream_wsel`.
+// node finally takes `downstream_wsel`. `levels` (one per node) keep the rows the caps
+// read for the result row and the next step.
 void apply_step_guards(const reach::NodeList& nodes, GridState& state, double upstream_q, double downstream_wsel,
-                       TableHints& hints);
+                       NodeLevels& levels);
 
-// The largest discharge a node may carry at water surface `wsel`: 15 m/s over its area,
-// scaled down in water shallower than 0.1 m (to no less than a tenth).
-double discharge_cap(const reach::ReachNode& node, double wsel, std::size_t& hint);
+// The largest discharge a node may carry at water surface `wsel`, where its table gives
+// `area`: 15 m/s over that area, scaled down in water shallower than 0.1 m (to no less
+// than a tenth).
+double discharge_cap(const reach::ReachNode& node, double wsel, double area);
 
 }  // namespace velmora::unsteady

@@ -36,35 +36,37 @@ bool structures_agree(const CouplingPlan& plan, const reach::NodeList& nodes, co
 
 }  // namespace
 
-std::vector<StructureRow> structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, const GridState& state,
-                                        CouplingWork& work) {
-    std::vector<StructureRow> rows;
-    rows.reserve(plan.governing.size());
+void structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, const GridState& state, CouplingWork& work,
+                    std::vector<StructureRow>& rows) {
+    rows.clear();
     for (const StructureEvent& ev : plan.governing) {
         const LinearisedHeadwater l = linearised_headwater(plan, ev, nodes, state, work);
         if (!std::isfinite(l.headwater) || !std::isfinite(l.dh_dq) || !std::isfinite(l.dh_dtw)) continue;
         rows.push_back({ev.node, l.headwater, checked_at(state.q, ev.node), checked_at(state.wsel, ev.node + 1),
                         l.dh_dq, l.dh_dtw});
     }
-    return rows;
 }
 
 bool advance_with_structures(const reach::NodeList& nodes, GridState& state, const StepInputs& step,
-                             TableHints& hints, const CouplingPlan& plan, CouplingWork& work) {
-    if (plan.governing.empty()) return advance_state(nodes, state, step, hints);
+                             const CouplingPlan& plan, StepWork& step_work, CouplingWork& coupling_work) {
+    if (plan.governing.empty()) return advance_state(nodes, state, step, step_work);
     if (nodes.size() < 2) return false;
-    const std::optional<StepSystem> channel = assemble_step_system(nodes, state, step, hints);
-    if (!channel) return false;
-    const GridState start = state;
-    std::vector<StructureRow> rows = structure_rows(plan, nodes, state, work);
+    if (!assemble_step_system(nodes, state, step, step_work)) return false;
+    // Each solve starts from the channel's system (the assembly's own elimination of
+    // its rows serves none of them: the structure rows change them); copies between
+    // systems of one size reuse their storage.
+    step_work.channel = step_work.sys;
+    step_work.start = state;
+    std::vector<StructureRow>& rows = step_work.structure_rows;
+    structure_rows(plan, nodes, state, coupling_work, rows);
     for (int solve = 1;; ++solve) {
         // A structure that gives no row this time keeps its cell's momentum row.
-        StepSystem sys = *channel;
-        set_structure_rows(sys, rows, start);
+        if (solve > 1) step_work.sys = step_work.channel;
+        set_structure_rows(step_work.sys, rows, step_work.start);
         // A later solve that fails keeps the state the one before it reached.
-        if (!solve_and_apply(sys, start, step, state)) return solve > 1;
-        if (solve == max_structure_solves || structures_agree(plan, nodes, state, work)) return true;
-        rows = structure_rows(plan, nodes, state, work);
+        if (!solve_and_apply(step_work.sys, step_work.start, step, state, step_work.solve)) return solve > 1;
+        if (solve == max_structure_solves || structures_agree(plan, nodes, state, coupling_work)) return true;
+        structure_rows(plan, nodes, state, coupling_work, rows);
     }
 }
 

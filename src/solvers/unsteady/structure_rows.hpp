@@ -9,16 +9,16 @@
 #include "solvers/reach/node_list.hpp"
 #include "solvers/unsteady/coupling.hpp"
 #include "solvers/unsteady/grid_state.hpp"
-#include "solvers/unsteady/table_hints.hpp"
 #include "solvers/unsteady/time_step.hpp"
 
 namespace velmora::unsteady {
 
 // The relation of each governing structure of the plan, linearised about the grid
-// state. A structure whose headwater or slopes are not finite numbers gives no row:
-// its cell keeps the channel's momentum equation, and the coupling alone sets it.
-std::vector<StructureRow> structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, const GridState& state,
-                                        CouplingWork& work);
+// state, into `rows` (its storage reused). A structure whose headwater or slopes are
+// not finite numbers gives no row: its cell keeps the channel's momentum equation,
+// and the coupling alone sets it.
+void structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, const GridState& state, CouplingWork& work,
+                    std::vector<StructureRow>& rows);
 
 // advance_state for a reach with structures. The continuity rows and every momentum
 // row of open channel stay linearised at the step's start state; only the structure
@@ -26,6 +26,6 @@ std::vector<StructureRow> structure_rows(const CouplingPlan& plan, const reach::
 // advance_state does. False, with the state unchanged, where advance_state would
 // skip the step; a later solve that fails leaves the state of the one before.
 bool advance_with_structures(const reach::NodeList& nodes, GridState& state, const StepInputs& step,
-                             TableHints& hints, const CouplingPlan& plan, CouplingWork& work);
+                             const CouplingPlan& plan, StepWork& step_work, CouplingWork& coupling_work);
 
 }  // namespace velmora::unsteady

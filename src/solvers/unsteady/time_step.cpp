@@ -17,8 +17,6 @@ constexpr double dry_top_width = 1e-6;      // m
 constexpr double min_conveyance = 1e-6;     // m³/s, per node
 constexpr double min_mean_conveyance = 0.01;  // m³/s, of the cell
 constexpr double still_celerity = 1e-6;     // m/s; below it the Froude number is 0
-// Half the elevation step of the central difference of conveyance.
-constexpr double conveyance_offset = 0.01;  // m
 // In shallower water the friction slope's water-surface derivative is left out: the
 // conveyance slope of a nearly dry table is too erratic to linearise.
 constexpr double friction_derivative_depth = 0.1;  // m
@@ -26,38 +24,47 @@ constexpr double friction_derivative_depth = 0.1;  // m
 constexpr double max_dh = 1.0;              // m
 constexpr double max_dq = 25.0;             // m³/s
 
-// What the cell equations read of one of its two nodes.
+// What the cell equations read of one of its two nodes. Node j + 1 is the downstream
+// node of cell j and the upstream node of cell j + 1: whatever both cells read of it
+// alone is formed here once, by the very operations each cell would apply.
 struct NodeTerms {
     double h = 0.0;        // water surface, m
     double q = 0.0;        // discharge, m³/s
     double a = 0.0;        // area with its floor, m²
     double t = 0.0;        // top width with its floor, m
-    double k = 0.0;        // conveyance
+    double k = 0.0;        // conveyance with its floor
     double dk = 0.0;       // conveyance slope dK/dh
     double v = 0.0;        // mean velocity, m/s
     double v2 = 0.0;       // its square
-    double sigma = 0.0;    // partial-inertia factor: the convective term fades to 0 at Froude 1
     double depth = 0.0;    // above the bed, m
+    // sigma is the partial-inertia factor: the convective term fades to 0 at Froude 1.
+    double storage = 0.0;          // T / (2 dt), of the continuity row
+    double th_sigma_t_v2 = 0.0;    // θ sigma T V², of the convective water-surface terms
+    double two_th_sigma_v = 0.0;   // 2 θ sigma V, of the convective discharge terms
+    double sigma_q2_per_a = 0.0;   // sigma Q² / A, the convective flux
 };
 
-NodeTerms node_terms(const reach::ReachNode& node, double wsel, double q, std::size_t& hint) {
+NodeTerms node_terms(const reach::ReachNode& node, double wsel, double q, const StepInputs& step,
+                     NodeLevel& level) {
+    const NodeLevel& at = level_with_slope(node, wsel, level);
     NodeTerms n;
     n.h = wsel;
     n.q = q;
-    constexpr auto conveyance = &geometry::PropertyRow::conveyance;
-    const double k_up = geometry::lookup_column_near(node.table, n.h + conveyance_offset, conveyance, hint);
-    const double k_down = geometry::lookup_column_near(node.table, n.h - conveyance_offset, conveyance, hint);
-    const geometry::PropertyRow row = geometry::lookup_properties_near(node.table, n.h, hint);
-    n.k = row.conveyance;
-    n.dk = (k_up - k_down) / (2.0 * conveyance_offset);
-    n.a = max_ignoring_nan(row.area, dry_area);
-    n.t = max_ignoring_nan(row.top_width, dry_top_width);
+    n.k = max_ignoring_nan(at.conveyance, min_conveyance);
+    n.dk = at.conveyance_slope;
+    n.a = max_ignoring_nan(at.area, dry_area);
+    n.t = max_ignoring_nan(at.top_width, dry_top_width);
     n.v = n.q / n.a;
     n.v2 = n.v * n.v;
     const double c = std::sqrt(gravity * n.a / n.t);
     const double froude = c > still_celerity ? std::abs(n.v) / c : 0.0;
-    n.sigma = froude < 1.0 ? max_ignoring_nan(1.0 - froude * froude, 0.0) : 0.0;
+    const double sigma = froude < 1.0 ? max_ignoring_nan(1.0 - froude * froude, 0.0) : 0.0;
     n.depth = max_ignoring_nan(n.h - node.bed, 0.0);
+    const double th = step.theta;
+    n.storage = n.t / (2.0 * step.dt);
+    n.th_sigma_t_v2 = th * sigma * n.t * n.v2;
+    n.two_th_sigma_v = 2.0 * th * sigma * n.v;
+    n.sigma_q2_per_a = sigma * (n.q * n.q) / n.a;
     return n;
 }
 
@@ -70,8 +77,7 @@ struct Friction {
 };
 
 Friction cell_friction(const NodeTerms& j, const NodeTerms& k) {
-    const double k_mean = max_ignoring_nan(
-        (max_ignoring_nan(j.k, min_conveyance) + max_ignoring_nan(k.k, min_conveyance)) * 0.5, min_mean_conveyance);
+    const double k_mean = max_ignoring_nan((j.k + k.k) * 0.5, min_mean_conveyance);
     const double q_mean = (j.q + k.q) * 0.5;
     const double k2 = k_mean * k_mean;
     const double k3 = k2 * k_mean;
@@ -92,9 +98,9 @@ void assemble_cell(StepSystem& sys, std::size_t j, const NodeTerms& nj, const No
     const double inv_two_dt = 1.0 / (2.0 * step.dt);
     Block2& bj = sys.diag[j];
     Block2& cj = sys.upper[j];
-    bj[2] = nj.t / (2.0 * step.dt);
+    bj[2] = nj.storage;
     bj[3] = -th / dx;
-    cj[2] = nk.t / (2.0 * step.dt);
+    cj[2] = nk.storage;
     cj[3] = th / dx;
     sys.rhs[j][1] = (nj.q - nk.q) / dx;
 
@@ -110,15 +116,21 @@ void assemble_cell(StepSystem& sys, std::size_t j, const NodeTerms& nj, const No
 
     Block2& ak = sys.lower[j + 1];
     Block2& bk = sys.diag[j + 1];
-    ak[0] = eddy * nj.t * nj.v2 / nj.a + th * nj.sigma * nj.t * nj.v2 / dx - gravity_term +
-            friction_term * f.dsf_dh_j;
-    ak[1] = -eddy * nj.v / nj.a + inv_two_dt - 2.0 * th * nj.sigma * nj.v / dx + friction_term * f.dsf_dq;
-    bk[0] = -eddy * nk.t * nk.v2 / nk.a + gravity_term - th * nk.sigma * nk.t * nk.v2 / dx +
-            friction_term * f.dsf_dh_k;
-    bk[1] = eddy * nk.v / nk.a + inv_two_dt + 2.0 * th * nk.sigma * nk.v / dx + friction_term * f.dsf_dq;
-    sys.rhs[j + 1][0] = gravity * a_mean * (nj.h - nk.h) / dx +
-                        (nj.sigma * (nj.q * nj.q) / nj.a - nk.sigma * (nk.q * nk.q) / nk.a) / dx -
+    ak[0] = eddy * nj.t * nj.v2 / nj.a + nj.th_sigma_t_v2 / dx - gravity_term + friction_term * f.dsf_dh_j;
+    ak[1] = -eddy * nj.v / nj.a + inv_two_dt - nj.two_th_sigma_v / dx + friction_term * f.dsf_dq;
+    bk[0] = -eddy * nk.t * nk.v2 / nk.a + gravity_term - nk.th_sigma_t_v2 / dx + friction_term * f.dsf_dh_k;
+    bk[1] = eddy * nk.v / nk.a + inv_two_dt + nk.two_th_sigma_v / dx + friction_term * f.dsf_dq;
+    sys.rhs[j + 1][0] = gravity * a_mean * (nj.h - nk.h) / dx + (nj.sigma_q2_per_a - nk.sigma_q2_per_a) / dx -
                         gravity * a_mean * f.sf - e * a_mean * std::abs(delta) / (2.0 * dx);
+}
+
+// Every block and right-hand side of `sys` sized for n nodes and zero. The entries no
+// equation writes stay zero from then on; a step writes every other one anew.
+void clear_system(StepSystem& sys, std::size_t n) {
+    sys.lower.assign(n, Block2{});
+    sys.diag.assign(n, Block2{});
+    sys.upper.assign(n, Block2{});
+    sys.rhs.assign(n, Vector2{});
 }
 
 }  // namespace
@@ -128,30 +140,55 @@ double downstream_target(const reach::NodeList& nodes, double downstream_wsel) {
     return max_ignoring_nan(nodes.back().bed + wetting_floor, downstream_wsel);
 }
 
-std::optional<StepSystem> assemble_step_system(const reach::NodeList& nodes, const GridState& state,
-                                               const StepInputs& step, TableHints& hints) {
+StepWork step_work(const reach::NodeList& nodes) {
     const std::size_t n = nodes.size();
-    StepSystem sys{std::vector<Block2>(n, Block2{}), std::vector<Block2>(n, Block2{}),
-                   std::vector<Block2>(n, Block2{}), std::vector<Vector2>(n, Vector2{})};
-    if (n == 0) return sys;
+    StepWork work;
+    for (std::size_t j = 0; j + 1 < n; ++j) {
+        const double dx = nodes[j].station - nodes[j + 1].station;
+        if (dx <= 0.0) work.cells_have_length = false;  // coincident or misordered nodes
+        work.cell_lengths.push_back(dx);
+    }
+    work.levels.resize(n);
+    clear_system(work.sys, n);
+    begin_block_solve(n, work.solve);
+    work.start.wsel.resize(n);
+    work.start.q.resize(n);
+    return work;
+}
+
+bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, const StepInputs& step,
+                          StepWork& work) {
+    const std::size_t n = nodes.size();
+    if (state.wsel.size() != n || state.q.size() != n || work.levels.size() != n || work.cell_lengths.size() + 1 < n) {
+        broken_invariant("the unsteady step's state or work does not hold one entry per grid node");
+    }
+    StepSystem& sys = work.sys;
+    if (sys.diag.size() != n) clear_system(sys, n);
+    begin_block_solve(n, work.solve);
+    if (n == 0) return true;
+    if (!work.cells_have_length) return false;
     // Boundaries: the discharge at node 0, the water surface at the last node.
     sys.diag[0][0] = 0.0;
     sys.diag[0][1] = 1.0;
-    sys.rhs[0][0] = step.upstream_q - checked_at(state.q, 0);
+    sys.rhs[0][0] = step.upstream_q - state.q[0];
     sys.diag[n - 1][2] = 1.0;
     sys.diag[n - 1][3] = 0.0;
-    sys.rhs[n - 1][1] = step.downstream_wsel - checked_at(state.wsel, n - 1);
+    sys.rhs[n - 1][1] = step.downstream_wsel - state.wsel[n - 1];
 
-    NodeTerms upstream = node_terms(nodes[0], checked_at(state.wsel, 0), checked_at(state.q, 0), checked_at(hints, 0));
-    for (std::size_t j = 0; j + 1 < n; ++j) {
-        const double dx = checked_at(nodes, j).station - checked_at(nodes, j + 1).station;
-        if (dx <= 0.0) return std::nullopt;  // coincident or misordered nodes
-        const NodeTerms downstream = node_terms(nodes[j + 1], checked_at(state.wsel, j + 1),
-                                                checked_at(state.q, j + 1), checked_at(hints, j + 1));
-        assemble_cell(sys, j, upstream, downstream, dx, step);
-        upstream = downstream;
+    // Each node's terms serve the cell above it and the cell below it: two are kept,
+    // the last node's and the one before.
+    NodeTerms terms[2];
+    for (std::size_t i = 0; i < n; ++i) {
+        terms[i % 2] = node_terms(nodes[i], state.wsel[i], state.q[i], step, work.levels[i]);
+        if (i == 0) continue;
+        const std::size_t j = i - 1;
+        assemble_cell(sys, j, terms[j % 2], terms[i % 2], work.cell_lengths[j], step);
+        // Block row j is complete: its continuity row came with this cell, its
+        // momentum row (or node 0's boundary) before it.
+        eliminate_block_row(sys, j, work.solve);
     }
-    return sys;
+    eliminate_block_row(sys, n - 1, work.solve);
+    return true;
 }
 
 void set_structure_rows(StepSystem& sys, const std::vector<StructureRow>& rows, const GridState& start) {
@@ -171,25 +208,36 @@ void set_structure_rows(StepSystem& sys, const std::vector<StructureRow>& rows, 
     }
 }
 
-bool solve_and_apply(const StepSystem& sys, const GridState& start, const StepInputs& step, GridState& state) {
-    const BlockSolveResult solved = solve_block_tridiagonal(sys.lower, sys.diag, sys.upper, sys.rhs);
-    if (!solved.solved()) return false;
-    for (std::size_t i = 0; i < sys.diag.size(); ++i) {
-        const Vector2& x = checked_at(solved.x, i);
-        checked_at(state.wsel, i) = checked_at(start.wsel, i) + clamp_keeping_nan(x[0], -max_dh, max_dh);
-        checked_at(state.q, i) = checked_at(start.q, i) + clamp_keeping_nan(x[1], -max_dq, max_dq);
+void apply_increments(const std::vector<Vector2>& x, const GridState& start, const StepInputs& step,
+                      GridState& state) {
+    const std::size_t n = x.size();
+    if (start.wsel.size() != n || start.q.size() != n || state.wsel.size() != n || state.q.size() != n || n == 0) {
+        broken_invariant("the unsteady step's increments and state do not hold one entry per grid node");
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        state.wsel[i] = start.wsel[i] + clamp_keeping_nan(x[i][0], -max_dh, max_dh);
+        state.q[i] = start.q[i] + clamp_keeping_nan(x[i][1], -max_dq, max_dq);
     }
     state.q.front() = step.upstream_q;
     state.wsel.back() = step.downstream_wsel;
+}
+
+bool solve_and_apply(const StepSystem& sys, const GridState& start, const StepInputs& step, GridState& state,
+                     BlockSolveWork& solve) {
+    if (solve_block_tridiagonal(sys, solve) != BlockSolveStatus::Solved) return false;
+    apply_increments(solve.x, start, step, state);
     return true;
 }
 
-bool advance_state(const reach::NodeList& nodes, GridState& state, const StepInputs& step, TableHints& hints) {
+bool advance_state(const reach::NodeList& nodes, GridState& state, const StepInputs& step, StepWork& work) {
     if (nodes.size() < 2) return false;
-    const std::optional<StepSystem> sys = assemble_step_system(nodes, state, step, hints);
-    if (!sys) return false;
-    const GridState start = state;
-    return solve_and_apply(*sys, start, step, state);
+    if (!assemble_step_system(nodes, state, step, work)) return false;
+    // The assembly eliminated the rows; a singular pivot skips the step.
+    back_substitute(work.solve);
+    if (work.solve.status != BlockSolveStatus::Solved) return false;
+    work.start = state;
+    apply_increments(work.solve.x, work.start, step, state);
+    return true;
 }
 
 }  // namespace velmora::unsteady

@@ -3,12 +3,11 @@
 // block-tridiagonal system, limited, with the boundary values imposed.
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "solvers/reach/node_list.hpp"
 #include "solvers/unsteady/grid_state.hpp"
-#include "solvers/unsteady/table_hints.hpp"
+#include "solvers/unsteady/node_levels.hpp"
 #include "utils/block_tridiagonal.hpp"
 
 namespace velmora::unsteady {
@@ -28,20 +27,7 @@ struct StepInputs {
 // a block is the momentum equation of the cell above the node (the upstream boundary
 // at node 0), row 1 the continuity of the cell below it (the downstream boundary at
 // the last node). Unknowns per node: (dh, dQ).
-struct StepSystem {
-    std::vector<Block2> lower;
-    std::vector<Block2> diag;
-    std::vector<Block2> upper;
-    std::vector<Vector2> rhs;
-};
-
-// The system at the current state; none when a cell has no positive length (a NaN
-// length does not count as such). `state` and `hints` hold one entry per node.
-std::optional<StepSystem> assemble_step_system(const reach::NodeList& nodes, const GridState& state,
-                                               const StepInputs& step, TableHints& hints);
-
-// The bed floor of the downstream target: never below the last node's bed + 0.05 m.
-double downstream_target(const reach::NodeList& nodes, double downstream_wsel);
+using StepSystem = BlockSystem;
 
 // A structure's stage–discharge relation in place of the momentum equation of its
 // cell (j, k = j + 1): h_j = headwater + dh_dq (Q_j - q) + dh_dtw (h_k - tw), the
@@ -56,19 +42,54 @@ struct StructureRow {
     double dh_dtw = 0.0;
 };
 
+// Everything the time steps of one run reuse, sized once for its grid, so that a step
+// allocates nothing of its own.
+struct StepWork {
+    // Per cell (j, j + 1): its length, station j less station j + 1, fixed for the run.
+    std::vector<double> cell_lengths;
+    // No cell has a length of zero or less (a NaN length does not count as such):
+    // otherwise every step is skipped.
+    bool cells_have_length = true;
+    NodeLevels levels;         // one per node
+    StepSystem sys;            // the system of the current solve
+    StepSystem channel;        // with structures: the system as the channel alone assembles it
+    BlockSolveWork solve;      // of `sys`; the assembly leaves its forward elimination done
+    GridState start;           // the state the step starts from
+    std::vector<StructureRow> structure_rows;  // of the current solve
+};
+
+StepWork step_work(const reach::NodeList& nodes);
+
+// The system at the current state into `work.sys`; false when a cell has no positive
+// length. `state` holds one entry per node. Each block row is also eliminated (the
+// forward sweep of the block solve, into `work.solve`) as soon as its cell completes
+// it: the sweep is a chain of dependent products that leaves the core waiting on each
+// of its divisions, and the next cell's arithmetic, which does not depend on it, fills
+// that time. The solve then wants only its back substitution.
+bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, const StepInputs& step,
+                          StepWork& work);
+
+// The bed floor of the downstream target: never below the last node's bed + 0.05 m.
+double downstream_target(const reach::NodeList& nodes, double downstream_wsel);
+
 // Writes each row into block row j + 1, equation 0 (coefficients of node j in the
 // lower block, of node k in the diagonal one), in increments from `start`, the state
 // the step starts from.
 void set_structure_rows(StepSystem& sys, const std::vector<StructureRow>& rows, const GridState& start);
 
-// Solves the system and sets `state` to `start` plus the limited increments, with the
-// boundary values imposed. False, with `state` unchanged, when the solver finds no
-// solution.
-bool solve_and_apply(const StepSystem& sys, const GridState& start, const StepInputs& step, GridState& state);
+// Sets `state` to `start` plus the limited increments `x` (one per node), with the
+// boundary values imposed.
+void apply_increments(const std::vector<Vector2>& x, const GridState& start, const StepInputs& step,
+                      GridState& state);
+
+// Solves the system and applies its increments. False, with `state` unchanged, when
+// the solver finds no solution.
+bool solve_and_apply(const StepSystem& sys, const GridState& start, const StepInputs& step, GridState& state,
+                     BlockSolveWork& solve);
 
 // Assembles, solves and applies the limited increments with the boundary values
 // imposed. False, with the state unchanged, for fewer than two nodes, a cell without
 // length or a system the solver cannot solve.
-bool advance_state(const reach::NodeList& nodes, GridState& state, const StepInputs& step, TableHints& hints);
+bool advance_state(const reach::NodeList& nodes, GridState& state, const StepInputs& step, StepWork& work);
 
 }  // namespace velmora::unsteady

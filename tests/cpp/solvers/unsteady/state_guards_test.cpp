@@ -37,8 +37,8 @@ TEST(StateGuards, CapNeverFallsBelowATenth) {
     // 0.001 m above the bed reads as the table's lowest level + 0.05 m: area 2.5 m² in
     // this 50 m rectangle; the depth 0.001 m scales the cap by the floor 0.1.
     const reach::ReachNode node = testing_grid::rectangular_node(0.0, 0.0, 50.0);
-    std::size_t hint = 0;
-    EXPECT_NEAR(discharge_cap(node, 0.001, hint), 15.0 * 2.5 * 0.1, round_off);
+    const double area = geometry::lookup_properties(node.table, 0.001).area;
+    EXPECT_NEAR(discharge_cap(node, 0.001, area), 15.0 * 2.5 * 0.1, round_off);
 }
 
 TEST(StateGuards, StartFormKeepsANanSurface) {
@@ -51,8 +51,8 @@ TEST(StateGuards, StartFormKeepsANanSurface) {
 // whatever its cap, and the last node ends at the downstream target.
 TEST(StateGuards, StepFormImposesTheBoundaries) {
     Grid g = grid_of({{200.0, 0.0, 10.0, 2.0, 5.0}, {100.0, 0.0, 10.0, std::nan(""), 5.0}, {0.0, 0.0, 10.0, 1.0, 5.0}});
-    TableHints hints(g.nodes.size(), 0);
-    apply_step_guards(g.nodes, g.state, 1000.0, 1.5, hints);
+    NodeLevels levels(g.nodes.size());
+    apply_step_guards(g.nodes, g.state, 1000.0, 1.5, levels);
     EXPECT_EQ(g.state.q[0], 1000.0);
     EXPECT_EQ(g.state.wsel[1], 0.05);
     EXPECT_NEAR(g.state.q[1], 15.0 * 0.5 * 0.5, round_off);  // 0.05 m deep in 10 m: area 0.5, f 0.5

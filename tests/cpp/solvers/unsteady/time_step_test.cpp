@@ -20,15 +20,16 @@ using testing_grid::uniform_channel;
 // with the hand arithmetic to round-off.
 constexpr double round_off = 1e-12;
 
-// Fresh hints: any start row gives the same rows.
+// Fresh work: no level looked up before.
 bool advance(Grid& g, const StepInputs& step) {
-    TableHints hints(g.nodes.size(), 0);
-    return advance_state(g.nodes, g.state, step, hints);
+    StepWork work = step_work(g.nodes);
+    return advance_state(g.nodes, g.state, step, work);
 }
 
 std::optional<StepSystem> assemble(const Grid& g, const StepInputs& step) {
-    TableHints hints(g.nodes.size(), 0);
-    return assemble_step_system(g.nodes, g.state, step, hints);
+    StepWork work = step_work(g.nodes);
+    if (!assemble_step_system(g.nodes, g.state, step, work)) return std::nullopt;
+    return work.sys;
 }
 
 StepInputs step_of(double upstream_q, double downstream_wsel, double dt = 60.0) {
@@ -122,13 +123,40 @@ TEST(TimeStep, UniformFlowStaysUniform) {
     for (int s = 0; s < 40; ++s) {
         const StepInputs step = step_of(q, downstream_target(g.nodes, start.wsel.back()), 600.0);
         ASSERT_TRUE(advance(g, step));
-        TableHints hints(g.nodes.size(), 0);
-        apply_step_guards(g.nodes, g.state, step.upstream_q, step.downstream_wsel, hints);
+        NodeLevels levels(g.nodes.size());
+        apply_step_guards(g.nodes, g.state, step.upstream_q, step.downstream_wsel, levels);
     }
     for (std::size_t i = 0; i < g.nodes.size(); ++i) {
         EXPECT_NEAR(g.state.wsel[i], start.wsel[i], 1e-9) << i;
         EXPECT_NEAR(g.state.q[i], q, 1e-9) << i;
     }
+}
+
+// A flood stepped with one work for the whole run (each node's level kept from the
+// guards of one step to the assembly of the next, the rows eliminated as the cells
+// complete them) moves exactly as steps that start afresh and solve the whole
+// assembled system.
+TEST(TimeStep, KeptWorkStepsAsFreshWorkToTheBit) {
+    Grid kept = uniform_channel(12, 1100.0, 100.0, 0.001, 10.0, 1.0, 10.0);
+    Grid fresh = kept;
+    StepWork work = step_work(kept.nodes);
+    const double h_down = downstream_target(kept.nodes, kept.state.wsel.back());
+    for (int s = 0; s < 30; ++s) {
+        const StepInputs step = step_of(10.0 + 3.0 * s, h_down, 120.0);
+        ASSERT_TRUE(advance_state(kept.nodes, kept.state, step, work));
+        apply_step_guards(kept.nodes, kept.state, step.upstream_q, step.downstream_wsel, work.levels);
+
+        StepWork once = step_work(fresh.nodes);
+        ASSERT_TRUE(assemble_step_system(fresh.nodes, fresh.state, step, once));
+        const GridState start = fresh.state;
+        BlockSolveWork solve;
+        ASSERT_TRUE(solve_and_apply(once.sys, start, step, fresh.state, solve));
+        NodeLevels levels(fresh.nodes.size());
+        apply_step_guards(fresh.nodes, fresh.state, step.upstream_q, step.downstream_wsel, levels);
+
+        ASSERT_EQ(kept.state, fresh.state) << "step " << s;
+    }
+    EXPECT_GT(kept.state.q[6], 30.0);  // the flood has reached the middle of the reach
 }
 
 // A structure's relation in place of the momentum row of cell (1, 2): after the
@@ -157,7 +185,8 @@ TEST(TimeStep, StructureRowReplacesTheCellMomentum) {
         EXPECT_EQ(sys.rhs[i], channel->rhs[i]) << i;
     }
     GridState& s = g.state;
-    ASSERT_TRUE(solve_and_apply(sys, start, step, s));
+    BlockSolveWork solve;
+    ASSERT_TRUE(solve_and_apply(sys, start, step, s, solve));
     // Small increments: no limit acts.
     EXPECT_NEAR(s.wsel[1], row.headwater + row.dh_dq * (s.q[1] - row.q) + row.dh_dtw * (s.wsel[2] - row.tw), 1e-9);
     // Continuity of the cell: T (dh_1 + dh_2) / (2 dt) + θ (dQ_2 - dQ_1) / dx = (Q_1 - Q_2) / dx at the start.
