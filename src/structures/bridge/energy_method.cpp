@@ -20,6 +20,33 @@ constexpr double default_length = 10.0;
 // bracket the balance, m.
 constexpr double bracket_extension = 20.0;
 
+// The downstream values of one balance, fixed for every trial upstream elevation.
+struct EnergyBalance {
+    double q = 0.0;                    // m³/s
+    double ws_down = 0.0;              // m
+    double length = 0.0;               // m
+    double area_down = 0.0;            // net area at ws_down, m²
+    double conveyance_down = 0.0;      // net conveyance at ws_down
+    double energy_down = 0.0;          // energy elevation at ws_down, m
+    double velocity_head_down = 0.0;   // m
+    bool wspro = false;                // WSPRO-type loss in place of contraction/expansion
+};
+
+EnergyBalance energy_balance_at(double q, double ws_down, const BridgeContext& ctx,
+                                const geometry::PropertyTable& downstream_table, bool wspro) {
+    EnergyBalance b;
+    b.q = q;
+    b.ws_down = ws_down;
+    b.wspro = wspro;
+    b.length = ctx.length > min_length ? ctx.length : default_length;
+    const NetOpeningFlow down = net_opening_flow(downstream_table, ws_down, ctx.invert_down, ctx, Face::Downstream);
+    b.area_down = down.area;
+    b.conveyance_down = down.conveyance;
+    b.velocity_head_down = velocity_head(q, b.area_down);
+    b.energy_down = ws_down + b.velocity_head_down;
+    return b;
+}
+
 // The tables of the two faces, and the smaller net area of the two at z_b kept from
 // the last level asked: a balance searched upward from ws_down asks at the same level
 // on every trial.
@@ -81,28 +108,6 @@ double residual_at(const EnergyBalance& b, double x, const BridgeContext& ctx, O
 }
 
 }  // namespace
-
-EnergyBalance energy_balance_at(double q, double ws_down, const BridgeContext& ctx,
-                                const geometry::PropertyTable& downstream_table, bool wspro) {
-    EnergyBalance b;
-    b.q = q;
-    b.ws_down = ws_down;
-    b.wspro = wspro;
-    b.length = ctx.length > min_length ? ctx.length : default_length;
-    const NetOpeningFlow down = net_opening_flow(downstream_table, ws_down, ctx.invert_down, ctx, Face::Downstream);
-    b.area_down = down.area;
-    b.conveyance_down = down.conveyance;
-    b.velocity_head_down = velocity_head(q, b.area_down);
-    b.energy_down = ws_down + b.velocity_head_down;
-    return b;
-}
-
-double bridge_energy_residual(const EnergyBalance& b, double x, const BridgeContext& ctx,
-                              const geometry::PropertyTable& upstream_table,
-                              const geometry::PropertyTable& downstream_table) {
-    OpeningTables tables{upstream_table, downstream_table};
-    return residual_at(b, x, ctx, tables);
-}
 
 double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table,
