@@ -51,8 +51,7 @@ EnergyBalance energy_balance_at(double q, double ws_down, const BridgeContext& c
 // the last level asked: a balance searched upward from ws_down asks at the same level
 // on every trial.
 struct OpeningTables {
-    const geometry::PropertyTable& upstream;
-    const geometry::PropertyTable& downstream;
+    FaceTables tables;
     bool known = false;
     std::uint64_t z_bits = 0;
     double area = 0.0;
@@ -61,8 +60,8 @@ struct OpeningTables {
 double narrowest_area(double z_b, const BridgeContext& ctx, OpeningTables& kept) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(z_b);
     if (kept.known && kept.z_bits == bits) return kept.area;
-    kept.area = min_ignoring_nan(face_net_area(kept.upstream, z_b, ctx, Face::Upstream),
-                                 face_net_area(kept.downstream, z_b, ctx, Face::Downstream));
+    kept.area = min_ignoring_nan(face_net_area(kept.tables.upstream, z_b, ctx, Face::Upstream),
+                                 face_net_area(kept.tables.downstream, z_b, ctx, Face::Downstream));
     kept.z_bits = bits;
     kept.known = true;
     return kept.area;
@@ -77,18 +76,18 @@ struct UpstreamFace {
 // The WSPRO-type loss (1 - rho / c)² h_vu, rho the upstream net area over the
 // smaller net area at the lower of the two water surfaces under the deck.
 double wspro_loss(const EnergyBalance& b, double x, const UpstreamFace& face, const BridgeContext& ctx,
-                  OpeningTables& tables) {
+                  OpeningTables& kept) {
     const double c = ctx.wspro_coeff;
     if (c < 1e-6) return 0.0;
     const double z_b = min_ignoring_nan(ctx.low_chord_min, min_ignoring_nan(b.ws_down, x));
-    const double a_b = narrowest_area(z_b, ctx, tables);
+    const double a_b = narrowest_area(z_b, ctx, kept);
     const double rho = face.area / max_ignoring_nan(a_b, 1e-5);
     const double k = 1 - rho / c;
     return max_ignoring_nan(k * k * face.velocity_head, 0.0);
 }
 
-double residual_at(const EnergyBalance& b, double x, const BridgeContext& ctx, OpeningTables& tables) {
-    const NetOpeningFlow up = net_opening_flow(tables.upstream, x, ctx.invert_up, ctx, Face::Upstream);
+double residual_at(const EnergyBalance& b, double x, const BridgeContext& ctx, OpeningTables& kept) {
+    const NetOpeningFlow up = net_opening_flow(kept.tables.upstream, x, ctx.invert_up, ctx, Face::Upstream);
     const double area_up = up.area;
     const double conveyance_up = up.conveyance;
     // Friction slope from the mean of the two conveyances.
@@ -98,7 +97,7 @@ double residual_at(const EnergyBalance& b, double x, const BridgeContext& ctx, O
     const double head_up = velocity_head(b.q, area_up);
     double loss = 0.0;
     if (b.wspro) {
-        loss = wspro_loss(b, x, {area_up, head_up}, ctx, tables);
+        loss = wspro_loss(b, x, {area_up, head_up}, ctx, kept);
     } else if (head_up > b.velocity_head_down) {
         loss = (head_up - b.velocity_head_down) * ctx.coeff_contraction;
     } else {
@@ -113,8 +112,8 @@ double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table,
                           const geometry::PropertyTable& downstream_table, bool wspro) {
     const EnergyBalance b = energy_balance_at(q, ws_down, ctx, downstream_table, wspro);
-    OpeningTables tables{upstream_table, downstream_table};
-    auto residual = [&](double x) { return residual_at(b, x, ctx, tables); };
+    OpeningTables kept{{upstream_table, downstream_table}};
+    auto residual = [&](double x) { return residual_at(b, x, ctx, kept); };
     const double lower = ws_down;
     double upper = ctx.low_chord_min;
     // The extended bracket is not checked: the search returns its last midpoint.

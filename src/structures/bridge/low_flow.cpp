@@ -34,19 +34,19 @@ constexpr double above_chord_search = 20.0;
 // Tolerance on the level at which the opening and the deck weir share a discharge, m.
 constexpr double opening_and_weir_tolerance = 1e-6;
 
-struct Faces {
+// The two faces' tables with the context and the discharge every method of one
+// low-flow computation reads.
+struct Faces : FaceTables {
     const BridgeContext& ctx;
-    const PropertyTable& up;
-    const PropertyTable& down;
     double q;
 
     double force_down(double z) const {
-        return opening_specific_force(down, z, ctx.invert_down, q, ctx, Face::Downstream);
+        return opening_specific_force(downstream, z, ctx.invert_down, q, ctx, Face::Downstream);
     }
     // What critical_specific_force gives at a face, with the depth kept for the
     // class B search that starts from it.
     CriticalDepth critical_at(Face face) const {
-        const PropertyTable& table = face == Face::Upstream ? up : down;
+        const PropertyTable& table = face == Face::Upstream ? upstream : downstream;
         const double invert = face_invert(ctx, face);
         const double d = opening_critical_depth(table, invert, q, ctx, face);
         return {d, specific_force_of(q, net_opening_properties(table, invert + d, invert, ctx, face))};
@@ -63,10 +63,12 @@ struct Faces {
         return v * v * pier_area * pier_coefficients(ctx.pier_shape).drag_coeff / gravity + 0.5 * y * pier_area;
     }
     double pier_drag(double z) const {
-        return pier_drag(z, [&] { return face_net_area(up, z, ctx, Face::Upstream); });
+        return pier_drag(z, [&] { return face_net_area(upstream, z, ctx, Face::Upstream); });
     }
 
-    double energy(double ws_down, bool wspro) const { return bridge_energy_wsel(q, ws_down, ctx, up, down, wspro); }
+    double energy(double ws_down, bool wspro) const {
+        return bridge_energy_wsel(q, ws_down, ctx, upstream, downstream, wspro);
+    }
 };
 
 // Upstream elevation in [lower, upper] whose force, less the pier drag there when
@@ -77,11 +79,11 @@ Bisection momentum_search(const Faces& f, double lower, double upper, double tar
     // longer table is scanned at each.
     std::array<double, moment_sum_rows> sums;
     const std::span<const double> kept =
-        geometry::first_moment_sums(f.up, sums) ? std::span<const double>(sums.data(), f.up.size())
-                                                : std::span<const double>();
+        geometry::first_moment_sums(f.upstream, sums) ? std::span<const double>(sums.data(), f.upstream.size())
+                                                      : std::span<const double>();
     return bisect(lower, upper, bisection_evaluations, [&](double mid) {
         // One look at the upstream opening serves the force and the drag.
-        const NetOpening opening = face_opening(f.up, mid, f.ctx, Face::Upstream, kept);
+        const NetOpening opening = face_opening(f.upstream, mid, f.ctx, Face::Upstream, kept);
         double r = specific_force_of(f.q, opening);
         if (with_drag) r = r - f.pier_drag(mid, [&] { return opening.area; });
         r = r - target;
@@ -97,7 +99,8 @@ Bisection momentum_search(const Faces& f, double lower, double upper, double tar
 // decides what stands above the chord).
 Bisection subcritical_momentum(const Faces& f, double lower, double target) {
     const double lc = f.ctx.low_chord_min;
-    const double at_chord = specific_force_of(f.q, face_opening(f.up, lc, f.ctx, Face::Upstream)) - f.pier_drag(lc) - target;
+    const double at_chord =
+        specific_force_of(f.q, face_opening(f.upstream, lc, f.ctx, Face::Upstream)) - f.pier_drag(lc) - target;
     if (at_chord < 0) return momentum_search(f, lc, lc + above_chord_search, target, true, class_bc_momentum_tolerance);
     return momentum_search(f, lower, lc, target, true, class_bc_momentum_tolerance);
 }
@@ -114,7 +117,7 @@ std::optional<double> yarnell(const Faces& f, double ws_down) {
     const BridgeContext& ctx = f.ctx;
     const double y = max_ignoring_nan(ws_down - ctx.invert_down, 0.0);
     const double a_gross =
-        max_ignoring_nan(face_net_area(f.down, ws_down, ctx, Face::Downstream) + ctx.pier_blockage * y,
+        max_ignoring_nan(face_net_area(f.downstream, ws_down, ctx, Face::Downstream) + ctx.pier_blockage * y,
                          1e-5);
     if (f.q <= 1e-5 || a_gross <= 1e-5) return std::nullopt;
     if (y <= 1e-5) return ws_down;
@@ -201,14 +204,14 @@ double critical_level(const PropertyTable& table, const CriticalDepth& critical)
 double class_c(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const double w = subcritical_momentum(f, ws_down, f.force_down(ws_down)).mid;
     if (energy_method(f.ctx)) return w;
-    const double tail = max_ignoring_nan(ws_down, critical_level(f.down, critical.down));
+    const double tail = max_ignoring_nan(ws_down, critical_level(f.downstream, critical.down));
     return not_below(w, class_a(f, tail));
 }
 
 LowFlowClass flow_class(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const BridgeContext& ctx = f.ctx;
     const double mc = critical.up.force >= critical.down.force ? critical.up.force : critical.down.force;
-    const NetOpening down = face_opening(f.down, ws_down, ctx, Face::Downstream);
+    const NetOpening down = face_opening(f.downstream, ws_down, ctx, Face::Downstream);
     const double m_down = f.force_down(ws_down);
     if (down.area > 1e-5) {
         const double froude =
@@ -238,12 +241,13 @@ double low_flow_level(const Faces& f, double ws_down, const CriticalFaces& criti
 // searched from the upstream critical level of q (not below the tailwater), where
 // that energy is least, and not from the chord, where it would stay pinned.
 double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFaces& critical) {
-    const double lowest = max_ignoring_nan(ws_down, critical_level(f.up, critical.up));
+    const double lowest = max_ignoring_nan(ws_down, critical_level(f.upstream, critical.up));
     double level = std::numeric_limits<double>::quiet_NaN();
     bisect(0.0, f.q, bisection_evaluations, [&](double q_w) {
-        const Faces opening{f.ctx, f.up, f.down, f.q - q_w};
-        const double below = low_flow_level(opening, ws_down, critical_faces(opening.q, f.ctx, f.up, f.down));
-        level = deck_weir_wsel(q_w, f.q, ws_down, lowest, f.ctx, f.up);
+        const Faces opening{{f.upstream, f.downstream}, f.ctx, f.q - q_w};
+        const double below =
+            low_flow_level(opening, ws_down, critical_faces(opening.q, f.ctx, f.upstream, f.downstream));
+        level = deck_weir_wsel(q_w, f.q, ws_down, lowest, f.ctx, f.upstream);
         const double r = below - level;
         if (std::fabs(r) < opening_and_weir_tolerance) return Step::Done;
         // The opening's level above the weir's: the weir takes more. A residual that
@@ -260,32 +264,32 @@ double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFace
 double hand_over(const Faces& f, double ws_down, const CriticalFaces& critical, double w) {
     const BridgeContext& ctx = f.ctx;
     if (!(w < ctx.low_chord_min)) {
-        const double high = bridge_high_flow(f.q, ctx, ws_down, f.up, f.down);
+        const double high = bridge_high_flow(f.q, ctx, ws_down, f.upstream, f.downstream);
         if (std::isnan(w)) return high;
         // Free sluice flow can leave high flow pinned to the chord (as below): the
         // low-flow level above the chord stands. Where the weir over the deck already
         // flows at it, the opening passes only part of q and the rest goes over the
         // deck.
-        if (deck_weir_flow(w, ws_down, f.q, ctx, f.up) > 0) {
+        if (deck_weir_flow(w, ws_down, f.q, ctx, f.upstream) > 0) {
             return max_ignoring_nan(high, opening_and_weir_level(f, ws_down, critical));
         }
         return max_ignoring_nan(high, w);
     }
-    if (ctx.low_chord_max >= upstream_energy_elevation(f.q, w, ctx, f.up)) return w;
+    if (ctx.low_chord_max >= upstream_energy_elevation(f.q, w, ctx, f.upstream)) return w;
     if (ctx.high_flow_energy) return f.energy(ws_down, high_flow_uses_wspro(ctx));
-    const double a_o = pressure_flow_area(ctx, f.up, f.down);
+    const double a_o = pressure_flow_area(ctx, f.upstream, f.downstream);
     // Sluice flow jumps from nothing to its full value as the water passes the chord:
     // where that value already passes q, the pressure search can only close on the
     // chord itself, and the low-flow level stands.
-    if (pressure_flow_above_chord(ws_down, f.q, ctx, f.up, a_o) >= f.q) return w;
-    return max_ignoring_nan(pressure_flow_wsel(f.q, ws_down, ctx, f.up, a_o), w);
+    if (pressure_flow_above_chord(ws_down, f.q, ctx, f.upstream, a_o) >= f.q) return w;
+    return max_ignoring_nan(pressure_flow_wsel(f.q, ws_down, ctx, f.upstream, a_o), w);
 }
 
 }  // namespace
 
 CriticalFaces critical_faces(double q, const BridgeContext& ctx, const PropertyTable& upstream_table,
                              const PropertyTable& downstream_table) {
-    const Faces f{ctx, upstream_table, downstream_table, q};
+    const Faces f{{upstream_table, downstream_table}, ctx, q};
     return {f.critical_at(Face::Upstream), f.critical_at(Face::Downstream)};
 }
 
@@ -297,7 +301,7 @@ LowFlowClass bridge_flow_class(double q, double ws_down, const BridgeContext& ct
 
 LowFlowClass bridge_flow_class(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,
                                const PropertyTable& downstream_table, const CriticalFaces& critical) {
-    return flow_class(Faces{ctx, upstream_table, downstream_table, q}, ws_down, critical);
+    return flow_class(Faces{{upstream_table, downstream_table}, ctx, q}, ws_down, critical);
 }
 
 double bridge_low_flow(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,
@@ -308,7 +312,7 @@ double bridge_low_flow(double q, double ws_down, const BridgeContext& ctx, const
 
 double bridge_low_flow(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,
                        const PropertyTable& downstream_table, const CriticalFaces& critical) {
-    const Faces f{ctx, upstream_table, downstream_table, q};
+    const Faces f{{upstream_table, downstream_table}, ctx, q};
     return hand_over(f, ws_down, critical, low_flow_level(f, ws_down, critical));
 }
 

@@ -13,6 +13,12 @@ namespace velmora::bridge {
 // ineffective areas and invert, the downstream face the downstream ones.
 enum class Face : bool { Downstream = false, Upstream = true };
 
+// The property tables of a bridge's two faces, SI, borrowed.
+struct FaceTables {
+    const geometry::PropertyTable& upstream;
+    const geometry::PropertyTable& downstream;
+};
+
 struct NetOpening {
     double area = 0.0;          // A_n, m², never below 1e-5
     double first_moment = 0.0;  // M_n, m³

@@ -47,17 +47,15 @@ struct UpstreamSolution {
     std::optional<CriticalFaces> critical;  // worked out when the flow stays below the deck
 };
 
-UpstreamSolution upstream_solution(double q, double tw, const BridgeContext& ctx,
-                                   const geometry::PropertyTable& upstream_table,
-                                   const geometry::PropertyTable& downstream_table) {
+UpstreamSolution upstream_solution(double q, double tw, const BridgeContext& ctx, const FaceTables& tables) {
     // A tailwater below the opening is computed just above its invert.
     const double ws = max_ignoring_nan(ctx.invert_down + 1e-4, tw);
     UpstreamSolution s;
     if (ctx.low_chord_min > ws) {
-        s.critical = critical_faces(q, ctx, upstream_table, downstream_table);
-        s.wsel = bridge_low_flow(q, ws, ctx, upstream_table, downstream_table, *s.critical);
+        s.critical = critical_faces(q, ctx, tables.upstream, tables.downstream);
+        s.wsel = bridge_low_flow(q, ws, ctx, tables.upstream, tables.downstream, *s.critical);
     } else {
-        s.wsel = bridge_high_flow(q, ctx, ws, upstream_table, downstream_table);
+        s.wsel = bridge_high_flow(q, ctx, ws, tables.upstream, tables.downstream);
     }
     return s;
 }
@@ -67,7 +65,7 @@ UpstreamSolution upstream_solution(double q, double tw, const BridgeContext& ctx
 double bridge_upstream_wsel(double q, double tw, const BridgeContext& ctx,
                             const geometry::PropertyTable& upstream_table,
                             const geometry::PropertyTable& downstream_table) {
-    return upstream_solution(q, tw, ctx, upstream_table, downstream_table).wsel;
+    return upstream_solution(q, tw, ctx, {upstream_table, downstream_table}).wsel;
 }
 
 BridgeContexts build_bridge_contexts(const BridgeOptions& options, const BridgeParams& params) {
@@ -89,13 +87,11 @@ BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options
 
 BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options, const BridgeParams& params,
                                const BridgeContexts& contexts, const FaceTables& tables) {
-    const geometry::PropertyTable& upstream_table = tables.upstream;
-    const geometry::PropertyTable& downstream_table = tables.downstream;
     const geometry::UnitSystem units = options.units;
     const double tw_si = length_to_si(tw, units);
     const double q_si = discharge_to_si(q, units);
 
-    const UpstreamSolution solution = upstream_solution(q_si, tw_si, contexts.placed, upstream_table, downstream_table);
+    const UpstreamSolution solution = upstream_solution(q_si, tw_si, contexts.placed, tables);
 
     BridgeSolveResult result;
     result.wsel = length_from_si(solution.wsel, units);
@@ -114,8 +110,8 @@ BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options
         const BridgeContext& plain = contexts.plain;
         const CriticalFaces critical = solution.critical && contexts.plain_opens_alike
                                            ? *solution.critical
-                                           : critical_faces(q_si, plain, upstream_table, downstream_table);
-        regime = low_flow_regime(bridge_flow_class(q_si, tw_si, plain, upstream_table, downstream_table, critical));
+                                           : critical_faces(q_si, plain, tables.upstream, tables.downstream);
+        regime = low_flow_regime(bridge_flow_class(q_si, tw_si, plain, tables.upstream, tables.downstream, critical));
     }
     result.flow_regime = std::string(bridge_flow_regime_text(regime));
     result.wsel_down = tw;

@@ -9,6 +9,7 @@
 
 #include "geometry/processor/property_table.hpp"
 #include "structures/bridge/bridge_context.hpp"
+#include "structures/bridge/opening_geometry.hpp"
 
 namespace velmora::bridge {
 
@@ -48,12 +49,6 @@ struct BridgeContexts {
     bool plain_opens_alike = false;  // same_net_opening(placed, plain)
 };
 BridgeContexts build_bridge_contexts(const BridgeOptions& options, const BridgeParams& params);
-
-// The property tables of a bridge's two faces, SI, borrowed.
-struct FaceTables {
-    const geometry::PropertyTable& upstream;
-    const geometry::PropertyTable& downstream;
-};
 
 // The same with the contexts built from `options` and `params` beforehand.
 BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options, const BridgeParams& params,
