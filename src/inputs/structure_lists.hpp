@@ -217,4 +217,10 @@ R entry_or(const std::optional<std::vector<T>>& list, std::size_t i, R fallback)
     return R((*list)[i]);
 }
 
+// Entry i of a per-structure list, or none.
+template <class T>
+std::optional<T> entry_if(const std::optional<std::vector<T>>& list, std::size_t i) {
+    return entry_or(list, i, std::optional<T>{});
+}
+
 }  // namespace velmora::inputs

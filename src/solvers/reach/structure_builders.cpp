@@ -8,13 +8,8 @@ namespace velmora::reach {
 namespace {
 
 using geometry::UnitSystem;
+using inputs::entry_if;
 using inputs::entry_or;
-
-// Entry i of a list, or none.
-template <class T>
-std::optional<T> entry_if(const std::optional<std::vector<T>>& list, std::size_t i) {
-    return entry_or(list, i, std::optional<T>{});
-}
 
 }  // namespace
 

@@ -24,12 +24,6 @@ constexpr double breakpoint_merge = 1e-6;
 // Water shallower than this over the top does not count as overtopping.
 constexpr double min_overtopping_depth = 1e-6;
 
-// Entry i of a per-bridge list, or none.
-template <class T>
-std::optional<T> element(const std::optional<std::vector<T>>& list, std::size_t i) {
-    return inputs::entry_or(list, i, std::optional<T>{});
-}
-
 double to_metres(double v, UnitSystem units) { return length_to_si(v, units); }
 
 // A profile list of fewer than two values describes no profile.
@@ -74,17 +68,17 @@ double wet_width(double width, double d0, double d1) {
 
 AbutmentInputs gather_abutment_inputs(const inputs::BridgeLists& l, std::size_t i) {
     AbutmentInputs in;
-    in.left_width = element(l.bridge_abutment_left_widths, i);
-    in.right_width = element(l.bridge_abutment_right_widths, i);
-    in.left_station = element(l.bridge_abutment_left_stations, i);
-    in.right_station = element(l.bridge_abutment_right_stations, i);
-    in.left_top_elevation = element(l.bridge_abutment_left_top_elevations, i);
-    in.right_top_elevation = element(l.bridge_abutment_right_top_elevations, i);
-    in.left_top_profile_stations = element(l.bridge_abutment_left_top_profile_stations, i);
-    in.left_top_profile_elevations = element(l.bridge_abutment_left_top_profile_elevations, i);
-    in.right_top_profile_stations = element(l.bridge_abutment_right_top_profile_stations, i);
-    in.right_top_profile_elevations = element(l.bridge_abutment_right_top_profile_elevations, i);
-    in.block_width = element(l.bridge_abutment_block_widths, i).value_or(0.0);
+    in.left_width = inputs::entry_if(l.bridge_abutment_left_widths, i);
+    in.right_width = inputs::entry_if(l.bridge_abutment_right_widths, i);
+    in.left_station = inputs::entry_if(l.bridge_abutment_left_stations, i);
+    in.right_station = inputs::entry_if(l.bridge_abutment_right_stations, i);
+    in.left_top_elevation = inputs::entry_if(l.bridge_abutment_left_top_elevations, i);
+    in.right_top_elevation = inputs::entry_if(l.bridge_abutment_right_top_elevations, i);
+    in.left_top_profile_stations = inputs::entry_if(l.bridge_abutment_left_top_profile_stations, i);
+    in.left_top_profile_elevations = inputs::entry_if(l.bridge_abutment_left_top_profile_elevations, i);
+    in.right_top_profile_stations = inputs::entry_if(l.bridge_abutment_right_top_profile_stations, i);
+    in.right_top_profile_elevations = inputs::entry_if(l.bridge_abutment_right_top_profile_elevations, i);
+    in.block_width = inputs::entry_if(l.bridge_abutment_block_widths, i).value_or(0.0);
     return in;
 }
 

@@ -55,6 +55,10 @@ TEST(EntryOr, OptionalDefaultAsksForEntryOrNone) {
     EXPECT_EQ(entry_or(spans, 0, std::optional<std::vector<double>>{}), (std::vector<double>{4.0, 4.5}));
     EXPECT_EQ(entry_or(spans, 1, std::optional<std::vector<double>>{}), std::vector<double>{});
     EXPECT_FALSE(entry_or(spans, 2, std::optional<std::vector<double>>{}).has_value());
+    EXPECT_EQ(entry_if(spans, 0), (std::vector<double>{4.0, 4.5}));
+    EXPECT_EQ(entry_if(spans, 1), std::vector<double>{});
+    EXPECT_FALSE(entry_if(spans, 2).has_value());
+    EXPECT_FALSE(entry_if(Reals{}, 0).has_value());
 }
 
 // The steady and the unsteady record hold the same two groups, so that every builder
