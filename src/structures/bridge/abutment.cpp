@@ -67,44 +67,40 @@ double wet_width(double width, double d0, double d1) {
 }  // namespace
 
 AbutmentInputs gather_abutment_inputs(const inputs::BridgeLists& l, std::size_t i) {
+    using inputs::entry_if;
     AbutmentInputs in;
-    in.left_width = inputs::entry_if(l.bridge_abutment_left_widths, i);
-    in.right_width = inputs::entry_if(l.bridge_abutment_right_widths, i);
-    in.left_station = inputs::entry_if(l.bridge_abutment_left_stations, i);
-    in.right_station = inputs::entry_if(l.bridge_abutment_right_stations, i);
-    in.left_top_elevation = inputs::entry_if(l.bridge_abutment_left_top_elevations, i);
-    in.right_top_elevation = inputs::entry_if(l.bridge_abutment_right_top_elevations, i);
-    in.left_top_profile_stations = inputs::entry_if(l.bridge_abutment_left_top_profile_stations, i);
-    in.left_top_profile_elevations = inputs::entry_if(l.bridge_abutment_left_top_profile_elevations, i);
-    in.right_top_profile_stations = inputs::entry_if(l.bridge_abutment_right_top_profile_stations, i);
-    in.right_top_profile_elevations = inputs::entry_if(l.bridge_abutment_right_top_profile_elevations, i);
-    in.block_width = inputs::entry_if(l.bridge_abutment_block_widths, i).value_or(0.0);
+    in.left = {entry_if(l.bridge_abutment_left_widths, i), entry_if(l.bridge_abutment_left_stations, i),
+               entry_if(l.bridge_abutment_left_top_elevations, i),
+               entry_if(l.bridge_abutment_left_top_profile_stations, i),
+               entry_if(l.bridge_abutment_left_top_profile_elevations, i)};
+    in.right = {entry_if(l.bridge_abutment_right_widths, i), entry_if(l.bridge_abutment_right_stations, i),
+                entry_if(l.bridge_abutment_right_top_elevations, i),
+                entry_if(l.bridge_abutment_right_top_profile_stations, i),
+                entry_if(l.bridge_abutment_right_top_profile_elevations, i)};
+    in.block_width = entry_if(l.bridge_abutment_block_widths, i).value_or(0.0);
     return in;
 }
 
 std::optional<Abutment> build_abutment(AbutmentSide side, double default_station, UnitSystem units,
                                        double skew_factor) {
     // Judged in the input units, before conversion.
-    if (side.width <= min_abutment_width) return std::nullopt;
+    const double width = side.width.value_or(0.0);
+    if (width <= min_abutment_width) return std::nullopt;
     Abutment a;
     a.top_profile_stations = profile_in_metres(std::move(side.top_profile_stations), units);
     a.top_profile_elevations = profile_in_metres(std::move(side.top_profile_elevations), units);
     a.station = side.station ? to_metres(*side.station, units) : default_station;
     if (side.top_elevation) a.top_elevation = to_metres(*side.top_elevation, units);
-    a.width = skewed_width(to_metres(side.width, units), skew_factor);
+    a.width = skewed_width(to_metres(width, units), skew_factor);
     return a;
 }
 
 Abutments build_abutments(const AbutmentInputs& in, double default_left_station, double default_right_station,
                           double skew_factor, UnitSystem units) {
     Abutments out;
-    if (in.left_width || in.right_width) {
-        out.left = build_abutment({in.left_width.value_or(0.0), in.left_station, in.left_top_elevation,
-                                   in.left_top_profile_stations, in.left_top_profile_elevations},
-                                  default_left_station, units, skew_factor);
-        out.right = build_abutment({in.right_width.value_or(0.0), in.right_station, in.right_top_elevation,
-                                    in.right_top_profile_stations, in.right_top_profile_elevations},
-                                   default_right_station, units, skew_factor);
+    if (in.left.width || in.right.width) {
+        out.left = build_abutment(in.left, default_left_station, units, skew_factor);
+        out.right = build_abutment(in.right, default_right_station, units, skew_factor);
         if (out.left) out.left->footprint = profiled_footprint(*out.left, true);
         if (out.right) out.right->footprint = profiled_footprint(*out.right, false);
         return out;

@@ -12,18 +12,19 @@
 
 namespace velmora::bridge {
 
+// One side's abutment values as given, in input units.
+struct AbutmentSide {
+    std::optional<double> width;  // an absent width is 0 once the other side's is given
+    std::optional<double> station;
+    std::optional<double> top_elevation;
+    std::optional<std::vector<double>> top_profile_stations;
+    std::optional<std::vector<double>> top_profile_elevations;
+};
+
 // One bridge's abutment values as given, in input units.
 struct AbutmentInputs {
-    std::optional<double> left_width;
-    std::optional<double> right_width;
-    std::optional<double> left_station;
-    std::optional<double> right_station;
-    std::optional<double> left_top_elevation;
-    std::optional<double> right_top_elevation;
-    std::optional<std::vector<double>> left_top_profile_stations;
-    std::optional<std::vector<double>> left_top_profile_elevations;
-    std::optional<std::vector<double>> right_top_profile_stations;
-    std::optional<std::vector<double>> right_top_profile_elevations;
+    AbutmentSide left;
+    AbutmentSide right;
     double block_width = 0.0;  // split evenly between both sides when no side width is given
 };
 
@@ -56,15 +57,6 @@ struct Abutments {
 // Bridge i's entry of each `bridge_abutment_` list; absent where a list is absent or
 // too short, a block width of 0 then.
 AbutmentInputs gather_abutment_inputs(const inputs::BridgeLists& lists, std::size_t i);
-
-// One side's values as given, in input units.
-struct AbutmentSide {
-    double width = 0.0;  // an absent width is 0
-    std::optional<double> station;
-    std::optional<double> top_elevation;
-    std::optional<std::vector<double>> top_profile_stations;
-    std::optional<std::vector<double>> top_profile_elevations;
-};
 
 // `default_station` in metres.
 std::optional<Abutment> build_abutment(AbutmentSide side, double default_station, geometry::UnitSystem units,

@@ -108,16 +108,11 @@ struct PreparedBridge {
 
 BridgeParams bridge_params_of(const P& p) {
     BridgeParams params;
-    params.abutments = AbutmentInputs{p.abutment_left_width,
-                                      p.abutment_right_width,
-                                      p.abutment_left_station,
-                                      p.abutment_right_station,
-                                      p.abutment_left_top_elevation,
-                                      p.abutment_right_top_elevation,
-                                      p.abutment_left_top_profile_stations,
-                                      p.abutment_left_top_profile_elevations,
-                                      p.abutment_right_top_profile_stations,
-                                      p.abutment_right_top_profile_elevations,
+    params.abutments = AbutmentInputs{{p.abutment_left_width, p.abutment_left_station, p.abutment_left_top_elevation,
+                                       p.abutment_left_top_profile_stations, p.abutment_left_top_profile_elevations},
+                                      {p.abutment_right_width, p.abutment_right_station,
+                                       p.abutment_right_top_elevation, p.abutment_right_top_profile_stations,
+                                       p.abutment_right_top_profile_elevations},
                                       p.abutment_block_width};
     params.length = p.length;
     params.wspro_coeff = p.wspro_coeff;

@@ -16,7 +16,7 @@ using geometry::UnitSystem;
 
 TEST(BuildAbutments, SideWidthsIgnoreTheBlockWidth) {
     AbutmentInputs in;
-    in.left_width = 3.0;
+    in.left.width = 3.0;
     in.block_width = 8.0;
     const Abutments a = build_abutments(in, 0.0, 10.0, 1.0, UnitSystem::Metric);
     ASSERT_TRUE(a.left);
@@ -27,9 +27,9 @@ TEST(BuildAbutments, SideWidthsIgnoreTheBlockWidth) {
 
 TEST(BuildAbutments, ZeroLeftWidthGivesOnlyTheRight) {
     AbutmentInputs in;
-    in.left_width = 0.0;
-    in.right_width = 5.0;
-    in.right_station = 9.0;
+    in.left.width = 0.0;
+    in.right.width = 5.0;
+    in.right.station = 9.0;
     const Abutments a = build_abutments(in, 0.0, 10.0, 1.0, UnitSystem::Metric);
     EXPECT_FALSE(a.left);
     ASSERT_TRUE(a.right);
@@ -100,15 +100,15 @@ TEST(GatherAbutmentInputs, ElementIOrAbsent) {
     lists.bridge_abutment_left_stations = std::vector<double>{1.0, 2.0};
     lists.bridge_abutment_left_top_profile_stations = std::vector<std::vector<double>>{{0.0, 1.0}, {2.0, 3.0}};
     const AbutmentInputs in = gather_abutment_inputs(lists, 1);
-    EXPECT_EQ(in.left_width, 2.0);
-    EXPECT_FALSE(in.right_width);
-    EXPECT_EQ(in.left_station, 2.0);
-    EXPECT_EQ(in.left_top_profile_stations, (std::vector<double>{2.0, 3.0}));
+    EXPECT_EQ(in.left.width, 2.0);
+    EXPECT_FALSE(in.right.width);
+    EXPECT_EQ(in.left.station, 2.0);
+    EXPECT_EQ(in.left.top_profile_stations, (std::vector<double>{2.0, 3.0}));
     EXPECT_EQ(in.block_width, 0.0);
     lists.bridge_abutment_block_widths = std::vector<double>{5.0, 6.0, 7.0};
     const AbutmentInputs beyond = gather_abutment_inputs(lists, 2);
-    EXPECT_FALSE(beyond.left_width);
-    EXPECT_FALSE(beyond.left_top_profile_stations);
+    EXPECT_FALSE(beyond.left.width);
+    EXPECT_FALSE(beyond.left.top_profile_stations);
     EXPECT_EQ(beyond.block_width, 7.0);
 }
 
@@ -188,14 +188,14 @@ TEST(AbutmentTop, ProfileHeldBeyondItsEnds) {
 // every level.
 TEST(ProfiledFootprint, SumsAsTheFieldsDoOnBothSides) {
     AbutmentInputs in;
-    in.left_width = 5.0;
-    in.left_station = 0.0;
-    in.left_top_profile_stations = std::vector<double>{-1.0, 2.0, 3.0, 7.0};
-    in.left_top_profile_elevations = std::vector<double>{2.0, 1.0, 3.0, 0.5};
-    in.right_width = 4.0;
-    in.right_station = 10.0;
-    in.right_top_profile_stations = std::vector<double>{6.0, 8.0, 10.0};
-    in.right_top_profile_elevations = std::vector<double>{1.0, 2.0, 3.0};
+    in.left.width = 5.0;
+    in.left.station = 0.0;
+    in.left.top_profile_stations = std::vector<double>{-1.0, 2.0, 3.0, 7.0};
+    in.left.top_profile_elevations = std::vector<double>{2.0, 1.0, 3.0, 0.5};
+    in.right.width = 4.0;
+    in.right.station = 10.0;
+    in.right.top_profile_stations = std::vector<double>{6.0, 8.0, 10.0};
+    in.right.top_profile_elevations = std::vector<double>{1.0, 2.0, 3.0};
     const Abutments built = build_abutments(in, 0.0, 10.0, 1.0, UnitSystem::Metric);
     ASSERT_TRUE(built.left && built.left->footprint && built.right && built.right->footprint);
     // Left 0..5: breakpoints 0, 2, 3, 5; right 6..10: 6, 8, 10.

@@ -63,12 +63,12 @@ PlainBridge profiled_bridge() {
     b.pier_width = 0.5;
     b.num_piers = 3;
     AbutmentInputs& a = b.params.abutments;
-    a.left_width = 2.0;
-    a.right_width = 2.0;
-    a.left_top_profile_stations = std::vector<double>{-1.0, 1.0, 2.5};
-    a.left_top_profile_elevations = std::vector<double>{3.0, 1.5, 2.5};
-    a.right_top_profile_stations = std::vector<double>{7.5, 9.0, 11.0};
-    a.right_top_profile_elevations = std::vector<double>{2.0, 1.0, 3.0};
+    a.left.width = 2.0;
+    a.right.width = 2.0;
+    a.left.top_profile_stations = std::vector<double>{-1.0, 1.0, 2.5};
+    a.left.top_profile_elevations = std::vector<double>{3.0, 1.5, 2.5};
+    a.right.top_profile_stations = std::vector<double>{7.5, 9.0, 11.0};
+    a.right.top_profile_elevations = std::vector<double>{2.0, 1.0, 3.0};
     return b;
 }
 

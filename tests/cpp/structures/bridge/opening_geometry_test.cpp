@@ -106,7 +106,7 @@ TEST(NetOpening, PiersAndAbutmentTakeTheirShare) {
     PlainBridge b;
     b.pier_width = 1.0;
     b.num_piers = 1;
-    b.params.abutments.left_width = 2.0;
+    b.params.abutments.left.width = 2.0;
     const auto table = rectangle_table(10.0, 0.0);
     const NetOpening n = net_opening_properties(table, 2.0, 0.0, b.context(), Face::Downstream);
     EXPECT_NEAR(n.area, 14.0, round_off);
@@ -124,7 +124,7 @@ TEST(NetOpening, EmptyTableHasNoMomentAndFloors) {
 TEST(NetOpening, ConveyanceScaledByOpenShare) {
     // Half the width blocked by an abutment: half the face conveyance.
     PlainBridge b;
-    b.params.abutments.right_width = 5.0;
+    b.params.abutments.right.width = 5.0;
     const auto table = rectangle_table(10.0, 0.0);
     const double k = geometry::lookup_properties(table, 2.0).conveyance;
     EXPECT_NEAR(net_opening_conveyance(table, 2.0, 0.0, b.context(), Face::Upstream), k * 0.5, k * 1e-12);
@@ -167,10 +167,10 @@ TEST(SameNetOpening, EveryValueTheOpeningReads) {
     PlainBridge b;
     b.pier_width = 1.0;
     b.num_piers = 2;
-    b.params.abutments.left_width = 2.0;
-    b.params.abutments.right_width = 2.0;
-    b.params.abutments.right_top_profile_stations = std::vector<double>{6.0, 10.0};
-    b.params.abutments.right_top_profile_elevations = std::vector<double>{1.0, 3.0};
+    b.params.abutments.left.width = 2.0;
+    b.params.abutments.right.width = 2.0;
+    b.params.abutments.right.top_profile_stations = std::vector<double>{6.0, 10.0};
+    b.params.abutments.right.top_profile_elevations = std::vector<double>{1.0, 3.0};
     const BridgeContext ctx = b.context();
     EXPECT_TRUE(same_net_opening(ctx, ctx));
 
