@@ -3,7 +3,10 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 namespace velmora {
 
@@ -36,5 +39,21 @@ inline bool equal_or_both_nan(double a, double b) { return a == b || (std::isnan
 // NaNs of different payload, are different keys and a kept result is reused only for
 // the very inputs it was computed from.
 inline bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// Lists of the same length whose entries have the same bits in turn.
+inline bool same_bits(std::span<const double> a, std::span<const double> b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!same_bits(a[i], b[i])) return false;
+    }
+    return true;
+}
+
+// Both absent, or both present with the same bits. A template, so that a list passed
+// as it is compares as a list and is never taken for a present optional one.
+template <class T>
+bool same_bits(const std::optional<T>& a, const std::optional<T>& b) {
+    return a.has_value() == b.has_value() && (!a || same_bits(*a, *b));
+}
 
 }  // namespace velmora

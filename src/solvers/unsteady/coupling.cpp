@@ -38,14 +38,6 @@ constexpr double min_discharge_step = 0.01;
 constexpr double tailwater_step_ft = 0.01;
 constexpr double tailwater_step_m = 0.003;
 
-template <std::size_t n>
-bool same_state(const std::array<double, n>& a, const std::array<double, n>& b) {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!same_bits(a[i], b[i])) return false;
-    }
-    return true;
-}
-
 // --- Visits. ---
 
 // Channel velocity of `node` at `wsel_m` for discharge q (run units).
@@ -119,7 +111,7 @@ const CulvertVisit& culvert_visit(const CouplingPlan& plan, std::size_t index, c
     CulvertMemory& m = checked_at(work.culverts, index);
     const std::array<double, 3> state{v.q, v.up_wsel, v.down_wsel};
     const bool kept = m.state && (any_estimate ? same_bits((*m.state)[0], state[0]) && same_bits((*m.state)[2], state[2])
-                                               : same_state(*m.state, state));
+                                               : same_bits(*m.state, state));
     if (!kept) {
         m.visit = visit_culvert(prepared(plan.culverts, index), v, plan.units, work.barrels);
         m.state = state;
@@ -131,7 +123,7 @@ const bridge::BridgeSolveResult& bridge_visit(const CouplingPlan& plan, std::siz
                                               CouplingWork& work) {
     BridgeMemory& m = checked_at(work.bridges, index);
     const std::array<double, 2> state{v.q, v.down_wsel};
-    if (!m.state || !same_state(*m.state, state)) {
+    if (!m.state || !same_bits(*m.state, state)) {
         m.result = visit_bridge(prepared(plan.bridges, index), v, plan.units);
         m.state = state;
     }

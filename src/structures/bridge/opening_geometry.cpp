@@ -1,7 +1,6 @@
 // Net opening at a bridge face: face properties less piers and abutments.
 #include "structures/bridge/opening_geometry.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -152,18 +151,12 @@ std::int64_t evenly_spaced_piers_inside(const Span& span, double w, std::int64_t
     return first_past_end > first_past_start ? first_past_end - first_past_start : 0;
 }
 
-bool same_values(const std::vector<double>& a, const std::vector<double>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same_bits);
-}
-
 bool same_abutment(const std::optional<Abutment>& a, const std::optional<Abutment>& b) {
     if (!a || !b) return !a && !b;
-    const bool same_top = a->top_elevation && b->top_elevation
-                              ? same_bits(*a->top_elevation, *b->top_elevation)
-                              : !a->top_elevation && !b->top_elevation;
     // The footprint is worked out from the rest for the same side.
-    return same_top && same_values(a->top_profile_stations, b->top_profile_stations) &&
-           same_values(a->top_profile_elevations, b->top_profile_elevations) && same_bits(a->station, b->station) &&
+    return same_bits(a->top_elevation, b->top_elevation) &&
+           same_bits(a->top_profile_stations, b->top_profile_stations) &&
+           same_bits(a->top_profile_elevations, b->top_profile_elevations) && same_bits(a->station, b->station) &&
            same_bits(a->width, b->width);
 }
 

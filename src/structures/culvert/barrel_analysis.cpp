@@ -133,23 +133,6 @@ std::vector<BarrelSize> barrel_list(const CulvertSolveParams& params) {
 
 namespace {
 
-// The lists and optional values of a barrel compared as its numbers are.
-using velmora::same_bits;
-
-bool same_bits(const std::optional<double>& a, const std::optional<double>& b) {
-    return a.has_value() == b.has_value() && (!a || same_bits(*a, *b));
-}
-
-bool same_bits(const std::optional<std::vector<double>>& a, const std::optional<std::vector<double>>& b) {
-    if (a.has_value() != b.has_value()) return false;
-    if (!a) return true;
-    if (a->size() != b->size()) return false;
-    for (std::size_t i = 0; i < a->size(); ++i) {
-        if (!same_bits((*a)[i], (*b)[i])) return false;
-    }
-    return true;
-}
-
 // Every parameter but the discharge has the same bits.
 bool same_but_discharge(const CulvertSolveParams& a, const CulvertSolveParams& b) {
     static_assert(not_a_culvert_parameter == 26, "compare every parameter of a barrel");

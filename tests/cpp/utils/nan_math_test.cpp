@@ -1,8 +1,11 @@
 // NaN handling of the shared larger/smaller helpers and the skew factor.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "utils/nan_math.hpp"
 #include "utils/skew.hpp"
@@ -55,6 +58,35 @@ TEST(NanMath, EqualOrBothNanAgainstSameBits) {
         EXPECT_EQ(equal_or_both_nan(c.a, c.b), c.equal_or_both_nan) << c.a << " " << c.b;
         EXPECT_EQ(same_bits(c.a, c.b), c.same_bits) << c.a << " " << c.b;
     }
+}
+
+// Lists and optional values compare entry by entry as their numbers do.
+TEST(NanMath, SameBitsOfListsAndOptionals) {
+    using List = std::vector<double>;
+    const struct {
+        const char* name;
+        List a, b;
+        bool same;
+    } lists[] = {
+        {"BothEmpty", {}, {}, true},
+        {"Equal", {1.0, nan}, {1.0, nan}, true},
+        {"SignedZero", {1.0, 0.0}, {1.0, -0.0}, false},
+        {"OtherNan", {nan}, {-nan}, false},
+        {"Shorter", {1.0}, {1.0, 2.0}, false},
+    };
+    for (const auto& c : lists) {
+        EXPECT_EQ(same_bits(c.a, c.b), c.same) << c.name;
+        EXPECT_EQ(same_bits(std::optional<List>(c.a), std::optional<List>(c.b)), c.same) << c.name;
+    }
+    const std::array<double, 2> state{1.0, 0.0};
+    EXPECT_TRUE(same_bits(state, state));
+    EXPECT_FALSE(same_bits(state, std::array<double, 2>{1.0, -0.0}));
+    EXPECT_TRUE(same_bits(std::optional<List>(), std::optional<List>()));
+    EXPECT_FALSE(same_bits(std::optional<List>(), std::optional<List>(List{})));
+    EXPECT_TRUE(same_bits(std::optional<double>(), std::optional<double>()));
+    EXPECT_FALSE(same_bits(std::optional<double>(0.0), std::optional<double>()));
+    EXPECT_FALSE(same_bits(std::optional<double>(0.0), std::optional<double>(-0.0)));
+    EXPECT_TRUE(same_bits(std::optional<double>(nan), std::optional<double>(nan)));
 }
 
 TEST(Skew, FactorAndItsLimits) {
