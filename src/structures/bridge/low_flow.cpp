@@ -182,8 +182,9 @@ bool energy_method(const BridgeContext& ctx) {
 // where the class changes, and without the floor the rating would fall there as the
 // flow rises (the momentum method's two classes already meet there).
 double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
-    if (energy_method(f.ctx)) return f.energy(ws_down, f.ctx.low_flow_method == LowFlowMethod::Wspro);
-    return not_below(critical_momentum(f, ws_down, critical), class_a(f, ws_down));
+    const double a = class_a(f, ws_down);
+    if (energy_method(f.ctx)) return a;
+    return not_below(critical_momentum(f, ws_down, critical), a);
 }
 
 // Level at which the flow through a face is critical (the class test's Froude number
@@ -257,10 +258,12 @@ double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFace
     return level;
 }
 
-// A result at the deck becomes high flow, never lower than itself (nor than the level
-// at which the opening and the deck weir together pass q, once the weir flows at it);
-// one whose energy line reaches the highest low chord becomes pressure flow (or an
-// energy balance), never lower than itself.
+// A result at the deck (or one that is not a number) becomes high flow, never lower
+// than the result while the weir over the deck passes nothing there; once the weir
+// flows at the result, never lower than the level at which the opening and the weir
+// together pass q, which can lie below the result itself. A result under the deck
+// whose energy line reaches the highest low chord becomes an energy balance where high
+// flow takes the energy method, and pressure flow never lower than itself otherwise.
 double hand_over(const Faces& f, double ws_down, const CriticalFaces& critical, double w) {
     const BridgeContext& ctx = f.ctx;
     if (!(w < ctx.low_chord_min)) {
