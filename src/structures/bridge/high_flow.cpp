@@ -2,7 +2,6 @@
 #include "structures/bridge/high_flow.hpp"
 
 #include <cmath>
-#include <cstddef>
 #include <limits>
 
 #include "structures/bridge/bisection.hpp"
@@ -15,8 +14,6 @@
 namespace velmora::bridge {
 namespace {
 
-constexpr double max_submergence_percent = 98.0;
-
 // The pressure search looks up to this far above the lowest low chord, m.
 constexpr double pressure_search_height = 30.0;
 // The pressure-and-weir search looks up to this far above the deck top, m.
@@ -24,6 +21,8 @@ constexpr double weir_search_height = 50.0;
 // Heads and openings below these pass no flow or stand in for a closed gap, m.
 constexpr double min_weir_head = 1e-6;
 constexpr double min_gate_dimension = 0.001;
+// Water no more than this above the lowest low chord passes no pressure flow, m.
+constexpr double min_rise_above_chord = 1e-6;
 
 }  // namespace
 
@@ -42,7 +41,7 @@ double submergence_ratio(double ws_down, double energy, double deck_top) {
 double pressure_flow(double z, double ws_down, double q, const BridgeContext& ctx,
                      const geometry::PropertyTable& upstream_table, double a_o) {
     const double lc = ctx.low_chord_min;
-    if (!(z > lc + 1e-6)) return 0.0;
+    if (!(z > lc + min_rise_above_chord)) return 0.0;
     const double h_v = velocity_head(q, face_net_area(upstream_table, z, ctx, Face::Upstream));
     if (ws_down >= lc) {
         // Drowned outlet: orifice flow under the head across the bridge.
@@ -62,7 +61,7 @@ double pressure_flow(double z, double ws_down, double q, const BridgeContext& ct
 
 double pressure_flow_above_chord(double ws_down, double q, const BridgeContext& ctx,
                                  const geometry::PropertyTable& upstream_table, double a_o) {
-    const double z = std::nextafter(ctx.low_chord_min + 1e-6, std::numeric_limits<double>::infinity());
+    const double z = std::nextafter(ctx.low_chord_min + min_rise_above_chord, std::numeric_limits<double>::infinity());
     return pressure_flow(z, ws_down, q, ctx, upstream_table, a_o);
 }
 
@@ -73,7 +72,7 @@ double weir_flow(double z, double ws_down, double q, const BridgeContext& ctx,
     const double head = energy - hc;
     if (max_ignoring_nan(head, 0.0) <= min_weir_head) return 0.0;
     const double s = submergence_ratio(ws_down, energy, hc);
-    const double f = s == 0 ? 1.0 : weir_submergence_factor(min_ignoring_nan(100 * s, max_submergence_percent));
+    const double f = weir_submergence_factor(100 * s);
     return l * f * ctx.weir_coeff * std::pow(head, 1.5);
 }
 

@@ -8,7 +8,8 @@
 namespace velmora::bridge {
 
 // Factor on free weir flow at a submergence of `percent` (tailwater head over energy
-// head over the deck, in per cent).
+// head over the deck, in per cent): 1 at 0 or below, and the table's last, at 98 per
+// cent, from there on.
 double weir_submergence_factor(double percent);
 
 // Energy elevation (m) of discharge q through the upstream net opening at z.
