@@ -164,6 +164,13 @@ constexpr bool is_projected = false;
 template <class Rec, class List, class From>
 constexpr bool is_projected<Column<Rec, List, From>> = !std::is_null_pointer_v<From>;
 
+// Room for n entries in every column, so that filling them row by row allocates each
+// column once.
+template <class Rec, class Table>
+void reserve_columns(Rec& rec, const Table& table, std::size_t n) {
+    for_each_column(table, [&](const auto& c) { (rec.*c.list).reserve(n); });
+}
+
 // Appends to every projected column the entry taken from `value`.
 template <class Rec, class Table, class Value>
 void append_entries(Rec& rec, const Table& table, const Value& value) {

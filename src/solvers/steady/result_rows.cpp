@@ -35,7 +35,7 @@ SteadyResult result_rows(const reach::SortedSections& sorted, const SteadyReach&
                          SweepProfiles&& sweeps, const RunSettings& run) {
     SteadyResult out;
     const std::vector<std::size_t> order = reach::section_order(sorted);
-    json::for_each_column(section_columns, [&](const auto& c) { (out.*c.list).reserve(order.size()); });
+    json::reserve_columns(out, section_columns, order.size());
     for (const std::size_t s : order) {
         const std::size_t n = checked_at(reach.section_nodes, s);
         const double z = checked_at(profile, n);

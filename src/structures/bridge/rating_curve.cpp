@@ -204,7 +204,7 @@ BridgeRatingCurveResult compute_bridge_rating_curve(const BridgeRatingCurveInput
     const P& p = inputs.params;
     const std::size_t n = inputs.q_values.size();
     BridgeRatingCurveResult result;
-    json::for_each_column(bridge_rating_columns, [&](const auto& c) { (result.*c.list).reserve(n); });
+    json::reserve_columns(result, bridge_rating_columns, n);
     if (n == 0) return result;
 
     const PreparedBridge b = prepare_bridge(p);

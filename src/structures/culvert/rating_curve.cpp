@@ -9,7 +9,7 @@ CulvertRatingCurveResult compute_culvert_rating_curve(const CulvertRatingCurveIn
     const CulvertSolveParams working = working_copy(inputs.params);
     const std::size_t n = inputs.q_values.size();
     CulvertRatingCurveResult out;
-    json::for_each_column(culvert_rating_columns, [&](const auto& c) { (out.*c.list).reserve(n); });
+    json::reserve_columns(out, culvert_rating_columns, n);
     // One set of prepared barrels serves every discharge.
     BarrelWork barrels;
     for (const double q : inputs.q_values) {

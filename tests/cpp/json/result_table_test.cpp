@@ -70,5 +70,14 @@ TEST(ResultTable, RowsTakenFromSolutions) {
     EXPECT_EQ(g.labels, (std::vector<std::vector<std::string>>{{"a", "b"}}));
 }
 
+// Every column gets room for the rows to come and stays empty.
+TEST(ResultTable, ReserveColumnsLeavesThemEmpty) {
+    Group g;
+    reserve_columns(g, group_columns, 5);
+    EXPECT_GE(g.levels.capacity(), 5u);
+    EXPECT_GE(g.labels.capacity(), 5u);
+    EXPECT_TRUE(g.levels.empty() && g.labels.empty());
+}
+
 }  // namespace
 }  // namespace velmora::json
