@@ -34,12 +34,12 @@ constexpr int flow_halvings = 45;
 // Every search of a barrel starts from the same bracket, so they are mostly remembered.
 constexpr int flow_halvings_first = 12;
 
-// A round-invert crowned box whose invert arc stops short of the span widens there in
-// one step, so it can have two critical depths and its headwater can fall as the
-// discharge rises anywhere: the flows of that shape keep every halving.
-int halvings_evaluated_first(const CulvertSolveParams& barrel) {
-    return culvert_shape(barrel.shape_type) == CulvertShape::RoundInvertCrownedBox ? flow_halvings
-                                                                                   : flow_halvings_first;
+// A round-invert crowned box can widen in one step where its invert arc meets the
+// walls (wherever the arc ends short of the span), so it can have two critical depths
+// and its headwater can fall as the discharge rises anywhere: every flow of that shape
+// keeps every halving, whatever its arc.
+int halvings_evaluated_first(CulvertShape shape) {
+    return shape == CulvertShape::RoundInvertCrownedBox ? flow_halvings : flow_halvings_first;
 }
 // The headwater of a box from the closed form of its critical depth can differ from
 // the one from the bisection by a few parts in 1e12 of its height above the outlet
@@ -222,7 +222,7 @@ double barrel_flow_at_headwater(CulvertBarrels& set, std::size_t i, double h) {
     // A headwater above what the estimate drives: move the bracket up until its top
     // reaches it. A flow inside the first bracket never enters this loop. The headwaters
     // met at the ends start the search.
-    SecantStart ends{.halvings = halvings_evaluated_first(barrel.record)};
+    SecantStart ends{.halvings = halvings_evaluated_first(barrel.prepared.shape)};
     for (int k = 0; k < max_bracket_doublings; ++k) {
         const double top = headwater_of(set, i, hi);
         if (!(top < target)) {
