@@ -68,7 +68,7 @@ constexpr double closed_form_least_share = 1e-3;
 
 // The critical depth of a rectangle above its floor: q² b = g (b y)³ gives
 // y = cbrt(q² / (g b²)). Where the bisection's guards could steer it (a width or area
-// near 1e-9, a discharge that is not a finite number) or its resolution is coarse for
+// near 1e-9, a discharge that is not a number) or its resolution is coarse for
 // the depth, there is no answer and the bisection runs. A critical depth at or above
 // the crown is the bisection's last midpoint, 50 halvings from the floor up towards
 // the rise.
