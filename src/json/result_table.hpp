@@ -171,12 +171,13 @@ void reserve_columns(Rec& rec, const Table& table, std::size_t n) {
     for_each_column(table, [&](const auto& c) { (rec.*c.list).reserve(n); });
 }
 
-// Appends to every projected column the entry taken from `value`.
+// Appends to every projected column the entry taken from `value`. An entry is made
+// from what the projection gives, so that a column of texts can take a view.
 template <class Rec, class Table, class Value>
 void append_entries(Rec& rec, const Table& table, const Value& value) {
     for_each_column(table, [&](const auto& c) {
         if constexpr (is_projected<std::remove_cvref_t<decltype(c)>>) {
-            (rec.*c.list).push_back(std::invoke(c.from, value));
+            (rec.*c.list).emplace_back(std::invoke(c.from, value));
         }
     });
 }
@@ -189,7 +190,7 @@ void append_rows(Rec& rec, const Table& table, const std::vector<Value>& values)
             auto& rows = rec.*c.list;
             typename std::remove_reference_t<decltype(rows)>::value_type row;
             row.reserve(values.size());
-            for (const Value& v : values) row.push_back(std::invoke(c.from, v));
+            for (const Value& v : values) row.emplace_back(std::invoke(c.from, v));
             rows.push_back(std::move(row));
         }
     });

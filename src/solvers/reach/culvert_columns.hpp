@@ -34,16 +34,12 @@ struct CulvertColumns {
     bool operator==(const CulvertColumns&) const = default;
 };
 
-inline std::string control_text(const culvert::CulvertSolveResult& r) {
-    return std::string(culvert::culvert_control_text(r.control_type));
-}
-
 // Key order; every number in the culvert's units as it was solved.
 template <template <class> class Column>
 inline constexpr auto culvert_columns = [] {
     using C = CulvertColumns<Column>;
     using R = culvert::CulvertSolveResult;
-    return json::table(json::column("culvert_control_types", &C::control_types, &control_text),
+    return json::table(json::column("culvert_control_types", &C::control_types, &culvert::control_text),
                        json::column("culvert_wsel_inlet", &C::wsel_inlet, &R::wsel_inlet),
                        json::column("culvert_wsel_outlet", &C::wsel_outlet, &R::wsel_outlet),
                        json::column("culvert_q_barrels", &C::q_barrels, &R::q_barrel),

@@ -27,8 +27,6 @@ struct CulvertRatingCurveResult {
     std::vector<double> barrel_froude;
 };
 
-inline std::string_view control_text(const CulvertSolveResult& r) { return culvert_control_text(r.control_type); }
-
 // The ten lists in key order: the discharge as given, the others each from one field
 // of the culvert's solution at that discharge.
 inline constexpr auto culvert_rating_columns = [] {

@@ -28,6 +28,9 @@ struct CulvertSolveResult {
     double barrel_froude = 0.0;
 };
 
+// The text of a solution's control type, as the result columns report it.
+inline std::string_view control_text(const CulvertSolveResult& r) { return culvert_control_text(r.control_type); }
+
 // The culvert described by `params` at discharge params.q and tailwater params.tw_wsel.
 CulvertSolveResult solve_culvert(const CulvertSolveParams& params);
 // The same bits, with the barrels prepared in `work` by an earlier solution kept where
