@@ -69,7 +69,7 @@ struct CouplingPlan {
     // Per cell that holds a structure, the one whose relation stands in for the
     // cell's momentum equation in the time step: of the events at the cell's upstream
     // node, the last in visiting order, whose headwater is the one that stands after
-    // the coupling. Downstream cells first.
+    // the coupling. The cells in the order of their upstream node's first event.
     std::vector<StructureEvent> governing;
     std::vector<std::optional<PreparedCulvert>> culverts;  // one per `culvert_stations` entry
     std::vector<std::optional<CoupledBridge>> bridges;     // one per `bridge_stations` entry
