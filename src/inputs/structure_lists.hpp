@@ -163,6 +163,11 @@ struct BridgeLists {
     bool operator==(const BridgeLists&) const = default;
 };
 
+// The number of bridges: the length of `bridge_stations`, none without the list.
+inline std::size_t bridge_count(const BridgeLists& bridges) {
+    return bridges.bridge_stations ? bridges.bridge_stations->size() : 0;
+}
+
 inline constexpr std::size_t culvert_lists_field_count = 22;
 inline constexpr std::size_t bridge_lists_field_count = 46;
 

@@ -80,7 +80,7 @@ RunSettings run_settings(const inputs::SteadyInputs& inputs) {
 }
 
 reach::ReachPlan reach_plan(const inputs::BridgeLists& bridges, const RunSettings& run) {
-    const std::size_t bridge_count = bridges.bridge_stations ? bridges.bridge_stations->size() : 0;
+    const std::size_t bridge_count = inputs::bridge_count(bridges);
     return {run.scheme.num_slices, run.max_spacing, reach::InterpolatedSection::None, 0, bridge_count};
 }
 

@@ -169,9 +169,8 @@ CouplingPlan plan_coupling(const inputs::StructureGroups& structures, StructureC
     plan.units = run.units;
     plan.events = visiting_order(grid.culvert_links, grid.bridge_links, order);
     const auto& culvert_stations = structures.culverts.culvert_stations;
-    const auto& bridge_stations = structures.bridges.bridge_stations;
     plan.culverts.resize(culvert_stations ? culvert_stations->size() : 0);
-    plan.bridges.resize(bridge_stations ? bridge_stations->size() : 0);
+    plan.bridges.resize(inputs::bridge_count(structures.bridges));
     plan.culvert_results = !grid.culvert_links.empty() && !plan.culverts.empty();
     plan.bridge_results = !grid.bridge_links.empty() && !plan.bridges.empty();
     for (const StructureLink& l : grid.culvert_links) {

@@ -43,17 +43,17 @@ RunSettings run_settings(const inputs::UnsteadyInputs& in) {
 }
 
 void plan_run_memory(const inputs::UnsteadyInputs& in, const RunSettings& run,
-                     const std::vector<geometry::CrossSection>& sorted) {
-    const std::size_t bridges = in.bridges.bridge_stations ? in.bridges.bridge_stations->size() : 0;
+                     const std::vector<geometry::CrossSection>& sorted,
+                     const std::optional<inputs::SteadyInputs>& steady_run) {
+    const std::size_t bridges = inputs::bridge_count(in.bridges);
     const std::uint64_t num_slices = run.scheme.num_slices;
     std::uint64_t peak = reach::planned_reach_bytes(
         sorted, {num_slices, run.max_spacing, reach::InterpolatedSection::CopyUpstream, GridState::column_count, bridges});
-    if (!in.initial_wsel.empty()) {
+    if (steady_run) {
         // The start run sorts the same sections and plans its reach as every steady run.
-        const inputs::SteadyInputs start = start_run_inputs(in);
-        const std::uint64_t start_run =
-            reach::planned_reach_bytes(sorted, steady::reach_plan(start.bridges, steady::run_settings(start)));
-        peak = std::max(peak, saturating_sum(reach::planned_section_bytes(sorted, num_slices), start_run));
+        const std::uint64_t start_run_bytes = reach::planned_reach_bytes(
+            sorted, steady::reach_plan(steady_run->bridges, steady::run_settings(*steady_run)));
+        peak = std::max(peak, saturating_sum(reach::planned_section_bytes(sorted, num_slices), start_run_bytes));
     }
     reserve_planned(peak, 1);
 }
@@ -73,10 +73,15 @@ inputs::SteadyInputs start_run_inputs(const inputs::UnsteadyInputs& in) {
     return s;
 }
 
-GridState start_state(const inputs::UnsteadyInputs& in, const std::vector<std::size_t>& section_order,
-                       UnitSystem units) {
+std::optional<inputs::SteadyInputs> start_run(const inputs::UnsteadyInputs& in) {
+    if (in.initial_wsel.empty()) return std::nullopt;
+    return start_run_inputs(in);
+}
+
+GridState start_state(const inputs::UnsteadyInputs& in, const std::optional<inputs::SteadyInputs>& steady_run,
+                      const std::vector<std::size_t>& section_order, UnitSystem units) {
     std::vector<double> profile;
-    if (!in.initial_wsel.empty()) profile = steady::solve_steady_profile(start_run_inputs(in)).wsel;
+    if (steady_run) profile = steady::solve_steady_profile(*steady_run).wsel;
 
     GridState start{std::vector<double>(section_order.size(), 0.0), std::vector<double>(section_order.size(), 0.0)};
     for (std::size_t i = 0; i < in.cross_sections.size(); ++i) {

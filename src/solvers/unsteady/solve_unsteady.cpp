@@ -1,6 +1,8 @@
 // The stages of an unsteady run, in order.
 #include "solvers/unsteady/solve_unsteady.hpp"
 
+#include <optional>
+
 #include "solvers/reach/sections.hpp"
 #include "solvers/unsteady/state_guards.hpp"
 #include "solvers/unsteady/structure_rows.hpp"
@@ -27,9 +29,11 @@ PreparedRun prepare_run(const inputs::UnsteadyInputs& inputs) {
     const RunSettings run = run_settings(inputs);
     const reach::SortedSections sorted = reach::sort_sections(inputs.cross_sections);
     std::vector<std::size_t> section_order = reach::section_order(sorted);
-    plan_run_memory(inputs, run, sorted.sections);
+    std::optional<inputs::SteadyInputs> start = start_run(inputs);
+    plan_run_memory(inputs, run, sorted.sections, start);
     reach::NodeList sections = reach::nodes_of_sections(sorted.sections, run.scheme.num_slices);
-    GridState state = start_state(inputs, section_order, run.units);
+    GridState state = start_state(inputs, start, section_order, run.units);
+    start.reset();  // its copy of the sections is not kept beside the grid
     const inputs::StructureGroups structures{inputs.culverts, inputs.bridges};
     ReachGrid grid = build_reach_grid(structures, run, std::move(sections), state);
     CouplingPlan coupling =

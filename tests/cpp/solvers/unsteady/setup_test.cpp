@@ -5,11 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "grid_fixtures.hpp"
 #include "solvers/reach/sections.hpp"
-#include "utils/broken_invariant.hpp"
+#include "test_support.hpp"
 #include "utils/memory_plan.hpp"
 
 namespace velmora::unsteady {
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(All, Theta, testing::ValuesIn(theta_cases),
 
 TEST(RunSettings, SpacingDefaultsAndUnits) {
     inputs::UnsteadyInputs metric;
-    metric.cross_sections = {rectangle(0.0, 0.0, {.width = 10.0})};
+    metric.cross_sections = {rectangle(0.0, 0.0)};
     EXPECT_EQ(run_settings(metric).max_spacing, 15.0);
     EXPECT_EQ(run_settings(metric).units, UnitSystem::Metric);
 
@@ -58,7 +59,7 @@ TEST(RunSettings, SpacingDefaultsAndUnits) {
 }
 
 void plan(const inputs::UnsteadyInputs& in, const RunSettings& run) {
-    plan_run_memory(in, run, reach::sort_sections(in.cross_sections).sections);
+    plan_run_memory(in, run, reach::sort_sections(in.cross_sections).sections, start_run(in));
 }
 
 // Slices that make the rows of one table a third of the machine's memory: a one-section
@@ -96,7 +97,7 @@ TEST(PlanRunMemory, CountsBeyondAnyMemoryAreRefused) {
 
 TEST(StartRun, BuiltFromTheUnsteadyRecord) {
     inputs::UnsteadyInputs in;
-    in.cross_sections = {rectangle(0.0, 0.0, {.width = 10.0}), rectangle(100.0, 0.1, {.width = 10.0})};
+    in.cross_sections = {rectangle(0.0, 0.0), rectangle(100.0, 0.1)};
     in.initial_q = {12.0, 13.0, 99.0};
     in.downstream_wsel_hydrograph = {2.5, 3.0};
     in.num_slices = 40;
@@ -120,25 +121,17 @@ TEST(StartRun, EmptyListsGiveNoDischargeAndNoStage) {
     EXPECT_FALSE(s.downstream_wsel);
 }
 
-std::string start_failure(const inputs::UnsteadyInputs& in) {
-    const std::vector<std::size_t> order = reach::section_order(reach::sort_sections(in.cross_sections));
-    try {
-        start_state(in, order, UnitSystem::Metric);
-    } catch (const BrokenInvariant& b) {
-        return b.message;
-    }
-    return "no failure";
-}
-
 TEST(StartState, MissingStartValuesAreBrokenInvariants) {
     inputs::UnsteadyInputs in;
-    in.cross_sections = {rectangle(100.0, 0.0, {.width = 10.0}), rectangle(0.0, 0.0, {.width = 10.0})};
+    in.cross_sections = {rectangle(100.0, 0.0), rectangle(0.0, 0.0)};
     in.initial_q = {1.0, 1.0};
-    EXPECT_EQ(start_failure(in), "initial_wsel is empty: no start water surface for cross-section 0");
+    const std::vector<std::size_t> order = reach::section_order(reach::sort_sections(in.cross_sections));
+    EXPECT_EQ(test_support::broken_message([&] { start_state(in, start_run(in), order, UnitSystem::Metric); }),
+              "initial_wsel is empty: no start water surface for cross-section 0");
 }
 
 TEST(StartState, NoSectionsNoValues) {
-    const GridState s = start_state(inputs::UnsteadyInputs{}, {}, UnitSystem::Metric);
+    const GridState s = start_state(inputs::UnsteadyInputs{}, std::nullopt, {}, UnitSystem::Metric);
     EXPECT_TRUE(s.wsel.empty());
     EXPECT_TRUE(s.q.empty());
 }
