@@ -52,9 +52,7 @@ ReachGrid build_reach_grid(const inputs::StructureGroups& structures, const RunS
     grid.nodes = std::move(densified.nodes);
     grid.section_nodes = std::move(densified.section_nodes);
 
-    std::vector<double> before;
-    before.reserve(grid.nodes.size());
-    for (const reach::ReachNode& n : grid.nodes) before.push_back(n.station);
+    const std::vector<double> before = reach::node_stations(grid.nodes);
     const std::vector<std::optional<std::size_t>> faces =
         bridge_interior::setup_bridge_interiors(structures.bridges, run.units, run.scheme.num_slices, grid.nodes,
                                                 state.columns());

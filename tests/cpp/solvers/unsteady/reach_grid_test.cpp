@@ -79,7 +79,7 @@ TEST(CulvertLinks, NoneWithoutStationsOrWithOneNode) {
 // first two. The downstream section still reports its own node, now node 4.
 TEST(ReachGrid, DensifiedGridWithABridgeKeepsSectionNodes) {
     inputs::UnsteadyInputs in;
-    in.cross_sections = {rectangle(200.0, 0.2, {.width = 10.0}), rectangle(0.0, 0.0, {.width = 10.0})};
+    in.cross_sections = {rectangle(200.0, 0.2), rectangle(0.0, 0.0)};
     in.bridges.bridge_stations = std::vector<double>{150.0};
     in.bridges.bridge_lengths = std::vector<double>{20.0};
     in.max_spacing = 100.0;
@@ -109,16 +109,14 @@ TEST(ReachGrid, DensifiedGridWithABridgeKeepsSectionNodes) {
 // bridge's upstream face.
 TEST(ReachGrid, NodesBetweenBridgeFacesAreTakenOut) {
     inputs::UnsteadyInputs in;
-    in.cross_sections = {rectangle(200.0, 0.2, {.width = 10.0}), rectangle(50.0, 0.05, {.width = 10.0}),
-                         rectangle(0.0, 0.0, {.width = 10.0})};
+    in.cross_sections = {rectangle(200.0, 0.2), rectangle(50.0, 0.05),
+                         rectangle(0.0, 0.0)};
     in.bridges.bridge_stations = std::vector<double>{125.0, 50.0};
     in.bridges.bridge_lengths = std::vector<double>{20.0, 20.0};
     in.max_spacing = 100.0;
     GridState state{{2.2, 2.05, 2.0}, {5.0, 5.0, 5.0}};
     const ReachGrid grid = build_reach_grid({in.culverts, in.bridges}, run_settings(in), sections_of(in), state);
-    std::vector<double> stations;
-    for (const reach::ReachNode& n : grid.nodes) stations.push_back(n.station);
-    EXPECT_EQ(stations, (std::vector<double>{200.0, 135.0, 115.0, 60.0, 40.0, 0.0}));
+    EXPECT_EQ(reach::node_stations(grid.nodes), (std::vector<double>{200.0, 135.0, 115.0, 60.0, 40.0, 0.0}));
     EXPECT_EQ(state.wsel.size(), 6u);
     EXPECT_EQ(grid.section_nodes, (std::vector<std::size_t>{0, 3, 5}));
     EXPECT_EQ(grid.bridge_links, (std::vector<StructureLink>{{1, 0}, {3, 1}}));
@@ -128,13 +126,13 @@ TEST(ReachGrid, NodesBetweenBridgeFacesAreTakenOut) {
 // the bridge is linked.
 TEST(ReachGrid, BridgeWithInternalSectionsIsLinkedByItsFaces) {
     inputs::UnsteadyInputs in;
-    in.cross_sections = {rectangle(100.0, 0.1, {.width = 10.0}), rectangle(0.0, 0.0, {.width = 10.0})};
+    in.cross_sections = {rectangle(100.0, 0.1), rectangle(0.0, 0.0)};
     in.max_spacing = 0.0;
     in.bridges.bridge_stations = std::vector<double>{50.0};
-    in.bridges.bridge_upstream_cross_sections = std::vector<geometry::CrossSection>{rectangle(60.0, 0.06, {.width = 10.0})};
-    in.bridges.bridge_downstream_cross_sections = std::vector<geometry::CrossSection>{rectangle(40.0, 0.04, {.width = 10.0})};
+    in.bridges.bridge_upstream_cross_sections = std::vector<geometry::CrossSection>{rectangle(60.0, 0.06)};
+    in.bridges.bridge_downstream_cross_sections = std::vector<geometry::CrossSection>{rectangle(40.0, 0.04)};
     in.bridges.bridge_internal_cross_sections =
-        std::vector<std::vector<geometry::CrossSection>>{{rectangle(50.0, 0.05, {.width = 10.0})}};
+        std::vector<std::vector<geometry::CrossSection>>{{rectangle(50.0, 0.05)}};
     const RunSettings run = run_settings(in);
     GridState state{{1.0, 1.0}, {1.0, 1.0}};
     const ReachGrid grid = build_reach_grid({in.culverts, in.bridges}, run, sections_of(in), state);
