@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <optional>
-#include <utility>
 
 namespace velmora {
 
@@ -35,18 +34,6 @@ BlockSolveStatus solve_block_tridiagonal(const BlockSystem& sys, BlockSolveWork&
     for (std::size_t i = 0; i < n; ++i) eliminate_block_row(sys, i, work);
     back_substitute(work);
     return work.status;
-}
-
-BlockSolveResult solve_block_tridiagonal(const std::vector<Block2>& lower, const std::vector<Block2>& diag,
-                                         const std::vector<Block2>& upper, const std::vector<Vector2>& rhs) {
-    // A copy of the lists, for callers that hold them apart; the time step keeps its
-    // system as one BlockSystem.
-    BlockSolveWork work;
-    BlockSolveResult result;
-    result.status = solve_block_tridiagonal(BlockSystem{lower, diag, upper, rhs}, work);
-    result.pivot_node = work.pivot_node;
-    if (result.solved()) result.x = std::move(work.x);
-    return result;
 }
 
 }  // namespace velmora

@@ -22,23 +22,7 @@ enum class BlockSolveStatus : std::uint8_t {
     SingularPivot = 2,   // a pivot block's determinant has magnitude below 1e-12
 };
 
-struct BlockSolveResult {
-    BlockSolveStatus status = BlockSolveStatus::Solved;
-    std::vector<Vector2> x;       // one vector per node when solved; empty otherwise
-    std::size_t pivot_node = 0;   // node of the singular pivot (SingularPivot only)
-
-    bool solved() const { return status == BlockSolveStatus::Solved; }
-};
-
-// Solves A_i x_(i-1) + B_i x_i + C_i x_(i+1) = D_i for i = 0 .. n-1, n = diag.size(),
-// by block elimination without pivoting; A_0 and C_(n-1) are never read. An empty
-// `diag` is solved with no nodes, whatever the other lists hold. The first singular
-// pivot in node order ends the solve; a determinant that is not a number does not
-// count as singular, and the values it spreads are returned as they are.
-BlockSolveResult solve_block_tridiagonal(const std::vector<Block2>& lower, const std::vector<Block2>& diag,
-                                         const std::vector<Block2>& upper, const std::vector<Vector2>& rhs);
-
-// The four lists of a system, as solve_block_tridiagonal takes them.
+// The four lists of a system: A_i, B_i, C_i and D_i of node i.
 struct BlockSystem {
     std::vector<Block2> lower;
     std::vector<Block2> diag;
@@ -55,8 +39,12 @@ struct BlockSolveWork {
     std::size_t pivot_node = 0;  // node of the singular pivot (SingularPivot only)
 };
 
-// The same solve, with the same arithmetic, into `work`: when solved, `work.x` holds
-// one vector per node.
+// Solves A_i x_(i-1) + B_i x_i + C_i x_(i+1) = D_i for i = 0 .. n-1, n = diag.size(),
+// by block elimination without pivoting, into `work`; A_0 and C_(n-1) are never read.
+// When solved, `work.x` holds one vector per node. An empty `diag` is solved with no
+// nodes, whatever the other lists hold. The first singular pivot in node order ends
+// the solve; a determinant that is not a number does not count as singular, and the
+// values it spreads are returned as they are.
 BlockSolveStatus solve_block_tridiagonal(const BlockSystem& sys, BlockSolveWork& work);
 
 // The same solve in its parts, for a caller that completes the block rows in order:

@@ -21,16 +21,27 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr Block2 identity{1.0, 0.0, 0.0, 1.0};
 constexpr Block2 zero{0.0, 0.0, 0.0, 0.0};
 
-struct System {
-    std::vector<Block2> lower, diag, upper;
-    std::vector<Vector2> rhs;
+// One solve into a fresh work, as the tests read it: the status, the node of a
+// singular pivot, and the solution only when the system is solved.
+struct Solution {
+    BlockSolveStatus status = BlockSolveStatus::Solved;
+    std::vector<Vector2> x;
+    std::size_t pivot_node = 0;
+    bool solved() const { return status == BlockSolveStatus::Solved; }
 };
 
-BlockSolveResult solve(const System& s) { return solve_block_tridiagonal(s.lower, s.diag, s.upper, s.rhs); }
+Solution solve(const BlockSystem& s) {
+    BlockSolveWork work;
+    Solution r;
+    r.status = solve_block_tridiagonal(s, work);
+    r.pivot_node = work.pivot_node;
+    if (r.solved()) r.x = std::move(work.x);
+    return r;
+}
 
 // The same system written out as a dense 2n × 2n matrix and solved by Gaussian
 // elimination with partial pivoting: an independent route to the answer.
-std::vector<double> dense_solve(const System& s) {
+std::vector<double> dense_solve(const BlockSystem& s) {
     const std::size_t n = s.diag.size(), m = 2 * n;
     std::vector<std::vector<double>> a(m, std::vector<double>(m + 1, 0.0));
     auto place = [&](std::size_t row_node, std::size_t col_node, const Block2& b) {
@@ -66,11 +77,11 @@ std::vector<double> dense_solve(const System& s) {
 // Every row strictly diagonally dominant (off-diagonal entries in [-1, 1], five per
 // row, diagonal at least 6 in magnitude): elimination without pivoting is stable and
 // the condition number stays small, so both routes must agree to round-off.
-System random_dominant_system(std::size_t n, std::uint64_t seed) {
+BlockSystem random_dominant_system(std::size_t n, std::uint64_t seed) {
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     auto block = [&] { return Block2{unit(rng), unit(rng), unit(rng), unit(rng)}; };
-    System s;
+    BlockSystem s;
     for (std::size_t i = 0; i < n; ++i) {
         s.lower.push_back(i == 0 ? zero : block());
         Block2 b = block();
@@ -83,8 +94,8 @@ System random_dominant_system(std::size_t n, std::uint64_t seed) {
     return s;
 }
 
-void expect_matches_dense(const System& s) {
-    const BlockSolveResult r = solve(s);
+void expect_matches_dense(const BlockSystem& s) {
+    const Solution r = solve(s);
     ASSERT_TRUE(r.solved());
     ASSERT_EQ(r.x.size(), s.diag.size());
     const std::vector<double> expected = dense_solve(s);
@@ -120,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(All, BlockTridiagonalRandom, testing::ValuesIn(random_c
 //   B_0 x_0 + C_0 x_1 = (2·1 + 1·2, 0·1 + 1·2) + (3, 4)     = (7, 6)
 //   A_1 x_0 + B_1 x_1 = (1, 2) + (3·3 + 0·4, 1·3 + 2·4)    = (10, 13)
 TEST(BlockTridiagonal, TwoNodesWorkedByHand) {
-    const System s{{zero, identity}, {{2, 1, 0, 1}, {3, 0, 1, 2}}, {identity, zero}, {{7, 6}, {10, 13}}};
-    const BlockSolveResult r = solve(s);
+    const BlockSystem s{{zero, identity}, {{2, 1, 0, 1}, {3, 0, 1, 2}}, {identity, zero}, {{7, 6}, {10, 13}}};
+    const Solution r = solve(s);
     ASSERT_TRUE(r.solved());
     ASSERT_EQ(r.x.size(), 2u);
     EXPECT_DOUBLE_EQ(r.x[0][0], 1.0);
@@ -134,7 +145,7 @@ TEST(BlockTridiagonal, TwoNodesWorkedByHand) {
 // One node is B_0⁻¹ D_0; B_0 = (2, 1, 1, 1) has determinant 1 and inverse
 // (1, -1, -1, 2), so D_0 = (3, 5) gives (-2, 7) exactly.
 TEST(BlockTridiagonal, OneNodeIsTheInverseOfItsDiagonal) {
-    const BlockSolveResult r = solve({{{nan, nan, nan, nan}}, {{2, 1, 1, 1}}, {{inf, inf, inf, inf}}, {{3, 5}}});
+    const Solution r = solve({{{nan, nan, nan, nan}}, {{2, 1, 1, 1}}, {{inf, inf, inf, inf}}, {{3, 5}}});
     ASSERT_TRUE(r.solved());
     ASSERT_EQ(r.x.size(), 1u);
     EXPECT_EQ(r.x[0][0], -2.0);
@@ -142,14 +153,14 @@ TEST(BlockTridiagonal, OneNodeIsTheInverseOfItsDiagonal) {
 }
 
 TEST(BlockTridiagonal, IdentityDiagonalWithoutCouplingReturnsTheRightHandSide) {
-    System s;
+    BlockSystem s;
     for (int i = 0; i < 4; ++i) {
         s.lower.push_back(zero);
         s.diag.push_back(identity);
         s.upper.push_back(zero);
         s.rhs.push_back({1.5 * i, -2.0 * i + 0.25});
     }
-    const BlockSolveResult r = solve(s);
+    const Solution r = solve(s);
     ASSERT_TRUE(r.solved());
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(r.x[i][0], s.rhs[i][0]);
@@ -158,11 +169,11 @@ TEST(BlockTridiagonal, IdentityDiagonalWithoutCouplingReturnsTheRightHandSide) {
 }
 
 TEST(BlockTridiagonal, FirstLowerAndLastUpperBlocksAreNeverRead) {
-    System s = random_dominant_system(5, 21);
-    const BlockSolveResult plain = solve(s);
+    BlockSystem s = random_dominant_system(5, 21);
+    const Solution plain = solve(s);
     s.lower.front() = {nan, inf, -inf, 1e300};
     s.upper.back() = {nan, inf, -inf, 1e300};
-    const BlockSolveResult changed = solve(s);
+    const Solution changed = solve(s);
     ASSERT_TRUE(plain.solved());
     ASSERT_TRUE(changed.solved());
     for (std::size_t i = 0; i < 5; ++i) {
@@ -172,7 +183,7 @@ TEST(BlockTridiagonal, FirstLowerAndLastUpperBlocksAreNeverRead) {
 }
 
 TEST(BlockTridiagonal, EmptyDiagonalIsSolvedWithNoNodes) {
-    const BlockSolveResult r = solve({{identity, identity}, {}, {identity}, {{1, 2}}});
+    const Solution r = solve({{identity, identity}, {}, {identity}, {{1, 2}}});
     EXPECT_TRUE(r.solved());
     EXPECT_TRUE(r.x.empty());
 }
@@ -189,7 +200,7 @@ class BlockTridiagonalLengths : public testing::TestWithParam<LengthCase> {};
 
 TEST_P(BlockTridiagonalLengths, UnequalListsAreNotSolved) {
     const LengthCase& c = GetParam();
-    const BlockSolveResult r = solve({std::vector<Block2>(c.lower, identity), std::vector<Block2>(3, identity),
+    const Solution r = solve({std::vector<Block2>(c.lower, identity), std::vector<Block2>(3, identity),
                                       std::vector<Block2>(c.upper, zero), std::vector<Vector2>(c.rhs, {1, 1})});
     EXPECT_EQ(r.status, BlockSolveStatus::LengthMismatch);
     EXPECT_TRUE(r.x.empty());
@@ -217,7 +228,7 @@ class BlockTridiagonalPivot : public testing::TestWithParam<PivotCase> {};
 
 TEST_P(BlockTridiagonalPivot, SingularBelowThreshold) {
     const PivotCase& c = GetParam();
-    const BlockSolveResult r = solve({{zero}, {c.diag}, {zero}, {{1e-6, 1e-6}}});
+    const Solution r = solve({{zero}, {c.diag}, {zero}, {{1e-6, 1e-6}}});
     EXPECT_EQ(r.solved(), c.solved);
     if (c.solved) {
         ASSERT_EQ(r.x.size(), 1u);
@@ -237,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(All, BlockTridiagonalPivot, testing::ValuesIn(pivot_cas
                          });
 
 TEST(BlockTridiagonal, DeterminantOfExactly1e12SolvesToTheInverse) {
-    const BlockSolveResult r = solve({{zero}, {{2e-6, 0, 0, 1e-6}}, {zero}, {{4e-6, 3e-6}}});
+    const Solution r = solve({{zero}, {{2e-6, 0, 0, 1e-6}}, {zero}, {{4e-6, 3e-6}}});
     ASSERT_TRUE(r.solved());
     EXPECT_DOUBLE_EQ(r.x[0][0], 2.0);
     EXPECT_DOUBLE_EQ(r.x[0][1], 3.0);
@@ -246,15 +257,15 @@ TEST(BlockTridiagonal, DeterminantOfExactly1e12SolvesToTheInverse) {
 // Regular diagonal blocks whose elimination cancels later: B_1 − A_1 B_0⁻¹ C_0 is
 // I − I·I = 0 at node 1, so the solve stops there and reports that node.
 TEST(BlockTridiagonal, SingularPivotMetDuringElimination) {
-    const System at_one{{zero, identity, identity}, {identity, identity, identity},
+    const BlockSystem at_one{{zero, identity, identity}, {identity, identity, identity},
                         {identity, identity, zero}, {{1, 2}, {3, 4}, {5, 6}}};
-    BlockSolveResult r = solve(at_one);
+    Solution r = solve(at_one);
     EXPECT_EQ(r.status, BlockSolveStatus::SingularPivot);
     EXPECT_EQ(r.pivot_node, 1u);
     EXPECT_TRUE(r.x.empty());
 
     // Node 1 regular (2I − I = I), node 2 again cancels (I − I·I = 0).
-    System at_two = at_one;
+    BlockSystem at_two = at_one;
     at_two.diag[1] = {2, 0, 0, 2};
     r = solve(at_two);
     EXPECT_EQ(r.status, BlockSolveStatus::SingularPivot);
@@ -264,12 +275,12 @@ TEST(BlockTridiagonal, SingularPivotMetDuringElimination) {
 // One work serves systems of any size in turn, and a caller that eliminates row by
 // row gets the whole solve's answer to the bit.
 TEST(BlockTridiagonal, KeptWorkAndRowByRowEliminationGiveTheSameBits) {
-    const System large = random_dominant_system(50, 31);
-    const System small = random_dominant_system(3, 32);
+    const BlockSystem large = random_dominant_system(50, 31);
+    const BlockSystem small = random_dominant_system(3, 32);
     BlockSolveWork work;
-    for (const System* s : {&large, &small, &large}) {
-        const BlockSolveResult fresh = solve(*s);
-        const BlockSystem sys{s->lower, s->diag, s->upper, s->rhs};
+    for (const BlockSystem* s : {&large, &small, &large}) {
+        const Solution fresh = solve(*s);
+        const BlockSystem& sys = *s;
         ASSERT_EQ(solve_block_tridiagonal(sys, work), BlockSolveStatus::Solved);
         EXPECT_EQ(work.x, fresh.x);
 
@@ -300,7 +311,7 @@ TEST(BlockTridiagonal, RowByRowEliminationStopsAtTheFirstSingularPivot) {
 }
 
 TEST(BlockTridiagonal, NanDeterminantIsNotSingular) {
-    const BlockSolveResult r = solve({{zero, zero}, {{nan, 0, 0, 1}, identity}, {zero, zero}, {{1, 1}, {2, 3}}});
+    const Solution r = solve({{zero, zero}, {{nan, 0, 0, 1}, identity}, {zero, zero}, {{1, 1}, {2, 3}}});
     ASSERT_TRUE(r.solved());
     // B_0's NaN inverse times a zero upper block is NaN, so the NaN reaches node 1's
     // pivot too: every value comes back NaN, and nothing reports a failure.
