@@ -150,6 +150,7 @@ StepWork step_work(const reach::NodeList& nodes) {
     }
     work.levels.resize(n);
     clear_system(work.sys, n);
+    // Each assembly begins the solve again; sized here, the first step's allocates nothing.
     begin_block_solve(n, work.solve);
     work.start.wsel.resize(n);
     work.start.q.resize(n);
@@ -159,11 +160,11 @@ StepWork step_work(const reach::NodeList& nodes) {
 bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, const StepInputs& step,
                           StepWork& work) {
     const std::size_t n = nodes.size();
-    if (state.wsel.size() != n || state.q.size() != n || work.levels.size() != n || work.cell_lengths.size() + 1 < n) {
+    StepSystem& sys = work.sys;
+    if (state.wsel.size() != n || state.q.size() != n || work.levels.size() != n || work.cell_lengths.size() + 1 < n ||
+        sys.lower.size() != n || sys.diag.size() != n || sys.upper.size() != n || sys.rhs.size() != n) {
         broken_invariant("the unsteady step's state or work does not hold one entry per grid node");
     }
-    StepSystem& sys = work.sys;
-    if (sys.diag.size() != n) clear_system(sys, n);
     begin_block_solve(n, work.solve);
     if (n == 0) return true;
     if (!work.cells_have_length) return false;

@@ -6,6 +6,7 @@
 
 #include "grid_fixtures.hpp"
 #include "solvers/unsteady/state_guards.hpp"
+#include "test_support.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/units.hpp"
 
@@ -239,6 +240,16 @@ TEST(TimeStep, DownstreamTargetNeverBelowTheBedFloor) {
 
 TEST(TimeStep, AGridWithoutNodesIsABrokenInvariant) {
     EXPECT_THROW(downstream_target({}, 1.0), BrokenInvariant);
+}
+
+// The work is sized for its grid once; a system list of another length is never
+// resized behind the step's back.
+TEST(TimeStep, ASystemOfAnotherSizeIsABrokenInvariant) {
+    const Grid g = uniform_channel(4, 300.0, 100.0, 0.001, 10.0, 2.0, 20.0);
+    StepWork work = step_work(g.nodes);
+    work.sys.rhs.pop_back();
+    EXPECT_EQ(test_support::broken_message([&] { assemble_step_system(g.nodes, g.state, step_of(20.0, 2.0), work); }),
+              "the unsteady step's state or work does not hold one entry per grid node");
 }
 
 }  // namespace
