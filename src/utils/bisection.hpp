@@ -19,10 +19,11 @@ enum class Step : unsigned char {
     Below,  // the answer lies at or below the midpoint: the upper bound moves down
 };
 
-// The outcome, with both answers a search may take: the last midpoint evaluated,
-// or the midpoint of the final bracket (one halving finer, and never evaluated).
+// The outcome, with both answers a search may take: the last midpoint evaluated or
+// decided, or the midpoint of the final bracket (one halving finer, and never
+// evaluated).
 struct Bisection {
-    double mid = 0.0;      // the last midpoint evaluated (the lower bound when none was)
+    double mid = 0.0;      // the last midpoint evaluated or decided (the lower bound when none was)
     bool stopped = false;  // an evaluation said Done before the evaluations ran out
     double lower = 0.0;    // the final bracket
     double upper = 0.0;

@@ -15,7 +15,7 @@ double submergence_factor(std::span<const SubmergenceRow> rows, double percent) 
         const SubmergenceRow& hi = rows[i];
         if (s <= hi.percent) return lo.factor + (hi.factor - lo.factor) * ((s - lo.percent) / (hi.percent - lo.percent));
     }
-    return rows.back().factor;
+    return rows.back().factor;  // a table of one row: no segment
 }
 
 }  // namespace velmora

@@ -26,9 +26,10 @@ inline constexpr SubmergenceRow road_submergence_rows[] = {
 inline constexpr std::span<const SubmergenceRow> deck_submergence_rows =
     std::span<const SubmergenceRow>(road_submergence_rows).first(std::size(road_submergence_rows) - 1);
 
-// The factor at `percent`: 1 at 0 or below, linear between the rows, the last row's
-// factor at and beyond its per cent. A per cent that is not a number gives the last
-// row's factor.
+// The factor at `percent`: 1 at 0 or below, linear between the rows. At and beyond
+// the last row's per cent, the last segment evaluated at its end, which may differ
+// from the last row's factor in the last digit (98 per cent in the deck table gives
+// 0.07999999999999999). A per cent that is not a number counts as the last row's.
 double submergence_factor(std::span<const SubmergenceRow> rows, double percent);
 
 }  // namespace velmora

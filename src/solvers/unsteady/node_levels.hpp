@@ -1,8 +1,8 @@
 // What each grid node's table gives at the node's water surface, looked up once per
-// level. A successful step ends with the guards, which read every node's area at its
-// new water surface; the result row and the next step's assembly read the very same
-// level, so one lookup serves all three, and the conveyance slope of the step starts
-// its two lookups from the bracket that one found.
+// level. A successful step ends with the guards, which read every node's area but the
+// first's at its new water surface; the result row and the next step's assembly read
+// the very same level, so one lookup serves all three, and the conveyance slope of the
+// step starts its two lookups from the bracket that one found.
 #pragma once
 
 #include <cstddef>
