@@ -1,9 +1,6 @@
 // Block Thomas algorithm with explicit 2×2 inverses.
 #include "utils/block_tridiagonal.hpp"
 
-#include <cmath>
-#include <optional>
-
 namespace velmora {
 
 using namespace block_algebra;

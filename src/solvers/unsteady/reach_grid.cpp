@@ -6,7 +6,6 @@
 #include "solvers/reach/densify.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/nan_math.hpp"
-#include "utils/units.hpp"
 
 namespace velmora::unsteady {
 namespace {

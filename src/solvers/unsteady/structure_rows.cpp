@@ -2,7 +2,6 @@
 #include "solvers/unsteady/structure_rows.hpp"
 
 #include <cmath>
-#include <optional>
 
 #include "utils/broken_invariant.hpp"
 #include "utils/units.hpp"
