@@ -3,9 +3,10 @@
 // computation meets a broken invariant.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "solvers/unsteady/diagnostic_lines.hpp"
 
 namespace velmora {
 
@@ -14,7 +15,7 @@ std::string compute_culvert_rating_curve_json(std::string_view inputs_json);
 std::string compute_bridge_rating_curve_json(std::string_view inputs_json);
 // Receives the step lines of an unsteady run's first five time steps, each with its
 // newline, in order. It may throw to end the run; the exception passes out unchanged.
-using LineSink = std::function<void(std::string_view line)>;
+using unsteady::LineSink;
 
 std::string solve_unsteady_json(std::string_view inputs_json, const LineSink& step_lines);
 
