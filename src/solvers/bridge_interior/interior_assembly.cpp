@@ -6,7 +6,6 @@
 #include "geometry/processor/section_properties.hpp"
 #include "geometry/processor/si.hpp"
 #include "solvers/bridge_interior/face_ineffective.hpp"
-#include "solvers/reach/structure_builders.hpp"
 #include "structures/bridge/interior_length.hpp"
 #include "utils/units.hpp"
 
@@ -76,16 +75,21 @@ bridge::BridgeInterior assemble_bridge_interior(InteriorInputs own, const Bridge
     return interior;
 }
 
-bridge::BridgeInterior assemble_bridge_reach(const inputs::BridgeLists& lists, std::size_t i,
-                                             const reach::ReachNode& up, const reach::ReachNode& down,
-                                             UnitSystem run_units, std::uint64_t num_slices) {
-    const reach::BridgeValues values = reach::bridge_values_at(lists, i, run_units);
-    InteriorInputs own{bridge_interior_input(lists, i),
-                       bridge_ineffective_upstream(lists, i),
-                       bridge_ineffective_downstream(lists, i),
-                       values.skew_deg,
-                       values.pier_stations,
-                       inputs::entry_or(lists.bridge_lengths, i, inputs::bridge_list_defaults.bridge_lengths.number())};
+InteriorInputs interior_inputs_at(const inputs::BridgeLists& lists, std::size_t i, double bridge_length) {
+    using inputs::entry_or;
+    InteriorInputs own;
+    own.input = bridge_interior_input(lists, i);
+    own.upstream_blocks = bridge_ineffective_upstream(lists, i);
+    own.downstream_blocks = bridge_ineffective_downstream(lists, i);
+    own.skew_deg = entry_or(lists.bridge_skew_angles, i, inputs::bridge_list_defaults.bridge_skew_angles.number());
+    own.pier_stations = entry_or(lists.bridge_pier_stations, i, own.pier_stations);
+    own.bridge_length = bridge_length;
+    return own;
+}
+
+bridge::BridgeInterior assemble_bridge_reach(InteriorInputs own, const reach::ReachNode& up,
+                                             const reach::ReachNode& down, UnitSystem run_units,
+                                             std::uint64_t num_slices) {
     const BridgeSite site{{up.section, up.table, length_from_si(up.bed, run_units)},
                           {down.section, down.table, length_from_si(down.bed, run_units)},
                           up.station - down.station};

@@ -49,11 +49,16 @@ struct InteriorInputs {
 bridge::BridgeInterior assemble_bridge_interior(InteriorInputs own, const BridgeSite& site,
                                                 geometry::UnitSystem run_units, std::uint64_t num_slices);
 
-// The interior of bridge i lying between the node `up` at its upstream face and the
-// next node `down`: its sections, blocks, skew, pier stations and length from entry i
-// of the lists, the node beds taken into the run's units.
-bridge::BridgeInterior assemble_bridge_reach(const inputs::BridgeLists& lists, std::size_t i,
-                                             const reach::ReachNode& up, const reach::ReachNode& down,
-                                             geometry::UnitSystem run_units, std::uint64_t num_slices);
+// What entry i of the lists gives the interior of bridge i: its own sections, its
+// face blocks, its skew and its pier stations; its length the caller read with the
+// rest of the bridge (run units).
+InteriorInputs interior_inputs_at(const inputs::BridgeLists& lists, std::size_t i, double bridge_length);
+
+// The interior of a bridge lying between the node `up` at its upstream face and the
+// next node `down`, from what its lists give it, the node beds taken into the run's
+// units.
+bridge::BridgeInterior assemble_bridge_reach(InteriorInputs own, const reach::ReachNode& up,
+                                             const reach::ReachNode& down, geometry::UnitSystem run_units,
+                                             std::uint64_t num_slices);
 
 }  // namespace velmora::bridge_interior

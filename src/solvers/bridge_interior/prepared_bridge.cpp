@@ -12,7 +12,9 @@ PreparedBridge prepare_bridge(const inputs::BridgeLists& lists, std::size_t i, c
     p.values = reach::bridge_values_at(lists, i, run.units);
     p.params = reach::bridge_params_at(lists, i, run.scheme);
     p.deck = reach::bridge_deck_at(lists, i, run.units);
-    p.interior = assemble_bridge_reach(lists, i, up, down, run.units, run.scheme.num_slices);
+    // The length the bridge hydraulics fall back on is also the interior's.
+    p.interior = assemble_bridge_reach(interior_inputs_at(lists, i, p.params.length), up, down, run.units,
+                                       run.scheme.num_slices);
     return p;
 }
 

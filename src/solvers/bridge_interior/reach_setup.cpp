@@ -23,7 +23,8 @@ BridgeOpenings gather_openings(const inputs::BridgeLists& lists, UnitSystem run_
     BridgeOpenings out;
     for (std::size_t i = 0; i < lists.bridge_stations->size(); ++i) {
         const double s = length_to_si((*lists.bridge_stations)[i], run_units);
-        const double l = length_to_si(inputs::entry_or(lists.bridge_lengths, i, 0.0), run_units);
+        const double l = length_to_si(
+            inputs::entry_or(lists.bridge_lengths, i, inputs::bridge_list_defaults.bridge_lengths.number()), run_units);
         BridgeInteriorInput input = bridge_interior_input(lists, i);
         const FaceStations faces = bridge_face_stations(input, s, l);
         out.faces.push_back(faces);

@@ -55,8 +55,6 @@ BridgeValues bridge_values_at(const inputs::BridgeLists& l, std::size_t i, UnitS
                             units == UnitSystem::USCustomary ? inputs::default_bridge_weir_coeff_us
                                                              : inputs::default_bridge_weir_coeff_metric);
     v.orifice_coeff = entry_or(l.bridge_orifice_coeffs, i, d.bridge_orifice_coeffs.number());
-    v.skew_deg = entry_or(l.bridge_skew_angles, i, d.bridge_skew_angles.number());
-    v.pier_stations = entry_if(l.bridge_pier_stations, i);
     return v;
 }
 

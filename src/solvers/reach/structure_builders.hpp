@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "geometry/unit_system.hpp"
 #include "inputs/structure_lists.hpp"
@@ -40,8 +39,6 @@ struct BridgeValues {
     std::int32_t pier_shape = 0;  // PierShape code
     double weir_coeff = 0.0;
     double orifice_coeff = 0.0;
-    double skew_deg = 0.0;
-    std::optional<std::vector<double>> pier_stations;
 };
 
 // What a bridge takes from its run rather than from its lists.

@@ -140,12 +140,30 @@ TEST(AssembleBridgeReach, NodeBedsInTheRunsUnits) {
     nodes[1].bed = 0.3048;
     inputs::BridgeLists lists;
     lists.bridge_stations = std::vector<double>{15.0};
-    const bridge::BridgeInterior us = assemble_bridge_reach(lists, 0, nodes[0], nodes[1], UnitSystem::USCustomary, 10);
+    const InteriorInputs own = interior_inputs_at(lists, 0, inputs::bridge_list_defaults.bridge_lengths.number());
+    const bridge::BridgeInterior us = assemble_bridge_reach(own, nodes[0], nodes[1], UnitSystem::USCustomary, 10);
     EXPECT_EQ(us.upstream_invert, 2.0);
     EXPECT_EQ(us.downstream_invert, 1.0);
     EXPECT_EQ(us.interior_length, 10.0);  // the node distance
-    const bridge::BridgeInterior si = assemble_bridge_reach(lists, 0, nodes[0], nodes[1], UnitSystem::Metric, 10);
+    const bridge::BridgeInterior si = assemble_bridge_reach(own, nodes[0], nodes[1], UnitSystem::Metric, 10);
     EXPECT_EQ(si.downstream_invert, 0.3048);
+}
+
+// Skew and pier stations come from entry i of their lists, else the skew's default
+// and no pier stations; the length is the one the caller read.
+TEST(InteriorInputsAt, SkewAndPierStationsByEntryLengthAsGiven) {
+    inputs::BridgeLists lists;
+    lists.bridge_stations = std::vector<double>{15.0, 25.0};
+    lists.bridge_skew_angles = std::vector<double>{30.0};
+    lists.bridge_pier_stations = std::vector<std::vector<double>>{{2.0, 4.0}};
+    const InteriorInputs first = interior_inputs_at(lists, 0, 12.0);
+    EXPECT_EQ(first.skew_deg, 30.0);
+    EXPECT_EQ(first.pier_stations, (std::vector<double>{2.0, 4.0}));
+    EXPECT_EQ(first.bridge_length, 12.0);
+    const InteriorInputs second = interior_inputs_at(lists, 1, 0.0);
+    EXPECT_EQ(second.skew_deg, inputs::bridge_list_defaults.bridge_skew_angles.number());
+    EXPECT_FALSE(second.pier_stations.has_value());
+    EXPECT_EQ(second.bridge_length, 0.0);
 }
 
 }  // namespace

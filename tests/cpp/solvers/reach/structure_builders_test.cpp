@@ -106,8 +106,6 @@ TEST(BridgeValuesAt, WeirCoefficientDefaultsByUnits) {
     EXPECT_EQ(v.pier_width, d.bridge_pier_widths.number());
     EXPECT_EQ(v.num_piers, d.bridge_num_piers.number());
     EXPECT_EQ(v.pier_shape, d.bridge_pier_shapes.number());
-    EXPECT_EQ(v.skew_deg, d.bridge_skew_angles.number());
-    EXPECT_FALSE(v.pier_stations.has_value());
     lists.bridge_weir_coeffs = std::vector<double>{3.1};
     EXPECT_EQ(bridge_values_at(lists, 0, UnitSystem::Metric).weir_coeff, 3.1);
 }

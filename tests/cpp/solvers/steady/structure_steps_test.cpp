@@ -110,13 +110,18 @@ struct BridgeReach {
         in.bridges.bridge_low_chords = std::vector<double>{4.0};
         in.bridges.bridge_high_chords = std::vector<double>{5.0};
     }
+    // The bridge's interior as its steps assemble it.
+    bridge::BridgeInterior interior() const {
+        const bridge::BridgeParams params = reach::bridge_params_at(in.bridges, 0, state.run.scheme);
+        return bridge_interior::assemble_bridge_reach(bridge_interior::interior_inputs_at(in.bridges, 0, params.length),
+                                                      state.reach.nodes[0].node, state.reach.nodes[1].node,
+                                                      UnitSystem::Metric, state.run.scheme.num_slices);
+    }
 };
 
 TEST(BridgeStep, SubcriticalIsTheOneBridgeOperationOverTheTailwater) {
     const BridgeReach r;
-    const bridge::BridgeInterior interior = bridge_interior::assemble_bridge_reach(
-        r.in.bridges, 0, r.state.reach.nodes[0].node, r.state.reach.nodes[1].node, UnitSystem::Metric,
-        r.state.run.scheme.num_slices);
+    const bridge::BridgeInterior interior = r.interior();
     const bridge::BridgeParams params = reach::bridge_params_at(r.in.bridges, 0, r.state.run.scheme);
     const double tw = 1.5;
     const bridge::BridgeSolveResult expected =
@@ -163,9 +168,7 @@ TEST(BridgeStep, AFaceAtTheLastNodeEndsTheCall) {
 
 TEST(BridgeStep, SupercriticalIsThePassageFromTheKnownUpstreamElevation) {
     const BridgeReach r;
-    const bridge::BridgeInterior interior = bridge_interior::assemble_bridge_reach(
-        r.in.bridges, 0, r.state.reach.nodes[0].node, r.state.reach.nodes[1].node, UnitSystem::Metric,
-        r.state.run.scheme.num_slices);
+    const bridge::BridgeInterior interior = r.interior();
     const double ws_up = 1.2;
     const double expected = bridge::bridge_supercritical(20.0, ws_up, {.low_chord = 4.0, .high_chord = 5.0,
             .pier_width = 0.0, .num_piers = 0, .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.5,
