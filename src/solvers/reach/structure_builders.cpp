@@ -68,7 +68,6 @@ bridge::BridgeParams bridge_params_at(const inputs::BridgeLists& l, std::size_t 
     p.coeff_expansion = scheme.coeff_expansion;
     p.pressure_flow_coeff_inlet =
         entry_or(l.bridge_pressure_flow_coeffs_inlet, i, d.bridge_pressure_flow_coeffs_inlet.number());
-    p.fallback_orifice_coeff = 0.8;
     p.max_weir_submergence = entry_or(l.bridge_max_weir_submergence, i, d.bridge_max_weir_submergence.number());
     p.low_flow_method = entry_or(l.bridge_low_flow_methods, i, d.bridge_low_flow_methods.number());
     p.high_flow_method = entry_or(l.bridge_high_flow_methods, i, d.bridge_high_flow_methods.number());
