@@ -14,7 +14,8 @@ struct StepSection {
     const geometry::PropertyTable& table;
     const geometry::CrossSection* section = nullptr;              // none for an interpolated node
     const geometry::IneffectiveFlowAreas* ineffective = nullptr;  // a bridge face's blocks
-    // Next to a culvert or bridge only the channel carries the approach velocity.
+    // A face of a bridge opening: only its channel carries the velocity, while the
+    // channel holds water.
     bool use_channel_area = false;
 };
 
