@@ -49,13 +49,13 @@ void mark_bridges(const inputs::BridgeLists& bridges, const SteadyWorkingState& 
 
 }  // namespace
 
-StructureSetup setup_structures(const inputs::StructureGroups& structures, const SteadyWorkingState& state) {
+StructureSetup setup_structures(const inputs::StructureGroups& groups, const SteadyWorkingState& state) {
     const std::size_t n = state.reach.nodes.size();
     StructureSetup setup;
     setup.nodes.resize(n);
     setup.culvert_at_step.resize(n == 0 ? 0 : n - 1);
-    place_culverts(structures.culverts, state, setup);
-    mark_bridges(structures.bridges, state, setup);
+    place_culverts(groups.culverts, state, setup);
+    mark_bridges(groups.bridges, state, setup);
     return setup;
 }
 

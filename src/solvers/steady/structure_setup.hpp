@@ -31,6 +31,6 @@ struct StructureSetup {
     std::vector<std::optional<std::size_t>> culvert_at_step;
 };
 
-StructureSetup setup_structures(const inputs::StructureGroups& structures, const SteadyWorkingState& state);
+StructureSetup setup_structures(const inputs::StructureGroups& groups, const SteadyWorkingState& state);
 
 }  // namespace velmora::steady

@@ -38,7 +38,7 @@ double channel_area(const reach::ReachNode& node, double z, UnitSystem units) {
 bridge_interior::PreparedBridge bridge_at_step(const StructureStepContext& c, std::size_t b, std::size_t a) {
     const RunSettings& run = c.state.run;
     const std::vector<SteadyNode>& nodes = c.state.reach.nodes;
-    return bridge_interior::prepare_bridge(c.structures.bridges, b, checked_at(nodes, a).node, checked_at(nodes, a + 1).node,
+    return bridge_interior::prepare_bridge(c.groups.bridges, b, checked_at(nodes, a).node, checked_at(nodes, a + 1).node,
                                            {run.units, run.scheme});
 }
 
@@ -47,7 +47,7 @@ culvert::CulvertSolveParams culvert_params(const StructureStepContext& c, std::s
     const std::vector<SteadyNode>& nodes = c.state.reach.nodes;
     const reach::CulvertSite site{run.q_run, length_from_si(checked_at(nodes, a).node.bed, run.units),
                                   length_from_si(checked_at(nodes, a + 1).node.bed, run.units), run.units};
-    return reach::culvert_params_at(c.structures.culverts, i, site);
+    return reach::culvert_params_at(c.groups.culverts, i, site);
 }
 
 void store_culvert_result(CulvertResultLists& lists, std::size_t i, const culvert::CulvertSolveResult& r) {

@@ -10,9 +10,9 @@
 
 namespace velmora::steady {
 
-// What every structure step reads: the structure lists and the prepared run.
+// What every structure step reads: the culvert and bridge list groups and the prepared run.
 struct StructureStepContext {
-    const inputs::StructureGroups& structures;
+    const inputs::StructureGroups& groups;
     const SteadyWorkingState& state;
 };
 

@@ -13,14 +13,14 @@ namespace {
 
 // What both sweeps read, gathered once.
 struct Sweep {
-    const inputs::StructureGroups& lists;
+    const inputs::StructureGroups& groups;
     const SteadyWorkingState& state;
-    const StructureSetup& structures;
+    const StructureSetup& setup;
 };
 
 StepSection step_section(const Sweep& s, std::size_t j) {
     const reach::ReachNode& node = checked_at(s.state.reach.nodes, j).node;
-    const StructureNode& structure = checked_at(s.structures.nodes, j);
+    const StructureNode& structure = checked_at(s.setup.nodes, j);
     const std::optional<geometry::IneffectiveFlowAreas>& blocks = structure.ineffective_areas;
     return {node.table, node.section ? &*node.section : nullptr, blocks ? &*blocks : nullptr,
             structure.bridge_opening};
@@ -51,12 +51,12 @@ const std::optional<std::size_t>& bridge_of_step(const Sweep& s, std::size_t a) 
 void subcritical_sweep(const Sweep& s, std::vector<double>& wsel, CulvertResultLists& culverts) {
     const std::size_t last = wsel.size() - 1;
     wsel[last] = subcritical_start(s.state.boundaries.downstream, checked_at(s.state.reach.nodes, last).critical_wsel);
-    const StructureStepContext c{s.lists, s.state};
+    const StructureStepContext c{s.groups, s.state};
     for (std::size_t k = last; k >= 1; --k) {
         const std::size_t a = k - 1;
         if (const auto& b = bridge_of_step(s, a)) {
             wsel[a] = subcritical_bridge_step(c, *b, a, wsel[k]);
-        } else if (const auto& i = checked_at(s.structures.culvert_at_step, a)) {
+        } else if (const auto& i = checked_at(s.setup.culvert_at_step, a)) {
             wsel[a] = subcritical_culvert_step(c, *i, a, wsel[k], culverts);
         } else {
             wsel[a] = standard_step_between(s, k, wsel[k], a, StepDirection::Upstream);
@@ -67,10 +67,10 @@ void subcritical_sweep(const Sweep& s, std::vector<double>& wsel, CulvertResultL
 // Downstream from node 0; a culvert wins over a bridge in the same interval.
 void supercritical_sweep(const Sweep& s, std::vector<double>& wsel) {
     wsel[0] = supercritical_start(s.state.boundaries.upstream, checked_at(s.state.reach.nodes, 0).critical_wsel);
-    const StructureStepContext c{s.lists, s.state};
+    const StructureStepContext c{s.groups, s.state};
     for (std::size_t a = 0; a + 1 < wsel.size(); ++a) {
         const std::size_t k = a + 1;
-        if (const auto& i = checked_at(s.structures.culvert_at_step, a)) {
+        if (const auto& i = checked_at(s.setup.culvert_at_step, a)) {
             wsel[k] = supercritical_culvert_step(c, *i, a, wsel[a]);
         } else if (const auto& b = bridge_of_step(s, a)) {
             wsel[k] = supercritical_bridge_step(c, *b, a, wsel[a]);
@@ -92,16 +92,16 @@ CulvertResultLists empty_culvert_results(const inputs::CulvertLists& culverts) {
 
 }  // namespace
 
-SweepProfiles run_sweeps(const inputs::StructureGroups& lists, const SteadyWorkingState& state) {
+SweepProfiles run_sweeps(const inputs::StructureGroups& groups, const SteadyWorkingState& state) {
     const std::size_t n = state.reach.nodes.size();
     SweepProfiles out;
     out.subcritical_wsel.assign(n, 0.0);
     out.supercritical_wsel.assign(n, 0.0);
-    out.culverts = empty_culvert_results(lists.culverts);
+    out.culverts = empty_culvert_results(groups.culverts);
     // The boundary values end a run without nodes before it comes here.
     if (n == 0) return out;
-    const StructureSetup structures = setup_structures(lists, state);
-    const Sweep sweep{lists, state, structures};
+    const StructureSetup setup = setup_structures(groups, state);
+    const Sweep sweep{groups, state, setup};
     if (runs_subcritical_sweep(state.run.regime)) {
         subcritical_sweep(sweep, out.subcritical_wsel, out.culverts);
     }

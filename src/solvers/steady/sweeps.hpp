@@ -13,6 +13,6 @@ namespace velmora::steady {
 
 // The sweeps the regime asks for, with the structure set-up before them; each sweep
 // clamps its start value against its end node's critical elevation.
-SweepProfiles run_sweeps(const inputs::StructureGroups& lists, const SteadyWorkingState& state);
+SweepProfiles run_sweeps(const inputs::StructureGroups& groups, const SteadyWorkingState& state);
 
 }  // namespace velmora::steady

@@ -173,8 +173,8 @@ TEST(Sweeps, BridgeAndCulvertInOneIntervalEachSweepTakesItsOwn) {
     in.bridges.bridge_low_chords = std::vector<double>{6.0};
     in.bridges.bridge_high_chords = std::vector<double>{7.0};
     const SweepProfiles p = run_sweeps(groups(in), s);
-    const inputs::StructureGroups lists = groups(in);
-    const StructureStepContext c{lists, s};
+    const inputs::StructureGroups structure_groups = groups(in);
+    const StructureStepContext c{structure_groups, s};
     EXPECT_EQ(p.subcritical_wsel[1], subcritical_bridge_step(c, 0, 1, p.subcritical_wsel[2]));
     EXPECT_EQ(p.supercritical_wsel[2], supercritical_culvert_step(c, 0, 1, p.supercritical_wsel[1]));
     EXPECT_EQ(*p.culverts.control_types, std::vector<std::string>{""});
