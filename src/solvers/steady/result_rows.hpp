@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "inputs/steady_inputs.hpp"
 #include "solvers/reach/sections.hpp"
 #include "solvers/steady/steady_result.hpp"
 #include "solvers/steady/working_state.hpp"
