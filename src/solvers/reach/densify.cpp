@@ -18,15 +18,15 @@ namespace {
 constexpr double count_allowance = 1e-9;
 
 // Nodes inserted in a gap: the quotient gap / spacing less its relative allowance,
-// rounded up to a count of intervals of at least 1, less 1; none unless the gap
-// exceeds the spacing (a NaN gap never does). A count no memory could hold
-// saturates, so that the memory plan refuses it; a double is never converted out of
-// range.
+// rounded up to a count of intervals, less 1; none unless the gap exceeds the spacing
+// (a NaN gap never does). The spacing is above 0, so the quotient is at least 1 and
+// keeps a count of at least 1 after the allowance. A count no memory could hold
+// saturates, so that the memory plan refuses it, as does an infinite quotient, whose
+// allowance leaves NaN; a double is never converted out of range.
 std::uint64_t interpolated_count(double gap, double spacing) {
     if (!(gap > spacing)) return 0;
     const double quotient = gap / spacing;
-    double intervals = std::ceil(quotient - quotient * count_allowance);
-    if (intervals < 1) intervals = 1;
+    const double intervals = std::ceil(quotient - quotient * count_allowance);
     constexpr double beyond_any_memory = 0x1p63;
     if (!(intervals < beyond_any_memory)) return std::numeric_limits<std::uint64_t>::max();
     return static_cast<std::uint64_t>(intervals) - 1;
