@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "solvers/junction/junction.hpp"
-#include "utils/broken_invariant.hpp"
+#include "test_support.hpp"
 
 namespace velmora::junction {
 namespace {
@@ -92,15 +92,6 @@ SteadyInputs junction_inputs() {
     return in;
 }
 
-std::string broken_message(const SteadyInputs& in, RecordingRuns& runs) {
-    try {
-        solve_junction(in, runs.runner());
-    } catch (const BrokenInvariant& b) {
-        return b.message;
-    }
-    return "(no broken invariant)";
-}
-
 TEST(JunctionSubReaches, BoundsIncludeTheToleranceAndKeepInputOrder) {
     const double js = 50;
     const double high = js + 1e-4, low = js - 1e-4;
@@ -162,7 +153,7 @@ TEST_P(JunctionFailure, MessageInCheckingOrder) {
     SteadyInputs in = junction_inputs();
     GetParam().edit(in);
     RecordingRuns runs;
-    EXPECT_EQ(broken_message(in, runs), GetParam().message);
+    EXPECT_EQ(test_support::broken_message([&] { solve_junction(in, runs.runner()); }), GetParam().message);
     EXPECT_EQ(runs.seen.size(), GetParam().runs_before);
 }
 

@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "utils/broken_invariant.hpp"
+#include "test_support.hpp"
 
 namespace velmora::steady {
 namespace {
@@ -19,14 +18,7 @@ using geometry::UnitSystem;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-std::string broken_message(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const BrokenInvariant& e) {
-        return e.message;
-    }
-    return "";
-}
+using test_support::broken_message;
 
 struct RatingCase {
     const char* name;

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "step_tables.hpp"
+
 namespace velmora::steady {
 namespace {
 
@@ -58,21 +60,13 @@ TEST_P(MixedRules, FirstRuleThatApplies) {
 INSTANTIATE_TEST_SUITE_P(All, MixedRules, testing::ValuesIn(rule_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Rectangle 10 m wide, bed 0, rows every metre: specific force is worked on paper.
-geometry::PropertyTable rectangle_table() {
-    geometry::PropertyTable t;
-    for (int d = 0; d <= 5; ++d) {
-        const double a = 10.0 * d;
-        t.push_back({static_cast<double>(d), a, 10.0 + 2 * d, 10.0, 0.0, a, a, a});
-    }
-    return t;
-}
-
+// Each node a rectangle 10 m wide, bed 0, rows every metre to 5 m: specific force is
+// worked on paper.
 SteadyReach three_nodes() {
     SteadyReach r;
     r.nodes.resize(3);
     for (SteadyNode& n : r.nodes) {
-        n.node.table = rectangle_table();
+        n.node.table = testing_tables::rectangle_rows(10.0, 0.0, 5);
         n.critical_wsel = 0.5;
     }
     return r;

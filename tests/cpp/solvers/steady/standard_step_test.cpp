@@ -203,12 +203,6 @@ TEST_P(VelocityArea, ColumnByFlagAndBlocks) {
 INSTANTIATE_TEST_SUITE_P(All, VelocityArea, ::testing::ValuesIn(area_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
-}  // namespace velmora::steady
-
-namespace velmora::steady {
-namespace {
-
 // A channel whose area jumps from 1.1 to 20 as its overbanks fill between 1.2 and 1.3
 // (rows by hand, conveyance 10 throughout), with Q² = 19.6133 so that hv = 1 / A²:
 // the specific energy z + hv is about 2 at the critical depth 1 passed in, 2.03 at
@@ -222,20 +216,20 @@ geometry::PropertyTable shelf_rows() {
 struct DipCase {
     const char* name;
     double known_energy;
-    double expected;  // the critical elevation 1 where the section chokes
+    bool choked;  // positive throughout: the step gives the critical elevation 1
 };
 
 const DipCase dip_cases[] = {
     // Positive just above critical depth (E below 2), negative from about 1.25 to E,
     // positive above: the root where the residual rises through zero, E less the small
     // head there.
-    {"DipsBelowZero", 1.8, 1.8},
-    {"ShallowDip", 1.5, 1.5},
-    {"JustBelowTheEnergyAtCritical", 1.95, 1.95},
+    {"DipsBelowZero", 1.8, false},
+    {"ShallowDip", 1.5, false},
+    {"JustBelowTheEnergyAtCritical", 1.95, false},
     // Below the energy at 1.3: positive throughout, the section chokes.
-    {"Choked", 1.29, 1.0},
+    {"Choked", 1.29, true},
     // Above the energy just over critical depth: a sign change on the first bracket.
-    {"NegativeAboveCritical", 2.5, 2.5},
+    {"NegativeAboveCritical", 2.5, false},
 };
 
 class ResidualDip : public ::testing::TestWithParam<DipCase> {};
@@ -247,7 +241,7 @@ TEST_P(ResidualDip, SubcriticalRootWhereItRisesLast) {
     const std::optional<double> z = standard_step({known}, c.known_energy, {{target}, 0.0, 1.0},
                                                   {unit_q, 0.0, 0.0, 0.0, StepDirection::Upstream});
     ASSERT_TRUE(z.has_value());
-    if (c.expected == 1.0) {
+    if (c.choked) {
         EXPECT_EQ(*z, 1.0);
         return;
     }
@@ -255,8 +249,8 @@ TEST_P(ResidualDip, SubcriticalRootWhereItRisesLast) {
     // 1 / 1e8, within the tolerance).
     const double a = 20.0 + (*z - 1.3) * 80.0 / 8.7;
     EXPECT_NEAR(*z + 1.0 / (a * a), c.known_energy, 1e-7);
-    EXPECT_LT(*z, c.expected);
-    EXPECT_GT(*z, c.expected - 0.003);
+    EXPECT_LT(*z, c.known_energy);
+    EXPECT_GT(*z, c.known_energy - 0.003);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ResidualDip, ::testing::ValuesIn(dip_cases),
