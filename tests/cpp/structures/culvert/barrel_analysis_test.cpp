@@ -10,6 +10,7 @@
 
 #include "culvert_test_params.hpp"
 #include "structures/culvert/barrel_analysis.hpp"
+#include "structures/culvert/culvert_units.hpp"
 #include "structures/culvert/solve_culvert.hpp"
 
 namespace velmora::culvert {
@@ -167,7 +168,7 @@ TEST(BarrelFlowAtHeadwater, InsideTheEstimateAsPlainHalving) {
     // A flow below the capacity estimate pi x 1² x sqrt(2g x 2) of a 2 ft pipe is the
     // plain 45 halvings of [0, estimate], bit for bit: the bracket is not widened.
     const CulvertSolveParams pipe = single_barrel_params(twin_pipes(), 2.0, 2.0);
-    const double estimate = (std::numbers::pi * 1.0) * std::sqrt(64.34809712 * 2.0);
+    const double estimate = (std::numbers::pi * 1.0) * std::sqrt(two_g_ft * 2.0);
     for (const double h : {101.5, 102.5, 104.0}) {
         double lo = 0.0, hi = estimate;
         for (int i = 0; i < 45; ++i) {
@@ -201,7 +202,7 @@ TEST(BarrelFlowAtHeadwater, ASettlingMidpointOnTheTargetIsDecidedByTheBisection)
     const PreparedBarrel prepared = prepare_barrel(box);
     const double h = 101.73245033518877;
     const double target = h - 1e-6;
-    const double estimate = 45.0 * std::sqrt(64.34809712 * 6.0);
+    const double estimate = 45.0 * std::sqrt(two_g_ft * 6.0);
     const double seventh = estimate / 128.0;
     const double by_bisection = solve_barrel(prepared, seventh, {}, CriticalDepthBy::Bisection).wsel;
     ASSERT_LT(by_bisection, target);
