@@ -10,6 +10,7 @@
 #include "structures/bridge/solve_bridge.hpp"
 #include "structures/bridge/supercritical.hpp"
 #include "test_support.hpp"
+#include "utils/units.hpp"
 
 namespace velmora::bridge::testing {
 
@@ -27,8 +28,11 @@ inline const geometry::PropertyTable& ten_metres() {
     return table;
 }
 
-// The plain metric bridge of most tests: no deck, no interior, so the opening spans
-// stations 0 to 10 m, and the chords, inverts and piers as given.
+// Velocity head of Q through the 10 m rectangle z deep (no piers, no abutments).
+inline double head_at(double q, double z) { return q * q / (two_g * (10.0 * z * 10.0 * z)); }
+
+// The plain metric bridge of most tests: no deck and no interior unless given, so the
+// opening spans stations 0 to 10 m, and the chords, inverts and piers as given.
 struct PlainBridge {
     double low_chord = 5.0;
     double high_chord = 6.0;
@@ -40,13 +44,14 @@ struct PlainBridge {
     double z_down = 0.0;
     double z_up = 0.0;
     double bridge_length = 10.0;  // m
+    const BridgeInterior* interior = nullptr;  // borrowed
     BridgeParams params;
 
     BridgeOptions options(const DeckProfile* deck) const {
         return {.low_chord = low_chord, .high_chord = high_chord, .pier_width = pier_width, .num_piers = num_piers,
                 .pier_shape = pier_shape, .weir_coeff = weir_coeff, .orifice_coeff = orifice_coeff,
                 .z_down = z_down, .z_up = z_up, .units = geometry::UnitSystem::Metric,
-                .bridge_length = bridge_length, .deck = deck, .interior = nullptr};
+                .bridge_length = bridge_length, .deck = deck, .interior = interior};
     }
 
     BridgeContext context(const DeckProfile* deck = nullptr) const {

@@ -15,11 +15,9 @@
 namespace velmora::bridge {
 namespace {
 
+using testing::head_at;
 using testing::ten_metres;
 using testing::PlainBridge;
-
-// Velocity head of Q through the 10 m rectangle z deep (no piers, no abutments).
-double head_at(double q, double z) { return q * q / (two_g * (10.0 * z * 10.0 * z)); }
 
 // Low chord 2, deck top 3 over a 10 m rectangle: orifice area 10 × 2 = 20 m².
 PlainBridge low_deck() {

@@ -20,6 +20,7 @@
 namespace velmora::bridge {
 namespace {
 
+using testing::head_at;
 using testing::ten_metres;
 using testing::PlainBridge;
 using testing::rectangle_table;
@@ -55,7 +56,7 @@ TEST_P(Yarnell, PierEquationOnARectangle) {
     const BridgeContext ctx = b.context();
     ASSERT_EQ(bridge_flow_class(20.0, 2.0, ctx, ten_metres(), ten_metres()), LowFlowClass::A);
     const double k = GetParam().k;
-    const double h_v = 1.0 / 19.6133;
+    const double h_v = head_at(20.0, 2.0);
     const double alpha = 2.0 / 18.0;
     const double omega = h_v / 2.0;
     const double expected =
@@ -75,15 +76,14 @@ TEST(YarnellLimits, ContractionRatioCappedAtNineTenths) {
     // unobstructed area max(20 - 20, 1e-5) leaves alpha at its cap 0.9.
     BridgeInterior interior;
     interior.pier_stations = std::vector<double>{5, 20, 30, 40, 50, 60, 70, 80, 90, 100};
-    BridgeParams params;
-    params.low_flow_method = 1;
-    const BridgeContext ctx = build_bridge_context({.low_chord = 5.0, .high_chord = 6.0, .pier_width = 1.0,
-            .num_piers = 0, .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.8, .z_down = 0.0, .z_up = 0.0,
-            .units = geometry::UnitSystem::Metric, .bridge_length = 10.0, .deck = nullptr, .interior = &interior},
-            params);
+    PlainBridge b;
+    b.pier_width = 1.0;
+    b.interior = &interior;
+    b.params.low_flow_method = 1;
+    const BridgeContext ctx = b.context();
     ASSERT_EQ(bridge_flow_class(20.0, 2.0, ctx, ten_metres(), ten_metres()), LowFlowClass::A);
     const double k = 1.25;
-    const double h_v = 1.0 / 19.6133;
+    const double h_v = head_at(20.0, 2.0);
     const double alpha = 0.9;
     const double expected = 2.0 + 2 * k * (k + 10 * (h_v / 2.0) - 0.6) * (alpha + 15 * std::pow(alpha, 4)) * h_v;
     EXPECT_NEAR(bridge_low_flow(20.0, 2.0, ctx, ten_metres(), ten_metres()), expected, round_off);
@@ -152,8 +152,8 @@ double manning_k(double z) {
 
 double balance(double x, bool wspro, double c) {
     const double q = 20.0;
-    const double h_vd = q * q / (two_g * 400.0);
-    const double h_vu = q * q / (two_g * (100.0 * x * x));
+    const double h_vd = head_at(q, 2.0);
+    const double h_vu = head_at(q, x);
     const double k_mean = 0.5 * (manning_k(x) + manning_k(2.0));
     const double friction = 10.0 * (q / k_mean) * (q / k_mean);
     double loss = 0.0;
@@ -206,11 +206,11 @@ TEST(EnergyBracket, SameSignAtBothEndsSearchesTwentyMetresAboveTheLowChord) {
     EXPECT_NEAR(bridge_energy_wsel(20.0, 2.0, ctx, ten_metres(), ten_metres(), false), 25.0, 1e-12);
 }
 
-// Class C on the 10 m rectangle, 0.4 m deep at Q = 20: V = 5 m/s, Fr² = 25 /
-// (9.80665 × 0.4). The sequent depth of the jump, 0.2 (sqrt(1 + 8 Fr²) - 1) = 1.2424 m,
-// is the subcritical root of the balance of equal forces.
-double sequent_of_0_4() {
-    const double fr2 = 25.0 / (gravity * 0.4);
+// Class C on the 10 m rectangle, 0.4 m deep at discharge q: V = q / 4, Fr² = V² /
+// (9.80665 × 0.4). The sequent depth of the jump, 0.2 (sqrt(1 + 8 Fr²) - 1) (1.2424 m
+// at Q = 20), is the subcritical root of the balance of equal forces.
+double sequent_at_0_4(double q) {
+    const double fr2 = (q / 4.0) * (q / 4.0) / (gravity * 0.4);
     return 0.2 * (std::sqrt(1 + 8 * fr2) - 1);
 }
 
@@ -274,7 +274,7 @@ TEST_P(RootNearTheChord, IsNotPinnedToIt) {
         b.high_chord = c.high_chord;
         const BridgeContext ctx = b.context();
         ASSERT_EQ(bridge_flow_class(20.0, 0.4, ctx, ten_metres(), ten_metres()), LowFlowClass::C);
-        EXPECT_NEAR(bridge_low_flow(20.0, 0.4, ctx, ten_metres(), ten_metres()), sequent_of_0_4(), 1e-5);
+        EXPECT_NEAR(bridge_low_flow(20.0, 0.4, ctx, ten_metres(), ten_metres()), sequent_at_0_4(20.0), 1e-5);
     }
 }
 
@@ -287,18 +287,19 @@ INSTANTIATE_TEST_SUITE_P(All, RootNearTheChord, ::testing::ValuesIn(chord_cases)
 BridgeContext pier_beside_the_span(double pier_width, std::int32_t method, double low_chord, double high_chord) {
     BridgeInterior interior;
     interior.pier_stations = std::vector<double>{20.0};
-    BridgeParams params;
-    params.low_flow_method = method;
-    return build_bridge_context({.low_chord = low_chord, .high_chord = high_chord, .pier_width = pier_width,
-            .num_piers = 0, .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.8, .z_down = 0.0, .z_up = 0.0,
-            .units = geometry::UnitSystem::Metric, .bridge_length = 10.0, .deck = nullptr, .interior = &interior},
-            params);
+    PlainBridge b;
+    b.low_chord = low_chord;
+    b.high_chord = high_chord;
+    b.pier_width = pier_width;
+    b.interior = &interior;
+    b.params.low_flow_method = method;
+    return b.context();
 }
 
 // Yarnell's level for Q = 20 through the 10 m rectangle y deep, one square pier
 // (K = 1.25) of width w counted whole: A_g = 10 y, alpha = w / (10 - w), at most 0.9.
 double yarnell_of_20(double y, double w) {
-    const double h_v = (20.0 / (10.0 * y)) * (20.0 / (10.0 * y)) / 19.6133;
+    const double h_v = head_at(20.0, y);
     const double alpha = min_ignoring_nan(w * y, 0.9 * (10.0 - w) * y) / ((10.0 - w) * y);
     const double k = 1.25;
     return y + 2 * k * (k + 10 * (h_v / y) - 0.6) * (alpha + 15 * std::pow(alpha, 4)) * h_v;
@@ -365,7 +366,7 @@ TEST_P(ClassCFloor, NeverBelowClassAAtCriticalDepth) {
     ASSERT_EQ(bridge_flow_class(20.0, 0.4, ctx, ten_metres(), ten_metres()), LowFlowClass::C);
     const double w = bridge_low_flow(20.0, 0.4, ctx, ten_metres(), ten_metres());
     const double at_critical = yarnell_of_20(std::cbrt(4.0 / gravity), c.pier_width);
-    EXPECT_NEAR(w, c.yarnell_stands ? at_critical : sequent_of_0_4(), 1e-5);
+    EXPECT_NEAR(w, c.yarnell_stands ? at_critical : sequent_at_0_4(20.0), 1e-5);
     EXPECT_LT(w, yarnell_of_20(0.4, c.pier_width));
 }
 
@@ -391,20 +392,15 @@ const DeckWeirCase deck_weir_cases[] = {
 
 class DeckWeirShare : public ::testing::TestWithParam<DeckWeirCase> {};
 
-double sequent_at_0_4(double q) {
-    const double fr2 = (q / 4.0) * (q / 4.0) / (gravity * 0.4);
-    return 0.2 * (std::sqrt(1 + 8 * fr2) - 1);
-}
-
 TEST_P(DeckWeirShare, SplitsTheDischargeWithTheOpening) {
-    const double w_0 = sequent_of_0_4();
-    const double energy = w_0 + 400.0 / (two_g * (100.0 * w_0 * w_0));
+    const double w_0 = sequent_at_0_4(20.0);
+    const double energy = w_0 + head_at(20.0, w_0);
     PlainBridge b;
     b.low_chord = 1.2;
     b.high_chord = energy - GetParam().deck_top_below_energy;
     const BridgeContext ctx = b.context();
     const double z = bridge_low_flow(20.0, 0.4, ctx, ten_metres(), ten_metres());
-    const double head = max_ignoring_nan(z + 400.0 / (two_g * (100.0 * z * z)) - b.high_chord, 0.0);
+    const double head = max_ignoring_nan(z + head_at(20.0, z) - b.high_chord, 0.0);
     const double share = 10.0 * 1.44 * std::pow(head, 1.5);
     EXPECT_NEAR(z, sequent_at_0_4(20.0 - share), 1e-5);
     if (GetParam().deck_top_below_energy < 0) {
