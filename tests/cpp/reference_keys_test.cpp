@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -32,47 +33,27 @@ namespace {
 
 const char* const reference_path = VELMORA_SOURCE_DIR "/docs/reference.md";
 
+// One key of a "Keys of" table, with the cell of its "default" column where the
+// table has one.
+struct DocumentedKey {
+    std::string key;
+    std::optional<std::string> default_cell;
+};
+
 // Record name -> the keys of its "Keys of" tables, in the order they stand. A heading
 // that contains "eys of" followed by backticked record names opens the key tables of
 // those records (one table may serve several records); any other heading closes them.
-// Each table row whose first cell is a backticked name is a key.
-std::map<std::string, std::vector<std::string>> documented_keys(const std::string& path) {
+// Each table row whose first cell is a backticked name is a key; under a header whose
+// fourth column is the default, its fourth cell is the key's default.
+std::map<std::string, std::vector<DocumentedKey>> documented_records(const std::string& path) {
     std::ifstream in(path);
     EXPECT_TRUE(in.good()) << path;
     const std::regex heading(R"(^#+ )");
     const std::regex names(R"(`([A-Za-z_][A-Za-z0-9_]*)`)");
-    const std::regex row(R"(^\| `([a-z0-9_]+)` \|)");
-    std::map<std::string, std::vector<std::string>> keys;
-    std::vector<std::string> open;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::smatch m;
-        if (std::regex_search(line, heading)) {
-            open.clear();
-            const auto at = line.find("eys of ");
-            if (at == std::string::npos) continue;
-            const std::string rest = line.substr(at);
-            for (auto it = std::sregex_iterator(rest.begin(), rest.end(), names); it != std::sregex_iterator();
-                 ++it) {
-                open.push_back((*it)[1]);
-                keys[(*it)[1]];
-            }
-        } else if (std::regex_search(line, m, row)) {
-            for (const auto& record : open) keys[record].push_back(m[1]);
-        }
-    }
-    return keys;
-}
-
-// Record name -> key -> the cell of the "default" column, from the "Keys of" tables
-// (as documented_keys reads them) whose fourth column is the default.
-std::map<std::string, std::map<std::string, std::string>> documented_defaults(const std::string& path) {
-    std::ifstream in(path);
-    const std::regex heading(R"(^#+ )");
-    const std::regex names(R"(`([A-Za-z_][A-Za-z0-9_]*)`)");
     const std::regex header(R"(^\| key \| type \| unit \| default \|)");
-    const std::regex row(R"(^\| `([a-z0-9_]+)` \| [^|]* \| [^|]* \| ([^|]*[^| ]) +\|)");
-    std::map<std::string, std::map<std::string, std::string>> defaults;
+    const std::regex row(R"(^\| `([a-z0-9_]+)` \|)");
+    const std::regex row_with_default(R"(^\| `([a-z0-9_]+)` \| [^|]* \| [^|]* \| ([^|]*[^| ]) +\|)");
+    std::map<std::string, std::vector<DocumentedKey>> records;
     std::vector<std::string> open;
     bool with_defaults = false;
     std::string line;
@@ -84,13 +65,37 @@ std::map<std::string, std::map<std::string, std::string>> documented_defaults(co
             const auto at = line.find("eys of ");
             if (at == std::string::npos) continue;
             const std::string rest = line.substr(at);
-            for (auto it = std::sregex_iterator(rest.begin(), rest.end(), names); it != std::sregex_iterator(); ++it) {
+            for (auto it = std::sregex_iterator(rest.begin(), rest.end(), names); it != std::sregex_iterator();
+                 ++it) {
                 open.push_back((*it)[1]);
+                records[(*it)[1]];
             }
         } else if (std::regex_search(line, header)) {
             with_defaults = true;
-        } else if (with_defaults && std::regex_search(line, m, row)) {
-            for (const auto& record : open) defaults[record][m[1]] = m[2];
+        } else if (std::regex_search(line, m, row)) {
+            DocumentedKey key{m[1], std::nullopt};
+            if (with_defaults && std::regex_search(line, m, row_with_default)) key.default_cell = m[2];
+            for (const auto& record : open) records[record].push_back(key);
+        }
+    }
+    return records;
+}
+
+std::map<std::string, std::vector<std::string>> documented_keys(const std::string& path) {
+    std::map<std::string, std::vector<std::string>> keys;
+    for (const auto& [record, documented] : documented_records(path)) {
+        std::vector<std::string>& names = keys[record];
+        for (const DocumentedKey& d : documented) names.push_back(d.key);
+    }
+    return keys;
+}
+
+// Record name -> key -> the cell of the "default" column, for the records with one.
+std::map<std::string, std::map<std::string, std::string>> documented_defaults(const std::string& path) {
+    std::map<std::string, std::map<std::string, std::string>> defaults;
+    for (const auto& [record, documented] : documented_records(path)) {
+        for (const DocumentedKey& d : documented) {
+            if (d.default_cell) defaults[record][d.key] = *d.default_cell;
         }
     }
     return defaults;
