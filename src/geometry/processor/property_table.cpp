@@ -90,8 +90,7 @@ std::vector<double> table_levels(const CrossSection& si, std::uint64_t num_slice
     }
     levels.insert(levels.end(), si.y.begin(), si.y.end());
     if (si.x.size() >= 2) {
-        const bool x_ascending = std::none_of(si.x.begin(), si.x.end(), [](double v) { return std::isnan(v); }) &&
-                                 std::is_sorted(si.x.begin(), si.x.end());
+        const bool x_ascending = numbers_in_order(si.x);
         for (double s : si.n_stations) {
             if (const std::optional<double> e = ground_elevation(si, x_ascending, s)) levels.push_back(*e);
         }

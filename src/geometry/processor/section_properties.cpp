@@ -136,6 +136,12 @@ double lowest_elevation(const std::vector<double>& y) {
     return lowest;
 }
 
+bool numbers_in_order(const std::vector<double>& v) {
+    // No value that is not a number first: is_sorted needs a strict weak order.
+    return std::none_of(v.begin(), v.end(), [](double e) { return std::isnan(e); }) &&
+           std::is_sorted(v.begin(), v.end());
+}
+
 double interpolate_elevation(double x0, double y0, double x1, double y1, double s) {
     if (std::abs(x1 - x0) < geometric_tolerance) return y0;
     const double t = (s - x0) / (x1 - x0);
@@ -164,9 +170,7 @@ void SectionLevels::prepare() {
             banks_->right = section.x[i];
         }
     }
-    const std::vector<double>& breaks = section.n_stations;
-    breaks_ascending_ = std::all_of(breaks.begin(), breaks.end(), [](double b) { return !std::isnan(b); }) &&
-                        std::is_sorted(breaks.begin(), breaks.end());
+    breaks_ascending_ = numbers_in_order(section.n_stations);
     const std::size_t zones = std::min(section.n_stations.size(), section.n_values.size());
     zone_powers_.reserve(zones);
     for (std::size_t k = 0; k < zones; ++k) zone_powers_.push_back(std::pow(section.n_values[k], horton_exponent));

@@ -35,6 +35,10 @@ bool has_blocks(const IneffectiveFlowAreas* areas);
 // Lowest of the values, those that are not a number ignored; +infinity when none is.
 double lowest_elevation(const std::vector<double>& y);
 
+// Every value a number and none below the one before it: only then may a station be
+// found among them by halving.
+bool numbers_in_order(const std::vector<double>& v);
+
 // y at station s on the line from (x0, y0) to (x1, y1); stations closer than 1e-9
 // give y0, so that a vertical step never divides by a vanishing width.
 double interpolate_elevation(double x0, double y0, double x1, double y1, double s);

@@ -191,5 +191,15 @@ TEST(SectionProperties, ShortRoughnessThrowsBrokenInvariant) {
     EXPECT_THROW(section_properties_at(s, 1, nullptr, nullptr), BrokenInvariant);
 }
 
+// Halving over stations needs every one a number, in order; equal neighbours are in order.
+TEST(NumbersInOrder, OnlyNumbersNotDescending) {
+    const double nan = std::nan("");
+    EXPECT_TRUE(numbers_in_order({}));
+    EXPECT_TRUE(numbers_in_order({1, 2, 2, 5}));
+    EXPECT_FALSE(numbers_in_order({2, 1}));
+    EXPECT_FALSE(numbers_in_order({1, nan, 2}));
+    EXPECT_FALSE(numbers_in_order({nan}));
+}
+
 }  // namespace
 }  // namespace velmora::geometry
