@@ -357,9 +357,12 @@ PropertyRow SectionLevels::at(double z, const IneffectiveFlowAreas* ineffective)
 
 namespace {
 
-// A sum kept as an unevaluated pair hi + lo of doubles, each term added without loss
-// (Knuth's two-sum; products split exactly with a fused multiply-add).
-struct ExactSum {
+// A compensated sum, kept as the pair hi + lo: hi is the plain running sum and lo
+// gathers the rounding error of each addition to it, which Knuth's two-sum finds
+// exactly (that of a product, a fused multiply-add). lo itself is summed in plain
+// rounded arithmetic, so hi + lo is about as accurate as the sum worked in twice the
+// precision, not exact.
+struct CompensatedSum {
     double hi = 0.0;
     double lo = 0.0;
 
@@ -374,10 +377,10 @@ struct ExactSum {
         add(p);
         lo += std::fma(a, b, -p);
     }
-    // z times this sum, less half of `other`, rounded once at the end (the low part's
-    // product is already far below the result's last bit).
-    double times_less_half(double z, const ExactSum& other) const {
-        ExactSum r;
+    // z times this sum, less half of `other`, summed the same way and rounded to one
+    // double at the end (the rounding of z lo lies far below the result's last bit).
+    double times_less_half(double z, const CompensatedSum& other) const {
+        CompensatedSum r;
         r.add_product(z, hi);
         r.lo += z * lo;
         r.add(-0.5 * other.hi);
@@ -468,12 +471,12 @@ void SectionLevels::sweep(const std::vector<double>& levels, std::size_t first, 
     const ByLevel whole_at = by_level(whole_from, n);
 
     // Running sums of the pieces covered whole, by subsection. Their area at z,
-    // sum of ((z - r) + (z - o)) / 2 W, is z ΣW - Σ(r W + o W) / 2: both sums are kept
-    // exactly (as pairs of doubles), so the difference loses nothing however far the
-    // level stands above the ground, and comes out as the sum of the pieces' own areas
-    // correctly rounded (a rectangle's area at a level is its width times the depth).
+    // sum of ((z - r) + (z - o)) / 2 W, is z ΣW - Σ(r W + o W) / 2: both sums are
+    // compensated, so that the difference does not lose the depth to cancellation
+    // however far the level stands above the ground, and comes out close to the sum
+    // of the pieces' own areas, to about its last bits.
     Subsection whole[3];
-    ExactSum widths[3], ends[3];
+    CompensatedSum widths[3], ends[3];
     std::vector<std::uint32_t> crossed, merged;  // pieces the water line crosses, in piece order
     for (std::size_t k = first; k < n; ++k) {
         const double z = levels[k];

@@ -52,8 +52,9 @@ PropertyRow section_properties_at(const CrossSection& section, double z,
 // (the ground split at obstruction stations and raised over them, the banks, the
 // roughness zones, and the width, length and midpoint of every piece the water
 // covers whole) is worked out once, at the first level above the lowest ground;
-// each level then clips only the pieces its water line crosses. The rows are those
-// of section_properties_at, bit for bit, and so are its failures.
+// each level then clips only the pieces its water line crosses. at() gives the rows
+// of section_properties_at, bit for bit, and its failures; rows() may differ from
+// them in the last bits (see there).
 class SectionLevels {
 public:
     // `section` in SI, and `obstructions` (may be null), outlive this object.
@@ -61,11 +62,15 @@ public:
 
     PropertyRow at(double z, const IneffectiveFlowAreas* ineffective);
 
-    // The rows at ascending levels without ineffective areas, as at() gives them up to
-    // the order of summation: one sweep upward adds each piece to running sums once the
-    // water covers it whole, so that a level clips only the pieces its water line
-    // crosses. A section whose ground or roughness list ends short, or levels that do
-    // not ascend, are answered by at() level by level, failures included.
+    // The rows at the levels without ineffective areas. A section of more than 24
+    // pieces is swept upward once over ascending levels: each piece joins running sums
+    // once the water covers it whole, so that a level clips only the pieces its water
+    // line crosses. Its rows agree with at()'s to round-off, not bit for bit: the sums
+    // run in another order, the area of the whole pieces comes from compensated sums,
+    // and a subsection's conveyance is A (A/S)^(2/3), one power instead of two, where
+    // its composite roughness is clear of the guard. Sections of up to 24 pieces, a
+    // section whose ground or roughness list ends short, and levels that do not ascend
+    // are answered by at() level by level, bit for bit, failures included.
     std::vector<PropertyRow> rows(const std::vector<double>& levels);
 
 private:
