@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -112,9 +114,45 @@ CrossSection surveyed(int points, int zones) {
     return s;
 }
 
-// One sweep over the levels gives the rows that the section gives level by level, up
-// to the order of the sums: within 1e-12 of each column's own scale, on a tall section
-// with obstructions, many zones and breaks out of order.
+// Walls 5 m high, 2,000 m above the datum, around a bed that steps a vertical metre up
+// or down every 5 m: 2 `steps` + 3 pieces, the walls and the steps of no width
+// (walls(1) is a bed 10 m wide with one step at 5 m).
+CrossSection walls(int steps) {
+    std::vector<double> x = {0, 0};
+    std::vector<double> y = {2005, 2000};
+    for (int k = 1; k <= steps; ++k) {
+        x.insert(x.end(), {5.0 * k, 5.0 * k});
+        y.insert(y.end(), {2000.0 + (k - 1) % 2, 2000.0 + k % 2});
+    }
+    x.insert(x.end(), {5.0 * (steps + 1), 5.0 * (steps + 1)});
+    y.insert(y.end(), {y.back(), 2005});
+    return metric_section(x, y);
+}
+
+// `s` with each `every`-th point given twice, overbank flag and all: pieces of no
+// width and no length.
+CrossSection with_repeated_points(CrossSection s, std::size_t every) {
+    CrossSection out = s;
+    out.x.clear();
+    out.y.clear();
+    std::vector<bool> overbank;
+    for (std::size_t i = 0; i < s.x.size(); ++i) {
+        const std::size_t times = i % every == 0 ? 2 : 1;
+        for (std::size_t t = 0; t < times; ++t) {
+            out.x.push_back(s.x[i]);
+            out.y.push_back(s.y[i]);
+            overbank.push_back((*s.is_overbank)[i]);
+        }
+    }
+    out.is_overbank = overbank;
+    return out;
+}
+
+// Sections of more than 24 pieces are swept once over the levels; the rows are those
+// the section gives level by level to round-off (the sums run in another order): within
+// 1e-12 of each column's own scale, on a tall section with obstructions, many zones,
+// breaks out of order, vertical walls, repeated points and a roughness list that ends
+// short of a zone no water reaches (answered level by level).
 TEST(PropertyTable, SweptRowsAreTheRowsLevelByLevel) {
     std::vector<std::pair<std::string, CrossSection>> cases = {
         {"Surveyed", surveyed(2000, 3)},
@@ -131,7 +169,14 @@ TEST(PropertyTable, SweptRowsAreTheRowsLevelByLevel) {
              s.n_values = {0.03, 0.05, 0.04, 0.06};
              return s;
          }()},
-        {"VerticalWalls", metric_section({0, 0, 5, 5, 10, 10}, {2005, 2000, 2000, 2001, 2001, 2005})},
+        {"VerticalWalls", walls(13)},
+        {"RepeatedPoints", with_repeated_points(surveyed(300, 4), 7)},
+        {"RoughnessListEndsShortOfADryZone", [] {
+             CrossSection s = surveyed(300, 0);
+             s.n_stations = {0, 200, 500};
+             s.n_values = {0.03, 0.04};
+             return s;
+         }()},
     };
     for (const auto& [name, section] : cases) {
         const PropertyTable table = build_property_table(section, 100);
@@ -155,10 +200,19 @@ TEST(PropertyTable, SweptRowsAreTheRowsLevelByLevel) {
 }
 
 // A station that is not a number spoils the measures of its pieces from the level at
-// which they get wet, as level by level.
+// which they get wet, as level by level. 26 pieces 1 m wide with drops of 1, 2, 4 or
+// 8 m and levels every metre: every area is a sum of a few halves, exact in any order.
+// The station not a number stands on a crest at 8 between two points at 4.
 TEST(PropertyTable, SweptRowsKeepAStationThatIsNotANumber) {
-    CrossSection s = metric_section({0, 1, std::nan(""), 3, 4}, {3, 1, 2, 0, 3});
+    std::vector<double> y = {8};
+    for (int k = 0; k < 3; ++k) y.insert(y.end(), {0, 1, 3, 2, 6, 4, 8, 4});
+    y.insert(y.end(), {8, 9});
+    std::vector<double> x;
+    for (std::size_t i = 0; i < y.size(); ++i) x.push_back(static_cast<double>(i));
+    x[15] = std::nan("");
+    CrossSection s = metric_section(x, y);
     const PropertyTable table = build_property_table(s, 10);
+    ASSERT_EQ(levels(table), (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     for (const PropertyRow& row : table) {
         const PropertyRow one = section_properties_at(s, row.wsel, nullptr, nullptr);
         EXPECT_EQ(std::isnan(row.area), std::isnan(one.area)) << row.wsel;
@@ -192,12 +246,7 @@ TEST(PropertyTable, LevelThatIsNotANumberEndsTheCall) {
 
 // The message with which building the table of `s` ends; empty when it returns.
 std::string broken_message(const CrossSection& s) {
-    try {
-        build_property_table(s, 10);
-    } catch (const BrokenInvariant& e) {
-        return e.message;
-    }
-    return "";
+    return test_support::broken_message([&] { build_property_table(s, 10); });
 }
 
 // The ground at a break right of the last point needs the elevation of the last
@@ -209,6 +258,37 @@ TEST(PropertyTable, ShortElevationsEndTheCallWithTheIndex) {
     EXPECT_EQ(broken_message(s), "index out of bounds: the len is 2 but the index is 2");
     s.n_stations.clear();
     EXPECT_THROW(build_property_table(s, 10), BrokenInvariant);
+}
+
+// A section of more than 24 pieces whose ground or roughness list ends short is tabled
+// level by level, and ends the call as the section does at its highest level. The zone
+// without roughness is a terrace at 2,002 m from station 410, right of the survey: its
+// flat pieces are covered whole as soon as they are wet, never clipped, so that only
+// the check of the roughness list before any sweep finds the value missing.
+TEST(PropertyTable, LongSectionsWithShortListsFailAsLevelByLevel) {
+    std::vector<std::pair<std::string, CrossSection>> cases = {
+        {"ShortElevations", [] {
+             CrossSection s = surveyed(40, 2);
+             s.y.pop_back();
+             return s;
+         }()},
+        {"ShortRoughness", [] {
+             CrossSection s = surveyed(40, 0);
+             s.x.insert(s.x.end(), {410, 420, 430});
+             s.y.insert(s.y.end(), {2002, 2002, 2002});
+             s.is_overbank->insert(s.is_overbank->end(), {true, true, true});
+             s.n_stations = {0, 200, 410};
+             s.n_values = {0.03, 0.04};
+             return s;
+         }()},
+    };
+    for (const auto& [name, section] : cases) {
+        const double top = *std::max_element(section.y.begin(), section.y.end());
+        const std::string message =
+            test_support::broken_message([&] { section_properties_at(section, top, nullptr, nullptr); });
+        EXPECT_NE(message, "") << name;
+        EXPECT_EQ(broken_message(section), message) << name;
+    }
 }
 
 // Inside the ground line the break's segment reads y[i] first; a segment narrower
