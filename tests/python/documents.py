@@ -65,13 +65,15 @@ COMPOUND_RIVER = (
 )
 
 
-def normal_depth(q, width, n, slope):
-    """Normal depth (m) of a rectangle by bisection on Q = A R^(2/3) S^(1/2) / n, SI."""
+def normal_depth(q, width, n, slope, side=0.0):
+    """Normal depth (m) of a trapezoid `width` wide at the bed with banks of `side`
+    horizontal to 1 vertical (0: a rectangle), by bisection on
+    Q = A R^(2/3) S^(1/2) / n, SI."""
     lo, hi = 1e-6, 50.0
     for _ in range(200):
         y = (lo + hi) / 2
-        a = width * y
-        r = a / (width + 2 * y)
+        a = (width + side * y) * y
+        r = a / (width + 2 * y * math.sqrt(1.0 + side * side))
         if a * r ** (2 / 3) * math.sqrt(slope) / n < q:
             lo = y
         else:
@@ -79,7 +81,7 @@ def normal_depth(q, width, n, slope):
     return (lo + hi) / 2
 
 
-def normal_depth_ft(q_cfs, width_ft, slope, n):
+def normal_depth_ft(q_cfs, width_ft, n, slope):
     return normal_depth(q_cfs * CFS, width_ft * FT, n, slope) / FT
 
 

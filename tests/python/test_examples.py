@@ -15,7 +15,7 @@ import sys
 import pytest
 
 import _velmora
-from documents import EXAMPLES
+from documents import EXAMPLES, normal_depth
 from documents import load_example as load
 
 HAVE_MATPLOTLIB = importlib.util.find_spec("matplotlib") is not None
@@ -197,20 +197,6 @@ def test_steady_example_profile_lies_above_the_bed(tmp_path, capsys):
     assert result["culvert_control_types"][0] in ("inlet", "outlet", "overtopping")
 
 
-def trapezoid_normal_depth(q, bottom=30.0, side=2.0, n=0.035, slope=0.001):
-    """Manning normal depth (m) of the example's channel below its banks, by bisection."""
-    lo, hi = 0.0, 3.0
-    for _ in range(100):
-        y = (lo + hi) / 2
-        area = (bottom + side * y) * y
-        perimeter = bottom + 2.0 * y * math.sqrt(1.0 + side * side)
-        if area * (area / perimeter) ** (2 / 3) * math.sqrt(slope) / n < q:
-            lo = y
-        else:
-            hi = y
-    return (lo + hi) / 2
-
-
 @needs("solve_unsteady_json")
 def test_unsteady_example_holds_the_outlet_at_normal_depth(tmp_path, capsys):
     result, out = run_main("unsteady_flood", tmp_path, capsys)
@@ -223,9 +209,12 @@ def test_unsteady_example_holds_the_outlet_at_normal_depth(tmp_path, capsys):
     assert len(table_rows(out)) == steps // 10
     # Every step's outlet stage is the normal depth of its outflow, to within 1 cm: the
     # example interpolates normal depths 10 m³/s apart and settles the stages to 1 mm.
+    # Its flows stay within the channel (30 m wide at the bed, banks 2 to 1, 3 m deep;
+    # n 0.035 on a slope of 0.001), so the trapezoid gives the normal depth.
     outflow = [row[-1] for row in result["q"]]
     for stage, q in zip(document["downstream_wsel_hydrograph"], outflow):
-        assert stage == pytest.approx(example.bed_at(0.0) + trapezoid_normal_depth(q), abs=0.01)
+        depth = normal_depth(q, 30.0, 0.035, 0.001, side=2.0)
+        assert stage == pytest.approx(example.bed_at(0.0) + depth, abs=0.01)
     # One smooth wave leaves the reach: the outflow rises to a single peak, lower and
     # later than the inflow's, and falls from it without a second hump.
     rises = [b > a for a, b in zip(outflow, outflow[1:]) if b != a]

@@ -39,12 +39,12 @@ US = "USCustomary"
 
 def uniform_reach(length, q, steps, dt=60.0, **extra):
     sections = channel(length, 1000.0, SLOPE, width=WIDTH, units=US, n=N)
-    return document(sections, q, [normal_depth_ft(q if not isinstance(q, list) else q[0], WIDTH, SLOPE, N)] * steps,
+    return document(sections, q, [normal_depth_ft(q if not isinstance(q, list) else q[0], WIDTH, N, SLOPE)] * steps,
                     dt, steps, **extra)
 
 
 def test_constant_inflow_over_uniform_start_stays_steady(capfd):
-    y = normal_depth_ft(250.0, WIDTH, SLOPE, N)
+    y = normal_depth_ft(250.0, WIDTH, N, SLOPE)
     result = solve(uniform_reach(10000.0, 250.0, 60))
     capfd.readouterr()
     beds = [SLOPE * s for s in range(10000, -1, -1000)]
@@ -62,7 +62,7 @@ def test_constant_inflow_over_uniform_start_stays_steady(capfd):
 
 
 def test_step_change_in_inflow_settles_to_the_new_uniform_flow(capfd):
-    y500 = normal_depth_ft(500.0, WIDTH, SLOPE, N)
+    y500 = normal_depth_ft(500.0, WIDTH, N, SLOPE)
     doc = uniform_reach(10000.0, 250.0, 400)
     doc["upstream_q_hydrograph"] = [500.0] * 400
     doc["downstream_wsel_hydrograph"] = [y500] * 400
@@ -381,7 +381,7 @@ def test_mixed_unit_reach_matches_the_same_reach_in_one_unit_system(capfd):
     mixed = [dict(s) for s in us]
     mid = mixed[1]
     mixed[1] = rectangle(1000.0 * FT, mid["y"][1] * FT, WIDTH * FT, "Metric", wall=10.0 * FT, n=N)
-    y = normal_depth_ft(250.0, WIDTH, SLOPE, N)
+    y = normal_depth_ft(250.0, WIDTH, N, SLOPE)
     a = solve(document(us, 250.0, [y] * 3, 60.0, 3))
     b = solve(document(mixed, 250.0, [y] * 3, 60.0, 3))
     capfd.readouterr()
@@ -399,7 +399,7 @@ def flood_document():
     dt, steps, period = 20.0, 1500, 10800.0
     flows = [250.0 + 125.0 * (1.0 - math.cos(2.0 * math.pi * min((s + 1) * dt, period) / period))
              for s in range(steps)]
-    y = normal_depth_ft(250.0, WIDTH, SLOPE, N)
+    y = normal_depth_ft(250.0, WIDTH, N, SLOPE)
     doc = document(sections, flows, [y] * steps, dt, steps, max_spacing=600.0)
     doc["initial_q"] = [250.0] * len(sections)
     return doc, dt, period
@@ -408,7 +408,7 @@ def flood_document():
 def kinematic_celerity_fps(q_cfs):
     """dQ/dA of the Manning rectangle at discharge q: with Q ∝ A R^(2/3),
     dQ/dA = (Q / A) (5/3 - (4/3) y / (B + 2y)); 5/3 V for a wide channel."""
-    y = normal_depth_ft(q_cfs, WIDTH, SLOPE, N)
+    y = normal_depth_ft(q_cfs, WIDTH, N, SLOPE)
     v = q_cfs / (WIDTH * y)
     return v * (5.0 / 3.0 - (4.0 / 3.0) * y / (WIDTH + 2.0 * y))
 
