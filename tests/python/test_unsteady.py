@@ -106,11 +106,15 @@ def test_a_stage_below_the_bed_floor_is_raised_to_it(capfd):
 STEP_LINE = re.compile(r"^Step (\d+): densified (WSEL \(ft\) =|Q \(cfs\)    =) \[(.*)\]$")
 
 
-def test_step_lines_on_standard_output(capfd):
-    # Two metric sections 30 m apart with a 15 m spacing limit: three grid nodes.
+def small_run(steps=7):
+    """Three grid nodes (two metric sections 30 m apart, 15 m spacing), 5 m³/s against a
+    stage of 1 m, `steps` steps."""
     sections = [rectangle(30.0, 0.03, 10.0, "Metric", n=0.035), rectangle(0.0, 0.0, 10.0, "Metric", n=0.035)]
-    doc = document(sections, [5.0] * 7, [1.0] * 7, 10.0)
-    result = solve(doc)
+    return document(sections, [5.0] * steps, [1.0] * steps, 10.0)
+
+
+def test_step_lines_on_standard_output(capfd):
+    result = solve(small_run())
     out = capfd.readouterr().out.splitlines()
     assert len(out) == 10  # steps 0 to 4, two lines each
     for k, line in enumerate(out):
@@ -142,8 +146,7 @@ def test_spacing_that_divides_the_gaps_keeps_their_count(capfd, spacing, nodes):
 
 
 def test_step_lines_keep_their_place_among_python_prints():
-    sections = [rectangle(30.0, 0.03, 10.0, "Metric", n=0.035), rectangle(0.0, 0.0, 10.0, "Metric", n=0.035)]
-    doc = json.dumps(document(sections, [5.0] * 2, [1.0] * 2, 10.0))
+    doc = json.dumps(small_run(steps=2))
     script = (
         "import sys, _velmora\n"
         "print('before')\n"
@@ -159,14 +162,8 @@ def test_step_lines_keep_their_place_among_python_prints():
     assert len(lines) == 6
 
 
-def small_run():
-    """Three grid nodes (two metric sections 30 m apart, 15 m spacing) and 7 steps."""
-    sections = [rectangle(30.0, 0.03, 10.0, "Metric", n=0.035), rectangle(0.0, 0.0, 10.0, "Metric", n=0.035)]
-    return json.dumps(document(sections, [5.0] * 7, [1.0] * 7, 10.0))
-
-
 def test_step_lines_follow_redirect_stdout_and_never_reach_the_descriptor(capfd):
-    text = small_run()
+    text = json.dumps(small_run())
     captured = io.StringIO()
     with contextlib.redirect_stdout(captured):
         _velmora.solve_unsteady_json(text)
@@ -189,7 +186,7 @@ class FailingStream:
 
 
 def test_a_failing_write_ends_the_call_with_its_exception():
-    text = small_run()
+    text = json.dumps(small_run())
     stream = FailingStream()
     with contextlib.redirect_stdout(stream):
         with pytest.raises(OSError) as info:
@@ -203,7 +200,7 @@ def test_a_failing_write_ends_the_call_with_its_exception():
 
 @pytest.mark.parametrize("remove", [pytest.param(False, id="stdout-None"), pytest.param(True, id="no-stdout")])
 def test_without_sys_stdout_the_lines_are_dropped(monkeypatch, capfd, remove):
-    text = small_run()
+    text = json.dumps(small_run())
     with contextlib.redirect_stdout(io.StringIO()):
         expected = _velmora.solve_unsteady_json(text)
     if remove:
