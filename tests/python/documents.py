@@ -1,7 +1,7 @@
 """Input documents for the tests: rectangular channel sections and prismatic reaches
 of them, surveyed natural sections, unsteady runs over them, the programs in examples/
-with the documents they define, the unit factors, and the Manning relations the tests
-check the engine against, worked independently of the engine."""
+with the documents they define, the unit factors, the keys of results, and the Manning
+relations the tests check the engine against, worked independently of the engine."""
 
 import importlib.util
 import math
@@ -83,6 +83,13 @@ def normal_depth(q, width, n, slope, side=0.0):
 
 def normal_depth_ft(q_cfs, width_ft, n, slope):
     return normal_depth(q_cfs * CFS, width_ft * FT, n, slope) / FT
+
+
+# The keys of results without structures, in their order; an unsteady run's series
+# hold a row per step with an entry per node.
+STEADY_KEYS = ["wsel", "critical_wsel", "velocity", "area", "froude", "top_width", "eg_slope"]
+UNSTEADY_SERIES = ["wsel", "q", "velocity"]
+UNSTEADY_KEYS = UNSTEADY_SERIES + ["max_courant", "recommended_dt"]
 
 
 def unsteady_document(sections, q, stages, dt, steps=None, **extra):

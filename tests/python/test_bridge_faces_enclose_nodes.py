@@ -11,7 +11,7 @@ import json
 import pytest
 
 import _velmora
-from documents import rectangle
+from documents import STEADY_KEYS, UNSTEADY_SERIES, rectangle
 
 WIDTH, N, SLOPE = 10.0, 0.035, 0.001
 
@@ -56,14 +56,10 @@ def unsteady_bridge_document(stations, max_spacing, bridge_keys):
     return doc
 
 
-STEADY_KEYS = ["wsel", "critical_wsel", "velocity", "area", "froude", "top_width", "eg_slope"]
-UNSTEADY_KEYS = ["wsel", "q", "velocity"]
-
-
 def without_columns(result, solver, columns):
     """The result with the given sections' entries left out of every row."""
     out = dict(result)
-    for key in STEADY_KEYS if solver == "steady" else UNSTEADY_KEYS:
+    for key in STEADY_KEYS if solver == "steady" else UNSTEADY_SERIES:
         drop = lambda row: [v for i, v in enumerate(row) if i not in columns]  # noqa: E731
         out[key] = drop(result[key]) if solver == "steady" else [drop(row) for row in result[key]]
     return out

@@ -8,7 +8,7 @@ import math
 import pytest
 
 import _velmora
-from documents import CFS, FT, G, channel, normal_depth, rectangle, surveyed
+from documents import CFS, FT, G, STEADY_KEYS, channel, normal_depth, rectangle, surveyed
 
 pytestmark = pytest.mark.skipif(
     not hasattr(_velmora, "solve_steady_json"),
@@ -16,7 +16,6 @@ pytestmark = pytest.mark.skipif(
 )
 
 
-KEYS = ["wsel", "critical_wsel", "velocity", "area", "froude", "top_width", "eg_slope"]
 CULVERT_KEYS = [
     "culvert_control_types",
     "culvert_wsel_inlet",
@@ -135,7 +134,7 @@ def test_rows_follow_the_input_order():
 def test_sections_at_one_station_share_a_row():
     sections = [rectangle(100, 0.1), rectangle(100, 0.5), rectangle(0, 0)]
     result = solve({"cross_sections": sections, "flow_rate": 10.0, "regime": 0, "downstream_wsel": 2.0})
-    for key in KEYS:
+    for key in STEADY_KEYS:
         assert result[key][0] == result[key][1]
 
 
@@ -143,7 +142,7 @@ def test_key_order_and_number_notation():
     text = _velmora.solve_steady_json(
         json.dumps({"cross_sections": [rectangle(0, 0)], "flow_rate": 10.0, "regime": 0, "downstream_wsel": 2})
     )
-    assert list(json.loads(text)) == KEYS
+    assert list(json.loads(text)) == STEADY_KEYS
     # Compact, integral values with a fraction part, shortest round-trip digits.
     assert text.startswith('{"wsel":[2.0],"critical_wsel":[')
     assert " " not in text
@@ -152,9 +151,9 @@ def test_key_order_and_number_notation():
 
 def test_culvert_lists_present_exactly_with_culvert_stations():
     base = {"cross_sections": [rectangle(0, 0)], "flow_rate": 10.0, "regime": 0}
-    assert list(solve({**base, "culvert_spans": [3.0]})) == KEYS
+    assert list(solve({**base, "culvert_spans": [3.0]})) == STEADY_KEYS
     empty = solve({**base, "culvert_stations": []})
-    assert list(empty) == KEYS + CULVERT_KEYS
+    assert list(empty) == STEADY_KEYS + CULVERT_KEYS
     assert all(empty[key] == [] for key in CULVERT_KEYS)
     # A culvert outside the reach keeps "" and 0 in every list.
     outside = solve({**base, "culvert_stations": [500.0]})

@@ -14,7 +14,7 @@ import textwrap
 import pytest
 
 import _velmora
-from documents import CFS, FT, G, channel, normal_depth, normal_depth_ft, rectangle
+from documents import CFS, FT, G, UNSTEADY_KEYS, channel, normal_depth, normal_depth_ft, rectangle
 from documents import unsteady_document as document
 
 PANIC = BaseException  # the module's panic exception derives from BaseException only
@@ -294,21 +294,20 @@ def test_no_sections_and_no_steps_give_empty_lists():
 CULVERT_KEYS = ["culvert_control_types", "culvert_wsel_inlet", "culvert_wsel_outlet", "culvert_q_barrels",
                 "culvert_q_weirs", "culvert_barrel_depths", "culvert_barrel_velocities", "culvert_barrel_froude"]
 BRIDGE_KEYS = ["bridge_flow_regimes", "bridge_wsel_upstream", "bridge_wsel_downstream", "bridge_head_losses"]
-BASE_KEYS = ["wsel", "q", "velocity", "max_courant", "recommended_dt"]
 
 
 @pytest.mark.parametrize(
     "structures, keys",
     [
-        pytest.param({}, BASE_KEYS, id="none"),
+        pytest.param({}, UNSTEADY_KEYS, id="none"),
         pytest.param({"culvert_stations": [2500.0], "culvert_spans": [6.0], "culvert_rises": [4.0]},
-                     BASE_KEYS + CULVERT_KEYS, id="culvert"),
-        pytest.param({"culvert_stations": [9000.0]}, BASE_KEYS, id="culvert-outside-the-reach"),
+                     UNSTEADY_KEYS + CULVERT_KEYS, id="culvert"),
+        pytest.param({"culvert_stations": [9000.0]}, UNSTEADY_KEYS, id="culvert-outside-the-reach"),
         pytest.param({"bridge_stations": [2500.0], "bridge_low_chords": [10.0], "bridge_high_chords": [12.0]},
-                     BASE_KEYS + BRIDGE_KEYS, id="bridge"),
+                     UNSTEADY_KEYS + BRIDGE_KEYS, id="bridge"),
         pytest.param({"culvert_stations": [2500.0, 9000.0], "bridge_stations": [1500.0],
                       "bridge_low_chords": [10.0], "bridge_high_chords": [12.0]},
-                     BASE_KEYS + CULVERT_KEYS + BRIDGE_KEYS, id="both"),
+                     UNSTEADY_KEYS + CULVERT_KEYS + BRIDGE_KEYS, id="both"),
     ],
 )
 def test_structure_series_exist_exactly_when_a_structure_is_placed(capfd, structures, keys):
