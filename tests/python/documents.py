@@ -1,12 +1,18 @@
 """Input documents for the tests: rectangular channel sections and prismatic reaches
 of them, surveyed natural sections, unsteady runs over them, the programs in examples/
 with the documents they define, the unit factors, the keys of results, and the Manning
-relations the tests check the engine against, worked independently of the engine."""
+relations the tests check the engine against, worked independently of the engine;
+solve_unsteady runs a document and drops its step lines."""
 
+import contextlib
 import importlib.util
+import io
+import json
 import math
 import pathlib
 import sys
+
+import _velmora
 
 FT = 0.3048  # m per ft
 CFS = 0.028316846592  # m³/s per ft³/s
@@ -107,6 +113,13 @@ def unsteady_document(sections, q, stages, dt, steps=None, **extra):
     }
     doc.update(extra)
     return doc
+
+
+def solve_unsteady(doc):
+    """The result of an unsteady run; the step lines it writes to sys.stdout are
+    collected and dropped."""
+    with contextlib.redirect_stdout(io.StringIO()):
+        return json.loads(_velmora.solve_unsteady_json(json.dumps(doc)))
 
 
 def load_example(name):

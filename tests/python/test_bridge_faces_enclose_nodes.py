@@ -11,19 +11,13 @@ import json
 import pytest
 
 import _velmora
-from documents import STEADY_KEYS, UNSTEADY_SERIES, rectangle
+from documents import STEADY_KEYS, UNSTEADY_SERIES, rectangle, solve_unsteady, unsteady_document
 
 WIDTH, N, SLOPE = 10.0, 0.035, 0.001
 
 
 def bed(station):
     return SLOPE * station
-
-
-def solve_unsteady(doc, capfd):
-    result = json.loads(_velmora.solve_unsteady_json(json.dumps(doc)))
-    capfd.readouterr()  # the step lines
-    return result
 
 
 BRIDGE_300 = {
@@ -48,12 +42,9 @@ def steady_document(stations, max_spacing, bridge_keys):
 
 
 def unsteady_bridge_document(stations, max_spacing, bridge_keys):
-    steps = 20
-    doc = {"cross_sections": small_reach(stations), "initial_wsel": [0.0], "initial_q": [20.0] * len(stations),
-           "dt": 60.0, "num_steps": steps, "upstream_q_hydrograph": [20.0 + s for s in range(steps)],
-           "downstream_wsel_hydrograph": [1.5] * steps, "max_spacing": max_spacing}
-    doc.update(bridge_keys)
-    return doc
+    """20 one-minute steps, the inflow rising from 20 m³/s by 1 m³/s a step."""
+    return unsteady_document(small_reach(stations), [20.0 + s for s in range(20)], [1.5] * 20, 60.0,
+                             max_spacing=max_spacing, **bridge_keys)
 
 
 def without_columns(result, solver, columns):
@@ -74,23 +65,23 @@ ENCLOSED = [
 ]
 
 
-def run(solver, stations, max_spacing, bridge_keys, capfd):
+def run(solver, stations, max_spacing, bridge_keys):
     if solver == "steady":
         return json.loads(_velmora.solve_steady_json(json.dumps(steady_document(stations, max_spacing, bridge_keys))))
-    return solve_unsteady(unsteady_bridge_document(stations, max_spacing, bridge_keys), capfd)
+    return solve_unsteady(unsteady_bridge_document(stations, max_spacing, bridge_keys))
 
 
 @pytest.mark.parametrize("solver", ["steady", "unsteady"])
 @pytest.mark.parametrize("name, with_node, spacing, without_node, spacing_without", ENCLOSED,
                          ids=[c[0] for c in ENCLOSED])
 def test_a_bridge_is_found_by_its_faces_whatever_lies_between_them(
-        capfd, solver, name, with_node, spacing, without_node, spacing_without):
-    got = run(solver, with_node, spacing, BRIDGE_300, capfd)
+        solver, name, with_node, spacing, without_node, spacing_without):
+    got = run(solver, with_node, spacing, BRIDGE_300)
     absent = [i for i, s in enumerate(with_node) if s not in without_node]
     # Every other section, and the bridge's own series, as in the reach without the node.
-    assert without_columns(got, solver, absent) == run(solver, without_node, spacing_without, BRIDGE_300, capfd)
+    assert without_columns(got, solver, absent) == run(solver, without_node, spacing_without, BRIDGE_300)
     # The bridge holds the water up: the section at 400 m stands higher than without it.
-    plain = run(solver, with_node, spacing, {}, capfd)
+    plain = run(solver, with_node, spacing, {})
     if solver == "steady":
         assert got["wsel"][1] > plain["wsel"][1] + 0.01
     else:
@@ -98,9 +89,9 @@ def test_a_bridge_is_found_by_its_faces_whatever_lies_between_them(
 
 
 @pytest.mark.parametrize("solver", ["steady", "unsteady"])
-def test_a_section_between_the_faces_reports_the_upstream_face(capfd, solver):
+def test_a_section_between_the_faces_reports_the_upstream_face(solver):
     stations = ENCLOSED[0][1]
-    result = run(solver, stations, 0.0, BRIDGE_300, capfd)
+    result = run(solver, stations, 0.0, BRIDGE_300)
     # The upstream face at 310 m: a blend of the sections at 400 and 200 m, a
     # rectangle 10 m wide on the bed 0.31.
     face_bed = bed(310.0)

@@ -14,7 +14,7 @@ import json
 import pytest
 
 import _velmora
-from documents import CFS, FT, rectangle
+from documents import CFS, FT, rectangle, solve_unsteady, unsteady_document
 
 WIDTH, N, SLOPE = 10.0, 0.035, 0.001
 STATIONS = [2000.0 - 250.0 * i for i in range(9)]
@@ -79,29 +79,18 @@ def in_units(metric_value, units, kind="length"):
     return metric_value / factor
 
 
-def unsteady_document(units, structures, inflow, initial_q, dt=60.0):
-    """`inflow` per step in m³/s; the steady start profile carries `initial_q`."""
+def reach_document(units, structures, inflow, initial_q, dt=60.0):
+    """The reach in `units` with `structures` (keys in metres) and no interpolated
+    nodes: `inflow` per step in m³/s against the fixed downstream stage; the steady
+    start profile carries `initial_q`. Every length of the drawing in metres is
+    converted on its own."""
     sections = [rectangle(in_units(s, units), in_units(bed(s), units), in_units(WIDTH, units), units, n=N,
                           wall=in_units(10.0, units)) for s in STATIONS]
-    doc = {
-        "cross_sections": sections,
-        "initial_wsel": [0.0],
-        "initial_q": [in_units(initial_q, units, "discharge")] * len(sections),
-        "dt": dt,
-        "num_steps": len(inflow),
-        "upstream_q_hydrograph": in_units(inflow, units, "discharge"),
-        "downstream_wsel_hydrograph": [in_units(DOWNSTREAM_STAGE, units)] * len(inflow),
-        "max_spacing": 0.0,
-    }
-    for key, value in structures.items():
-        doc[key] = in_units(value, units) if key in LENGTH_KEYS else value
-    return doc
-
-
-def solve_unsteady(doc, capfd):
-    result = json.loads(_velmora.solve_unsteady_json(json.dumps(doc)))
-    capfd.readouterr()  # the step lines
-    return result
+    structures = {key: in_units(value, units) if key in LENGTH_KEYS else value for key, value in structures.items()}
+    return unsteady_document(sections, in_units(inflow, units, "discharge"),
+                             [in_units(DOWNSTREAM_STAGE, units)] * len(inflow), dt,
+                             initial_q=[in_units(initial_q, units, "discharge")] * len(sections), max_spacing=0.0,
+                             **structures)
 
 
 UNITS = [pytest.param("Metric", id="metric"), pytest.param("USCustomary", id="us")]
@@ -109,13 +98,13 @@ UNITS = [pytest.param("Metric", id="metric"), pytest.param("USCustomary", id="us
 
 @pytest.mark.parametrize("units", UNITS)
 @pytest.mark.parametrize("kind", list(STRUCTURES))
-def test_constant_inflow_settles_to_one_discharge_at_every_section(capfd, kind, units):
+def test_constant_inflow_settles_to_one_discharge_at_every_section(kind, units):
     """From the steady profile of 10 m³/s, 20 m³/s flow in against a fixed stage for
     6 h in two-minute steps. Once the pond behind the structures has filled, every
     section carries the inflow: the structures take water out of no cell and put none
     in."""
     inflow = 20.0
-    result = solve_unsteady(unsteady_document(units, STRUCTURES[kind], [inflow] * 180, 10.0, 120.0), capfd)
+    result = solve_unsteady(reach_document(units, STRUCTURES[kind], [inflow] * 180, 10.0, 120.0))
     q_in = in_units(inflow, units, "discharge")
     for q in result["q"][-1]:
         assert q == pytest.approx(q_in, rel=0.005)
@@ -127,7 +116,7 @@ def triangle(base, peak, rise, fall, steps):
 
 @pytest.mark.parametrize("units", UNITS)
 @pytest.mark.parametrize("kind", list(STRUCTURES))
-def test_flood_wave_volume_balances_through_the_structures(capfd, kind, units):
+def test_flood_wave_volume_balances_through_the_structures(kind, units):
     """A wave from 20 to 60 m³/s and back (rise 1 h, fall 2 h: 216,000 m³ above the
     base flow) in 4 h of two-minute steps. Inflow less outflow equals the change of
     storage within 0.5 % of the wave's volume.
@@ -139,7 +128,7 @@ def test_flood_wave_volume_balances_through_the_structures(capfd, kind, units):
     update limits, far below 0.5 %."""
     dt, theta = 120.0, 0.85
     inflow = triangle(20.0, 60.0, 30, 60, 120)
-    result = solve_unsteady(unsteady_document(units, STRUCTURES[kind], inflow, 20.0, dt), capfd)
+    result = solve_unsteady(reach_document(units, STRUCTURES[kind], inflow, 20.0, dt))
     length, discharge = in_units(1.0, units), in_units(1.0, units, "discharge")
     q = [[v / discharge for v in row] for row in result["q"]]
     h = [[v / length for v in row] for row in result["wsel"]]
@@ -178,7 +167,7 @@ def culvert_rating_headwater(units, q, tw, h_estimate, upstream, downstream, sta
 
 
 @pytest.mark.parametrize("units", UNITS)
-def test_culvert_headwater_tracks_its_rating_curve_under_a_slow_rise(capfd, units):
+def test_culvert_headwater_tracks_its_rating_curve_under_a_slow_rise(units):
     """The inflow rises from 10 to 30 m³/s over 6 h through the culvert at 1,625 m. The
     water above it (section 1,750 m) stands where the culvert's rating curve puts the
     headwater of the inflow over the water below it (section 1,500 m), to within what
@@ -187,7 +176,7 @@ def test_culvert_headwater_tracks_its_rating_curve_under_a_slow_rise(capfd, unit
     that climbs 0.065 m per m³/s. We allow 0.02 m."""
     steps, station = 180, 1625.0
     inflow = [10.0 + 20.0 * s / steps for s in range(steps)]
-    result = solve_unsteady(unsteady_document(units, culvert(station), inflow, 10.0, 120.0), capfd)
+    result = solve_unsteady(reach_document(units, culvert(station), inflow, 10.0, 120.0))
     tolerance = in_units(0.02, units)
     for s in range(10, steps, 10):
         h, tw = result["wsel"][s][1], result["wsel"][s][2]
