@@ -1,8 +1,8 @@
 """Input documents for the tests: rectangular channel sections and prismatic reaches
 of them, surveyed natural sections, unsteady runs over them, the programs in examples/
 with the documents they define, the unit factors, the keys of results, and the Manning
-relations the tests check the engine against, worked independently of the engine;
-solve_unsteady runs a document and drops its step lines."""
+relations and volume balance the tests check the engine against, worked independently
+of the engine; solve_unsteady runs a document and drops its step lines."""
 
 import contextlib
 import importlib.util
@@ -120,6 +120,23 @@ def solve_unsteady(doc):
     collected and dropped."""
     with contextlib.redirect_stdout(io.StringIO()):
         return json.loads(_velmora.solve_unsteady_json(json.dumps(doc)))
+
+
+def volume_imbalance(q, start_areas, end_areas, spacing, dt, theta):
+    """Inflow less outflow less the water stored over an unsteady run of sections
+    `spacing` apart: the discharges at the first and last section (q, a row per step)
+    taken as the box scheme weights a step, dt (Q_old + θ ΔQ), and each cell's storage
+    spacing (A_j + A_k) / 2 from its two sections' flow areas at the start and the end,
+    which is what the scheme's continuity rows balance in a channel of constant top
+    width."""
+
+    def boundary_volume(col):
+        return sum(dt * (q[s - 1][col] + theta * (q[s][col] - q[s - 1][col])) for s in range(1, len(q)))
+
+    def storage(areas):
+        return sum(spacing * (areas[i] + areas[i + 1]) / 2.0 for i in range(len(areas) - 1))
+
+    return boundary_volume(0) - boundary_volume(-1) - (storage(end_areas) - storage(start_areas))
 
 
 def load_example(name):

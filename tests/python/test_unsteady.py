@@ -14,7 +14,7 @@ import textwrap
 import pytest
 
 import _velmora
-from documents import CFS, FT, G, UNSTEADY_KEYS, channel, normal_depth, normal_depth_ft, rectangle
+from documents import CFS, FT, G, UNSTEADY_KEYS, channel, normal_depth, normal_depth_ft, rectangle, volume_imbalance
 from documents import unsteady_document as document
 
 PANIC = BaseException  # the module's panic exception derives from BaseException only
@@ -432,14 +432,11 @@ def test_flood_pulse_conserves_volume_and_travels_at_the_kinematic_speed(capfd):
     theta = 0.85
     beds = [SLOPE * 1000.0 * k for k in range(150, -1, -1)]
 
-    def boundary_volume(col):
-        return sum(dt * (q[s - 1][col] + theta * (q[s][col] - q[s - 1][col])) for s in range(1, len(q)))
-
-    def storage(row):
-        return sum(WIDTH * 1000.0 * ((row[i] - beds[i]) + (row[i + 1] - beds[i + 1])) / 2.0 for i in range(150))
+    def areas(row):
+        return [WIDTH * (z - bed) for z, bed in zip(row, beds)]
 
     pulse_volume = 125.0 * period  # mean excess of the cosine pulse times its length, ft³
-    imbalance = boundary_volume(0) - boundary_volume(-1) - (storage(h[-1]) - storage(h[0]))
+    imbalance = volume_imbalance(q, areas(h[0]), areas(h[-1]), 1000.0, dt, theta)
     assert abs(imbalance) < 1e-5 * pulse_volume
 
     def peak(distance_ft):  # (discharge, time) of the largest discharge at that section

@@ -14,7 +14,7 @@ import json
 import pytest
 
 import _velmora
-from documents import CFS, FT, rectangle, solve_unsteady, unsteady_document
+from documents import CFS, FT, rectangle, solve_unsteady, unsteady_document, volume_imbalance
 
 WIDTH, N, SLOPE = 10.0, 0.035, 0.001
 STATIONS = [2000.0 - 250.0 * i for i in range(9)]
@@ -133,15 +133,11 @@ def test_flood_wave_volume_balances_through_the_structures(kind, units):
     q = [[v / discharge for v in row] for row in result["q"]]
     h = [[v / length for v in row] for row in result["wsel"]]
 
-    def boundary_volume(col):
-        return sum(dt * (q[s - 1][col] + theta * (q[s][col] - q[s - 1][col])) for s in range(1, len(q)))
-
-    def storage(row):
-        areas = [WIDTH * (z - bed(s)) for z, s in zip(row, STATIONS)]
-        return sum(250.0 * (areas[i] + areas[i + 1]) / 2.0 for i in range(len(areas) - 1))
+    def areas(row):
+        return [WIDTH * (z - bed(s)) for z, s in zip(row, STATIONS)]
 
     wave = 0.5 * 40.0 * 90 * dt
-    imbalance = boundary_volume(0) - boundary_volume(-1) - (storage(h[-1]) - storage(h[0]))
+    imbalance = volume_imbalance(q, areas(h[0]), areas(h[-1]), 250.0, dt, theta)
     assert abs(imbalance) < 0.005 * wave
 
 
