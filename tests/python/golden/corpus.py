@@ -473,11 +473,6 @@ def result_text(module, function, text):
         return f"{type(e).__name__}: {e}"
 
 
-def result_digest(module, function, text):
-    """sha256 of the result text, or of the exception the call raised."""
-    return hashlib.sha256(result_text(module, function, text).encode("utf-8")).hexdigest()
-
-
 def digest(text):
     return hashlib.sha256(text.encode("utf-8")).hexdigest()
 
