@@ -108,14 +108,15 @@ def route(stages):
 
 def route_to_normal_depth():
     """Routes until the downstream stage of every step is the normal depth of that
-    step's outflow; returns the document, the result and the number of runs."""
+    step's outflow, or MAX_ROUTINGS times; returns the document of the last run, its
+    result and the number of runs."""
     table = normal_stage_table([10.0 * k for k in range(1, 16)])
     stages = [interpolate(table, BASE_FLOW)] * STEPS
     for runs in range(1, MAX_ROUTINGS + 1):
         result = route(stages)
         targets = [interpolate(table, row[-1]) for row in result["q"]]
         moved = max(abs(t - h) for t, h in zip(targets, stages))
-        if moved < STAGE_TOLERANCE:
+        if moved < STAGE_TOLERANCE or runs == MAX_ROUTINGS:
             break
         # Halfway: the outflow falls as the stage rises, so the full step overshoots.
         stages = [h + 0.5 * (t - h) for h, t in zip(stages, targets)]
