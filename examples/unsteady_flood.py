@@ -155,11 +155,12 @@ def draw(plt, doc, result):
 
 
 def main(plot_path="unsteady_flood.png"):
+    """Prints and plots the settled routing; returns its document, result and runs."""
     doc, result, runs = route_to_normal_depth()
     print_table(doc, result, runs)
     if plot_path:
         plot(draw, plot_path, doc, result)
-    return result
+    return doc, result, runs
 
 
 if __name__ == "__main__":

@@ -2,8 +2,7 @@
 matplotlib is installed, saves its plot; without matplotlib it says where the plot would
 have gone and how to get it, and still succeeds. Both ways are run: without matplotlib in
 a child interpreter that cannot import it, with it where it is installed (scripts/test
-installs it; in CI its absence fails the tests that need it). An example whose function
-is not in this build of the module is skipped."""
+installs it; in CI its absence fails the tests that need it)."""
 
 import importlib.util
 import itertools
@@ -14,17 +13,11 @@ import sys
 
 import pytest
 
-import _velmora
 from documents import EXAMPLES, normal_depth
 from documents import load_example as load
 
 HAVE_MATPLOTLIB = importlib.util.find_spec("matplotlib") is not None
-SCRIPTS = {
-    "culvert_rating": "compute_culvert_rating_curve_json",
-    "bridge_rating": "compute_bridge_rating_curve_json",
-    "steady_profile": "solve_steady_json",
-    "unsteady_flood": "solve_unsteady_json",
-}
+SCRIPTS = ["bridge_rating", "culvert_rating", "steady_profile", "unsteady_flood"]
 # Runs an example as `python3 examples/NAME.py` does, with or without matplotlib.
 RUNNER = """
 import runpy, sys
@@ -47,15 +40,9 @@ def need_matplotlib():
     pytest.skip("matplotlib is not installed")
 
 
-def needs(function):
-    return pytest.mark.skipif(
-        not hasattr(_velmora, function), reason=f"{function} is not in this build of the module"
-    )
-
-
 def run_main(name, tmp_path, capsys):
-    """Runs main() with the plot directed into tmp_path; returns its result, the
-    printed text and the plot path."""
+    """Runs main() with the plot directed into tmp_path; returns what it returns and
+    the printed text."""
     plot = tmp_path / f"{name}.png"
     result = load(name).main(str(plot))
     out = capsys.readouterr().out
@@ -78,10 +65,8 @@ def table_rows(out):
 
 
 @pytest.mark.parametrize("matplotlib", ["hidden", "installed"])
-@pytest.mark.parametrize("script", sorted(SCRIPTS))
+@pytest.mark.parametrize("script", SCRIPTS)
 def test_example_runs_as_a_script(script, matplotlib, tmp_path):
-    if not hasattr(_velmora, SCRIPTS[script]):
-        pytest.skip(f"{SCRIPTS[script]} is not in this build of the module")
     if matplotlib == "installed":
         need_matplotlib()
     done = subprocess.run(
@@ -115,17 +100,12 @@ DRAW_ARGS = {
 }
 
 
-@pytest.mark.parametrize("script", sorted(SCRIPTS))
+@pytest.mark.parametrize("script", SCRIPTS)
 def test_plot_labels_never_overlap(script, capsys):
     """Every text of the figure (titles, axis and tick labels, legends) stands clear of
     every other; the plots are saved with all of them inside (bbox_inches="tight")."""
-    if not hasattr(_velmora, SCRIPTS[script]):
-        pytest.skip(f"{SCRIPTS[script]} is not in this build of the module")
     need_matplotlib()
-    import matplotlib
-
-    matplotlib.use("Agg")
-    import matplotlib.pyplot as plt
+    plt = load("plotting").pyplot()  # the examples' own: the file-only backend
     from matplotlib.text import Text
 
     module = load(script)
@@ -152,7 +132,6 @@ def test_plot_labels_never_overlap(script, capsys):
     capsys.readouterr()
 
 
-@needs("compute_bridge_rating_curve_json")
 def test_bridge_example_prints_one_row_per_discharge_and_tailwater(tmp_path, capsys):
     results, out = run_main("bridge_rating", tmp_path, capsys)
     example = load("bridge_rating")
@@ -172,7 +151,6 @@ def test_bridge_example_prints_one_row_per_discharge_and_tailwater(tmp_path, cap
     assert high["flow_regimes"][0] == "pressure" and high["flow_regimes"][-1] == "weir"
 
 
-@needs("compute_culvert_rating_curve_json")
 def test_culvert_example_prints_one_row_per_discharge(tmp_path, capsys):
     result, out = run_main("culvert_rating", tmp_path, capsys)
     q_values = load("culvert_rating").CULVERT["q_values"]
@@ -182,7 +160,6 @@ def test_culvert_example_prints_one_row_per_discharge(tmp_path, capsys):
         assert (q_weir > 0) == (wsel > 106.0)
 
 
-@needs("solve_steady_json")
 def test_steady_example_profile_lies_above_the_bed(tmp_path, capsys):
     result, out = run_main("steady_profile", tmp_path, capsys)
     example = load("steady_profile")
@@ -197,12 +174,14 @@ def test_steady_example_profile_lies_above_the_bed(tmp_path, capsys):
     assert result["culvert_control_types"][0] in ("inlet", "outlet", "overtopping")
 
 
-@needs("solve_unsteady_json")
 def test_unsteady_example_holds_the_outlet_at_normal_depth(tmp_path, capsys):
-    result, out = run_main("unsteady_flood", tmp_path, capsys)
+    (document, result, runs), out = run_main("unsteady_flood", tmp_path, capsys)
     example = load("unsteady_flood")
-    document, settled, runs = example.route_to_normal_depth()
-    assert settled == result and runs < example.MAX_ROUTINGS
+    # The routing settled, the table is of that routing, and the document is the one
+    # that gave the result: its stages are the result's last section, bit for bit.
+    assert runs < example.MAX_ROUTINGS
+    assert f"downstream stage settled after {runs} runs" in out.splitlines()
+    assert [row[-1] for row in result["wsel"]] == document["downstream_wsel_hydrograph"]
     steps = document["num_steps"]
     assert len(result["wsel"]) == len(result["q"]) == steps
     assert all(len(row) == len(document["cross_sections"]) for row in result["wsel"])
