@@ -13,16 +13,17 @@ namespace {
 using velmora::geometry::CrossSection;
 using velmora::geometry::PropertyTable;
 
-// A natural-looking section of 200 points: floodplains 2 m above a 40 m wide
-// channel, a ripple on the ground, three roughness zones and banks.
-CrossSection natural_section(std::size_t index) {
-    constexpr std::size_t points = 200;
+// A natural-looking section of `points` points `spacing` m apart (by default 200 over
+// 298.5 m): floodplains 2 m above a 40 m wide channel centred 150 m from the left end,
+// a ripple on the ground, three roughness zones and banks. Section `index` stands at
+// station 50 m × index, its ground 1 mm × index lower.
+CrossSection natural_section(std::size_t index, std::size_t points = 200, double spacing = 1.5) {
     CrossSection s;
     s.station = static_cast<double>(index) * 50.0;
     s.unit_system = velmora::geometry::UnitSystem::Metric;
     std::vector<bool> overbank(points);
     for (std::size_t i = 0; i < points; ++i) {
-        const double x = static_cast<double>(i) * 1.5;
+        const double x = static_cast<double>(i) * spacing;
         const double from_centre = std::abs(x - 150.0);
         const double bed = from_centre < 20.0 ? from_centre * from_centre / 200.0 : 2.0 + (from_centre - 20.0) / 40.0;
         s.x.push_back(x);
@@ -69,24 +70,11 @@ void BM_LookupProperties(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupProperties);
 
-// One section of `points` points over the same 300 m as natural_section: the table's
-// cost per point should not grow with the points (100 slices).
+// One section of `points` points over 300 m: the table's cost per point should not
+// grow with the points (100 slices).
 void BM_BuildPropertyTablePoints(benchmark::State& state) {
     const auto points = static_cast<std::size_t>(state.range(0));
-    CrossSection s;
-    s.unit_system = velmora::geometry::UnitSystem::Metric;
-    std::vector<bool> overbank(points);
-    for (std::size_t i = 0; i < points; ++i) {
-        const double x = 300.0 * static_cast<double>(i) / static_cast<double>(points - 1);
-        const double from_centre = std::abs(x - 150.0);
-        const double bed = from_centre < 20.0 ? from_centre * from_centre / 200.0 : 2.0 + (from_centre - 20.0) / 40.0;
-        s.x.push_back(x);
-        s.y.push_back(100.0 + bed + 0.05 * std::sin(x));
-        overbank[i] = from_centre >= 20.0;
-    }
-    s.is_overbank = overbank;
-    s.n_stations = {0.0, 130.0, 170.0};
-    s.n_values = {0.06, 0.03, 0.07};
+    const CrossSection s = natural_section(0, points, 300.0 / static_cast<double>(points - 1));
     for (auto _ : state) benchmark::DoNotOptimize(velmora::geometry::build_property_table(s, 100));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points));
     state.SetLabel("items = points");
