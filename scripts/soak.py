@@ -2,9 +2,11 @@
 """Calls each function of the module many times with a typical and a failing document
 and reports the process's resident memory before and after: nothing may grow.
 
+    bash scripts/build_rev WORKTREE build/mod
     PYTHONPATH=build/mod python3 scripts/soak.py [--calls N] [FUNCTION ...]
 
-N calls per document (default 100,000); every function, or those named.
+The first line puts the module of the working tree into build/mod. N calls per
+document (default 100,000); every function, or those named.
 
 Each function is warmed up first (allocator pools, the interpreter's own caches), then
 called N times with its typical document and N times with a failing one (a reading
