@@ -29,8 +29,9 @@ unperturbed and moved runs, by the same measure, is its 1-ulp spread. A document
 any text change of the new build also appears (at any index) in a moved run, else
 "beyond"; the exit status is 1 only when some document is beyond.
 
---list-changed lists every differing document by its family (the golden corpus's
-groups, random-steady-culvert, ...), to show a change touched only what it should.
+--list-changed lists every differing document by its family (golden: and the corpus's
+group, random: and the generator's: golden:culvert-shape-inlet, random:steady-culvert,
+...), to show a change touched only what it should.
 --show NAME prints the input document of a name (with the same --seed).
 """
 
