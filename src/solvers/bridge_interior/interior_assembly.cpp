@@ -76,13 +76,14 @@ bridge::BridgeInterior assemble_bridge_interior(InteriorInputs own, const Bridge
 }
 
 InteriorInputs interior_inputs_at(const inputs::BridgeLists& lists, std::size_t i, double bridge_length) {
+    using inputs::entry_if;
     using inputs::entry_or;
     InteriorInputs own;
     own.input = bridge_interior_input(lists, i);
     own.upstream_blocks = bridge_ineffective_upstream(lists, i);
     own.downstream_blocks = bridge_ineffective_downstream(lists, i);
     own.skew_deg = entry_or(lists.bridge_skew_angles, i, inputs::bridge_list_defaults.bridge_skew_angles.number());
-    own.pier_stations = entry_or(lists.bridge_pier_stations, i, own.pier_stations);
+    own.pier_stations = entry_if(lists.bridge_pier_stations, i);
     own.bridge_length = bridge_length;
     return own;
 }
