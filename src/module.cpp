@@ -22,11 +22,15 @@ namespace {
 
 using Compute = std::string (*)(std::string_view);
 
+// Where the panic exception lives: "velmora_runtime.PanicException".
+constexpr char panic_module_name[] = "velmora_runtime";
+constexpr char panic_type_name[] = "PanicException";
+
 // The exception raised when a computation meets a broken invariant. It derives
 // from BaseException only, so `except Exception` does not swallow it.
 PyObject* panic_exception_type() {
     static PyObject* type = PyErr_NewExceptionWithDoc(
-        "velmora_runtime.PanicException",
+        (std::string(panic_module_name) + "." + panic_type_name).c_str(),
         "Raised when a computation of _velmora meets a broken invariant; the call "
         "ended and returned nothing.",
         PyExc_BaseException, nullptr);
@@ -244,6 +248,21 @@ int init_module(PyObject* module) {
     return 0;
 }
 
+// Pickle finds a class by its module and name: it imports "velmora_runtime" and reads
+// its attribute "PanicException". The type is therefore registered in sys.modules as
+// that small module, so the exception pickles by reference with its message and
+// crosses process boundaries (a ProcessPoolExecutor returns it to the parent, which
+// imported _velmora to hand out the work). _velmora itself keeps exactly its four
+// functions and `__all__`; the registration lives as long as the process, like the
+// module, which is initialised once per process.
+int register_panic_module() {
+    PyObject* type = panic_exception_type();
+    if (type == nullptr) return -1;
+    PyObject* holder = PyImport_AddModule(panic_module_name);  // borrowed; made when absent
+    if (holder == nullptr) return -1;
+    return PyObject_SetAttrString(holder, panic_type_name, type);
+}
+
 }  // namespace
 
 PyMODINIT_FUNC PyInit__velmora(void) {
@@ -255,7 +274,7 @@ PyMODINIT_FUNC PyInit__velmora(void) {
     }
     PyObject* module = PyModule_Create(&module_def);
     if (module == nullptr) return nullptr;
-    if (init_module(module) < 0) {
+    if (init_module(module) < 0 || register_panic_module() < 0) {
         Py_DECREF(module);
         return nullptr;
     }

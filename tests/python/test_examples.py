@@ -201,3 +201,29 @@ def test_unsteady_example_holds_the_outlet_at_normal_depth(tmp_path, capsys):
     inflow = document["upstream_q_hydrograph"]
     assert max(outflow) < max(inflow)
     assert outflow.index(max(outflow)) > inflow.index(max(inflow))
+
+
+def test_scenario_sweep_reports_the_bad_document_and_computes_the_rest(tmp_path):
+    # A small sweep over two worker processes, run as a user runs it: the scenario in
+    # the middle has a section with fewer elevations than stations.
+    count = 24
+    done = subprocess.run(
+        [sys.executable, str(EXAMPLES / "scenario_sweep.py"), str(count), "2"],
+        cwd=tmp_path,
+        capture_output=True,
+        text=True,
+        timeout=120,
+    )
+    assert done.returncode == 0, done.stderr
+    lines = done.stdout.splitlines()
+    assert lines[0].startswith(f"{count - 1} of {count} scenarios computed in ")
+    assert lines[0].endswith(" s by 2 worker processes")
+    assert lines[1] == f"scenario {count // 2} failed: PanicException: index out of bounds: the len is 5 but the index is 5"
+    # The table accounts for every computed scenario; the road crest stands 9 ft above
+    # a bed of about 105 ft, so no headwater of a subcritical run lies below the bed.
+    header = next(i for i, line in enumerate(lines) if line.split()[:2] == ["span", "(ft)"])
+    rows = [row.split() for row in lines[header + 1 :]]
+    assert sum(int(row[1]) for row in rows) == count - 1
+    assert all(float(row[2]) > 105.0 for row in rows)
+    # The broken run's report on standard error, and nothing else there.
+    assert "panicked at" in done.stderr and "Traceback" not in done.stderr
