@@ -12,10 +12,10 @@ and under it one box culvert 60 ft long. Each scenario is one solve_steady_json 
 count: scenarios (default 1,000); workers: worker processes (default: one per core).
 
 Each document is independent, so the sweep scales with the worker processes up to the
-cores that are free; a worker does the same work as a plain loop, and only the
-documents and the few numbers returned cross between processes. On a machine of 8
-cores 1,000 scenarios take about 0.7 s in one process and 0.2 s over 8 workers, of
-which about 0.1 s is starting the workers.
+cores that are free: a worker does the same work as a plain loop, and only the
+documents and the few numbers returned cross between processes. On an 8-core machine
+with other work holding about 4 of its cores, 1,000 scenarios (about 1.2 ms each) took
+1.1 s over 1 worker, 0.56 s over 2, 0.33 s over 4 and 0.30 s over 8.
 
 Any executor that takes a Python function and returns its result (a cluster's
 futures, a job queue) runs the same run() unchanged.
