@@ -1,9 +1,11 @@
-"""The panic exception outside the call that raised it: it derives from BaseException
-only, pickles by reference with its message, and a ProcessPoolExecutor hands it from
-the worker that raised it to the parent, whichever way the workers are started."""
+"""The panic exception: the input mistakes the reference names end in it with the
+messages quoted there; it derives from BaseException only, pickles by reference with
+its message, and a ProcessPoolExecutor hands it from the worker that raised it to the
+parent, whichever way the workers are started."""
 
 import json
 import multiprocessing
+import pathlib
 import pickle
 import subprocess
 import sys
@@ -79,3 +81,74 @@ def test_a_process_pool_worker_returns_it_to_the_parent(start):
     assert str(error) == SHORT_Y_MESSAGE
     # The worker lived on and the other document was computed.
     assert result["wsel"][1] == 1.0
+
+
+REFERENCE = pathlib.Path(__file__).resolve().parents[2] / "docs" / "reference.md"
+GOOD = [rectangle(1000.0, 1.0), rectangle(500.0, 0.5), rectangle(0.0, 0.0)]
+
+
+def steady(sections=GOOD, **keys):
+    return {"cross_sections": sections, "flow_rate": 20.0, "regime": 0, "downstream_wsel": 2.5, **keys}
+
+
+def unsteady(sections=GOOD, **keys):
+    document = {
+        "cross_sections": sections,
+        "initial_wsel": [0.0] * len(sections),
+        "initial_q": [20.0] * len(sections),
+        "dt": 60.0,
+        "num_steps": 3,
+        "upstream_q_hydrograph": [20.0, 25.0, 30.0],
+        "downstream_wsel_hydrograph": [2.5, 2.5, 2.5],
+    }
+    return {**document, **keys}
+
+
+JUNCTION = {"tributary_cross_sections": [rectangle(300.0, 0.6), rectangle(100.0, 0.55)], "tributary_flow_rate": 5.0}
+
+
+# The mistakes the reference names as ending in the panic exception, each with the
+# message it quotes.
+@pytest.mark.parametrize(
+    "function, document, message",
+    [
+        ("solve_steady_json", steady([GOOD[0], SHORT_Y]), SHORT_Y_MESSAGE),
+        (
+            "solve_steady_json",
+            steady([GOOD[0], dict(GOOD[2], n_stations=[0.0, 5.0])]),
+            "index out of bounds: the len is 1 but the index is 1",
+        ),
+        ("solve_steady_json", steady([]), "steady reach has no cross sections: there is no downstream node"),
+        ("solve_unsteady_json", unsteady([]), "the unsteady reach grid has no nodes to step"),
+        (
+            "solve_unsteady_json",
+            unsteady(upstream_q_hydrograph=[20.0, 25.0]),
+            "upstream_q_hydrograph has no value for time step 2 (it holds 2)",
+        ),
+        ("solve_unsteady_json", unsteady(initial_q=[20.0]), "initial_q has no value for cross-section 1 (it holds 1)"),
+        (
+            "solve_unsteady_json",
+            unsteady(initial_wsel=[]),
+            "initial_wsel is empty: no start water surface for cross-section 0",
+        ),
+        (
+            "solve_steady_json",
+            steady(junction_main_station=700.0, **JUNCTION),
+            "junction_main_station must match a main-channel cross-section station",
+        ),
+        (
+            "solve_steady_json",
+            steady(junction_main_station=0.0, **JUNCTION),
+            "Need at least two main cross-sections at/below the junction",
+        ),
+    ],
+    ids=["short-y", "short-n-values", "no-sections", "no-sections-unsteady", "short-hydrograph",
+         "short-initial-q", "empty-initial-wsel", "junction-matches-nothing", "junction-at-the-end"],
+)
+def test_the_documented_mistakes_end_in_the_panic_exception(function, document, message, capfd):
+    with pytest.raises(BaseException) as raised:
+        getattr(_velmora, function)(json.dumps(document))
+    capfd.readouterr()
+    assert type(raised.value).__name__ == "PanicException"
+    assert str(raised.value) == message
+    assert f'"{message}' in REFERENCE.read_text(encoding="utf-8")
