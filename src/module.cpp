@@ -252,9 +252,10 @@ int init_module(PyObject* module) {
 // its attribute "PanicException". The type is therefore registered in sys.modules as
 // that small module, so the exception pickles by reference with its message and
 // crosses process boundaries (a ProcessPoolExecutor returns it to the parent, which
-// imported _velmora to hand out the work). _velmora itself keeps exactly its four
-// functions and `__all__`; the registration lives as long as the process, like the
-// module, which is initialised once per process.
+// imported _velmora to hand out the work; a process that never imported _velmora
+// cannot read it). _velmora itself keeps exactly its four functions and `__all__`;
+// the registration lives as long as the process, like the module, which is
+// initialised once per process.
 int register_panic_module() {
     PyObject* type = panic_exception_type();
     if (type == nullptr) return -1;
