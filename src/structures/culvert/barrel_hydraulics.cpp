@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "structures/culvert/culvert_units.hpp"
@@ -146,6 +147,82 @@ double composite_roughness(const Geometry<S>& g, double d_out) {
                     2.0 / 3.0);
 }
 
+// Outlet control from a water level `start` with the outlet section at depth d (open
+// area a there): the downstream velocity head, entrance, friction over the barrel's
+// length and exit losses added to it, less the approach velocity head; and the barrel
+// velocity there.
+struct OutletHeadwater {
+    double wsel;
+    double velocity;
+};
+
+// Manning friction slope of discharge q (cfs) in the outlet section at depth d, open
+// area a there.
+template <CulvertShape S>
+double friction_slope(const Geometry<S>& g, double q, double d, double a) {
+    const double pw = g.wetted_above_blocked(d);
+    const double rh = pw > tiny ? a / pw : 0.0;
+    const double n = composite_roughness(g, d);
+    if (!(a > tiny && rh > tiny)) return 0.0;
+    const double conveyance_ratio = n * q / (manning_us * a * std::pow(rh, 2.0 / 3.0));
+    return conveyance_ratio * conveyance_ratio;
+}
+
+template <CulvertShape S>
+OutletHeadwater outlet_headwater(const Geometry<S>& g, double q, double start, double d, double a) {
+    const PreparedBarrel& p = g.b;
+    double sf = friction_slope(g, q, d, a);
+    // Below the depth of the limit slope the friction slope is never steeper than it.
+    if (d < p.limit_depth && sf > p.limit_slope) sf = p.limit_slope;
+    const double v = a > tiny ? q / a : 0.0;
+    const double hv = v * v / two_g_ft;
+    return {start + p.hd + p.entrance_loss_coeff * hv + p.effective_length * sf +
+                p.exit_loss_coeff * max_ignoring_nan(hv - p.hd, 0.0) - p.hu,
+            v};
+}
+
+// The slope at which uniform flow at depth d is critical: the friction slope of the
+// critical discharge there (infinite where the section has no open area or width).
+template <CulvertShape S>
+double critical_slope(const Geometry<S>& g, double d) {
+    const double a = g.open_area(d, g.floor_area());
+    const double t = g.top_width(d);
+    if (!(a > tiny && t > tiny)) return std::numeric_limits<double>::infinity();
+    return friction_slope(g, std::sqrt(g_ft * (a * a * a) / t), d, a);
+}
+
+// The limit slope, the least critical slope of the barrel, and its depth, by a
+// golden-section search between the floor and the crown. The critical slope grows
+// without bound as the depth vanishes (as the cube root of the inverse depth in a
+// flat-floored section): a shallow outlet section at its friction slope would lift
+// the headwater as the discharge falls to nothing.
+template <CulvertShape S>
+void find_limit_slope(const Geometry<S>& g, PreparedBarrel& out) {
+    constexpr int steps = 60;
+    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+    double lo = out.floor, hi = out.dims.rise;
+    if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi)) return;
+    double x1 = hi - ratio * (hi - lo), x2 = lo + ratio * (hi - lo);
+    double f1 = critical_slope(g, x1), f2 = critical_slope(g, x2);
+    for (int i = 0; i < steps; ++i) {
+        if (f1 <= f2) {
+            hi = x2; x2 = x1; f2 = f1;
+            x1 = hi - ratio * (hi - lo);
+            f1 = critical_slope(g, x1);
+        } else {
+            lo = x1; x1 = x2; f1 = f2;
+            x2 = lo + ratio * (hi - lo);
+            f2 = critical_slope(g, x2);
+        }
+    }
+    const double depth = f1 <= f2 ? x1 : x2;
+    const double slope = f1 <= f2 ? f1 : f2;
+    if (std::isfinite(slope)) {
+        out.limit_depth = depth;
+        out.limit_slope = slope;
+    }
+}
+
 template <CulvertShape S>
 BarrelResult solve(const Geometry<S>& g, double q_in, DepthMemoRef depths, CriticalDepthBy by) {
     const PreparedBarrel& p = g.b;
@@ -171,21 +248,28 @@ BarrelResult solve(const Geometry<S>& g, double q_in, DepthMemoRef depths, Criti
     // Outlet section: the tailwater depth, but not below critical nor above the crown.
     const double d_out = min_ignoring_nan(rise, max_ignoring_nan(yc, p.tw - p.z_down));
     const double ao = d_out == yc ? ac : g.open_area(d_out, floor_area);
-    const double pw = g.wetted_above_blocked(d_out);
-    const double rh = pw > tiny ? ao / pw : 0.0;
-    const double n = composite_roughness(g, d_out);
-    double sf = 0.0;
-    if (ao > tiny && rh > tiny) {
-        const double conveyance_ratio = n * q / (manning_us * ao * std::pow(rh, 2.0 / 3.0));
-        sf = conveyance_ratio * conveyance_ratio;
-    }
-
     // Outlet control: from the tailwater elevation itself, crediting only the
     // approach velocity head.
-    const double v = ao > tiny ? q / ao : 0.0;
-    const double hv = v * v / two_g_ft;
-    const double wsel_outlet = p.tw + p.hd + p.entrance_loss_coeff * hv + p.effective_length * sf +
-                               p.exit_loss_coeff * max_ignoring_nan(hv - p.hd, 0.0) - p.hu;
+    const OutletHeadwater at_tailwater = outlet_headwater(g, q, p.tw, d_out, ao);
+    const double v = at_tailwater.velocity;
+    double wsel_outlet = at_tailwater.wsel;
+    // The losses fall as the tailwater deepens the outlet section, faster than the
+    // tailwater rises just above critical depth; and a section just under the crown
+    // can have less friction than the full barrel (the perimeter closes at the crown).
+    // A rising tailwater must not lower the headwater nor lift it in a step, so the
+    // headwater is never below that of the free outlet at critical depth, which the
+    // tailwater reaches there, nor below the full barrel's losses on the tailwater.
+    if (p.tw - p.z_down > yc) {
+        const double free_outlet = outlet_headwater(g, q, p.z_down + yc, yc, ac).wsel;
+        if (free_outlet > wsel_outlet) wsel_outlet = free_outlet;
+    }
+    if (d_out < rise) {
+        const double full = outlet_headwater(g, q, p.tw, rise, full_area).wsel;
+        if (full > wsel_outlet) wsel_outlet = full;
+    }
+    // With flow downstream the headwater never stands below the tailwater, whatever
+    // the approach velocity head credited.
+    if (q > 0.0 && p.tw > wsel_outlet) wsel_outlet = p.tw;
 
     const double wsel = max_ignoring_nan(wsel_outlet, wsel_inlet);
 
@@ -246,6 +330,7 @@ PreparedBarrel prepare_barrel(const CulvertSolveParams& p) {
             out.surface_depth = limited_depth(rise, b);
             out.surface_perimeter = g.perimeter(out.surface_depth);
             out.surface_width = g.top_width(out.surface_depth);
+            find_limit_slope(g, out);
         });
     }
     return out;

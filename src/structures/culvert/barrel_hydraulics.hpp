@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "structures/culvert/barrel_memo.hpp"
 #include "structures/culvert/barrel_shapes.hpp"
@@ -54,6 +55,9 @@ struct PreparedBarrel {
     double surface_depth;         // the blocked depth held to the rise
     double surface_perimeter;     // P of that depth
     double surface_width;         // T of that depth: the sediment surface, a wetted boundary
+    // The least critical slope of the barrel and its depth (none without the geometry).
+    double limit_depth = -std::numeric_limits<double>::infinity();
+    double limit_slope = std::numeric_limits<double>::infinity();
 };
 
 PreparedBarrel prepare_barrel(const CulvertSolveParams& params);
