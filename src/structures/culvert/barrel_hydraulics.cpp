@@ -89,33 +89,75 @@ std::optional<CriticalDepth> box_critical_depth(const Geometry<CulvertShape::Box
     return CriticalDepth{yc, g.area(yc) - floor_area};
 }
 
-// Depth at which the Froude number of the open section reaches 1: the last midpoint
-// whose open area reached 1e-9, or the blocked surface if none did. A critical depth
-// above the crown ends just below the rise.
+// The depth where the width of a round-invert crowned box can step up (its invert arc
+// ending short of the span, meeting the walls): the Froude number can rise again
+// there. No other shape widens in a step; theirs falls as the depth rises.
 template <CulvertShape S>
-CriticalDepth critical_depth(const Geometry<S>& g, double floor_area, double q, DepthMemoRef depths,
-                             CriticalDepthBy by) {
+double width_step_depth(const PreparedBarrel& b) {
+    if constexpr (S == CulvertShape::RoundInvertCrownedBox) return b.dims.crown.invert_height;
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+// Depth at which the Froude number of the open section reaches 1: the last midpoint
+// of 50 halvings whose open area reached 1e-9, or the blocked surface if none did. A
+// critical depth above the crown ends just below the rise.
+//
+// The Froude number falls as the depth rises, so the halvings are closed by
+// interpolation on 1 - Fr² (the search lands on the halvings' own midpoints and last
+// midpoint, see secant_search). The box, whose geometry is one product, halves. Where
+// the width can step up, the halvings that still straddle that depth are evaluated
+// each, as the plain halvings would, and the interpolation closes the rest.
+template <CulvertShape S>
+CriticalDepth critical_depth(const Geometry<S>& g, double floor_area, double q, CriticalDepthBy by) {
     if constexpr (S == CulvertShape::Box) {
         if (by == CriticalDepthBy::ClosedForm) {
             if (const std::optional<CriticalDepth> closed = box_critical_depth(g, floor_area, q)) return *closed;
         }
     }
     const double floor = g.b.floor;
-    const auto geometry_at = [&](double d) { return DepthGeometry{g.area(d) - floor_area, g.top_width(d)}; };
-    const bool remember = S != CulvertShape::Box && depths.memo != nullptr;
+    const auto open_area = [&](double d) { return d > floor ? g.area(d) - floor_area : 0.0; };
+    const auto top_width = [&](double d) { return d > floor ? g.top_width(d) : 0.0; };
+    // The step of the plain halvings, with the last midpoint whose open area counts.
     CriticalDepth found{floor, 0.0};
-    bisect(floor, g.b.dims.rise, critical_depth_midpoints, [&](double d) {
-        DepthGeometry at;
-        if (d > floor) {
-            at = remember ? remembered(*depths.memo, depths.barrel, d, [&] { return geometry_at(d); }) : geometry_at(d);
-        }
-        const double a = at.open_area;
-        const double t = at.top_width;
+    const auto halving = [&](double d) {
+        const double a = open_area(d);
+        const double t = top_width(d);
         if (a < tiny) return Step::Above;
         found = {d, a};
         return q * q * t / (g_ft * (a * a * a)) > 1.0 || t < tiny ? Step::Above : Step::Below;
-    });
-    return found;
+    };
+    if constexpr (S == CulvertShape::Box) {
+        bisect(floor, g.b.dims.rise, critical_depth_midpoints, halving);
+        return found;
+    } else {
+        double lo = floor, hi = g.b.dims.rise;
+        int level = 0;
+        const double step_depth = width_step_depth<S>(g.b);
+        for (; level < critical_depth_midpoints && lo < step_depth && step_depth < hi; ++level) {
+            const double m = (lo + hi) / 2;
+            (halving(m) == Step::Above ? lo : hi) = m;
+        }
+        // A width below 1e-9 (at the crown) sends the search up as the halvings do; it
+        // and an open area below 1e-9 place no interpolated point.
+        const Bisection closed = secant_search(lo, hi, critical_depth_midpoints - level, [&](double d) {
+            const double a = open_area(d);
+            const double t = top_width(d);
+            if (a < tiny || t < tiny) return Probe{Step::Above, std::numeric_limits<double>::quiet_NaN()};
+            const double froude2 = q * q * t / (g_ft * (a * a * a));
+            return Probe{froude2 > 1.0 ? Step::Above : Step::Below, 1.0 - froude2};
+        });
+        if (level == critical_depth_midpoints) return found;
+        const double yc = closed.mid;
+        const double a = open_area(yc);
+        if (a < tiny) {
+            // The last midpoint has no open area: the last one that had is wanted, which
+            // only the plain halvings keep.
+            found = {floor, 0.0};
+            bisect(floor, g.b.dims.rise, critical_depth_midpoints, halving);
+            return found;
+        }
+        return {yc, a};
+    }
 }
 
 // Headwater depth ratio HW/D of the unsubmerged (X <= 3) and submerged (X >= 4)
@@ -224,7 +266,7 @@ void find_limit_slope(const Geometry<S>& g, PreparedBarrel& out) {
 }
 
 template <CulvertShape S>
-BarrelResult solve(const Geometry<S>& g, double q_in, DepthMemoRef depths, CriticalDepthBy by) {
+BarrelResult solve(const Geometry<S>& g, double q_in, CriticalDepthBy by) {
     const PreparedBarrel& p = g.b;
     const auto units = p.units;
     const double q = discharge_to_cfs(q_in, units);
@@ -234,7 +276,7 @@ BarrelResult solve(const Geometry<S>& g, double q_in, DepthMemoRef depths, Criti
     const double full_area = g.full_area(floor_area);
 
     // The open area at yc is the one the search computed there (yc lies above the floor).
-    const CriticalDepth critical = critical_depth(g, floor_area, q, depths, by);
+    const CriticalDepth critical = critical_depth(g, floor_area, q, by);
     const double yc = critical.yc;
     const double ac = critical.open_area;
     const double critical_velocity_head = ac > tiny ? (q / ac) * (q / ac) / two_g_ft : 0.0;
@@ -336,8 +378,8 @@ PreparedBarrel prepare_barrel(const CulvertSolveParams& p) {
     return out;
 }
 
-BarrelResult solve_barrel(const PreparedBarrel& barrel, double q, DepthMemoRef depths, CriticalDepthBy by) {
-    return with_shape(barrel.shape, [&]<CulvertShape S>() { return solve(Geometry<S>{barrel}, q, depths, by); });
+BarrelResult solve_barrel(const PreparedBarrel& barrel, double q, CriticalDepthBy by) {
+    return with_shape(barrel.shape, [&]<CulvertShape S>() { return solve(Geometry<S>{barrel}, q, by); });
 }
 
 BarrelResult solve_barrel(const CulvertSolveParams& params, double q) {

@@ -78,18 +78,21 @@ CulvertSolveResult split_at_common_headwater(const CulvertSolveParams& copy, Bar
     }
     const double lo = min_ignoring_nan(copy.tw_wsel, *copy.crest_elev);
     const double hi = max_ignoring_nan(length_from_ft(road_only_ft, units), lo);
+    const auto road = [&](double h) { return weir_flow(weir, length_to_ft(h, units)); };
+    std::optional<double> y = alike_crossing(barrels, q, lo, hi, split_halvings, road);
     // At the lower end neither barrels nor road carry anything: the whole discharge short.
-    const double y = secant_search(lo, hi, split_halvings, [&](double h) {
-                         const double total =
-                             total_barrel_flow_at_headwater(barrels, h) + weir_flow(weir, length_to_ft(h, units));
-                         return Probe{total < q ? Step::Above : Step::Below, total - q};
-                     }, SecantStart{.lower = -q}).bracket_midpoint();
-    const double q_barrel = total_barrel_flow_at_headwater(barrels, y);
-    const double q_weir = weir_flow(weir, length_to_ft(y, units));
+    if (!y) {
+        y = secant_search(lo, hi, split_halvings, [&](double h) {
+                const double total = total_barrel_flow_at_headwater(barrels, h) + road(h);
+                return Probe{total < q ? Step::Above : Step::Below, total - q};
+            }, SecantStart{.lower = -q}).bracket_midpoint();
+    }
+    const double q_barrel = total_barrel_flow_at_headwater(barrels, *y);
+    const double q_weir = road(*y);
     const BarrelResult a = analyze_barrels(copy, work, q_barrel);
     const auto control = q_weir > overtopping_share * q ? CulvertControlType::Overtopping : control_of(a);
     CulvertSolveResult r = result_of(a, q_barrel, q_weir, control, units);
-    r.wsel = y;
+    r.wsel = *y;
     return r;
 }
 

@@ -126,7 +126,7 @@ TEST(TotalBarrelFlow, EqualNeighboursAndOneBitApart) {
 
 TEST(TotalBarrelFlow, RememberedHeadwatersGiveTheSameBits) {
     // Three pipes of different sizes, the third like the first: a set that remembers
-    // the headwaters and depths it met gives the flows of a set that computes them all,
+    // the headwaters it met gives the flows of a set that computes them all,
     // whatever it was asked before, up and down and again.
     CulvertSolveParams p = twin_pipes();
     p.num_barrels = 3;
@@ -136,9 +136,7 @@ TEST(TotalBarrelFlow, RememberedHeadwatersGiveTheSameBits) {
     CulvertBarrels remembering = culvert_barrels(p, true);
     CulvertBarrels solving = culvert_barrels(p, false);
     ASSERT_FALSE(remembering.headwaters.slots.empty());
-    ASSERT_FALSE(remembering.depths.slots.empty());  // a pipe's area is worth keeping
     ASSERT_TRUE(solving.headwaters.slots.empty());
-    ASSERT_TRUE(solving.depths.slots.empty());
     for (const double h : {103.0, 102.0, 103.0, 102.5, 120.0, 101.0 + 2e-9, 102.0}) {
         EXPECT_EQ(total_barrel_flow_at_headwater(remembering, h), total_barrel_flow_at_headwater(solving, h)) << h;
     }
