@@ -289,9 +289,10 @@ namespace {
 // Halvings of the share of one barrel in the search beside a road.
 constexpr int share_halvings = 50;
 // The common headwater of alike barrels lies within this many units in the last place,
-// plus twice the headwater's change over two steps of the last flow halving, of one
-// barrel's headwater at its share plus the margin.
-constexpr int alike_ulps = 16;
+// plus the headwater's change over the last flow halving's step, of one barrel's
+// headwater at its share plus the margin: the flow search ends in the step that holds
+// the share.
+constexpr int alike_ulps = 4;
 
 // The halvings of [lo, hi] on a total that rises with the headwater and crosses q
 // within [h - d, h + d]: every midpoint outside that window is decided as that rise
@@ -349,8 +350,8 @@ std::optional<double> alike_crossing(CulvertBarrels& set, double q, double lo, d
     if (!std::isfinite(h)) return std::nullopt;
     AnalysedBarrel& first = set.barrels.front();
     if (!first.bracket_top) first.bracket_top = max_ignoring_nan(capacity_estimate(first.record), 1.0);
-    const double cell = std::ldexp(max_ignoring_nan(*first.bracket_top, s), 1 - flow_halvings);
-    const double d = 2.0 * std::fabs(headwater_at_share(s + cell) - h) +
+    const double cell = std::ldexp(max_ignoring_nan(*first.bracket_top, s), -flow_halvings);
+    const double d = std::fabs(headwater_at_share(s + cell) - h) +
                      alike_ulps * (std::nextafter(std::fabs(h), HUGE_VAL) - std::fabs(h));
     if (!std::isfinite(d)) return std::nullopt;
     return halvings_around(lo, hi, halvings, q, h, d, [&](double y) {
