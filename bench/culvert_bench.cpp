@@ -1,5 +1,7 @@
 // Culvert rating-curve points per second: three barrels under a road weir, alike and
-// of different sizes; one box barrel for 100,000 discharges from JSON text to JSON text.
+// of different sizes; two and three corrugated metal pipes, the three under a road;
+// two round-invert crowned boxes under an overtopped road; one box barrel for 100,000
+// discharges from JSON text to JSON text.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -68,6 +70,61 @@ void BM_CulvertRatingCurveThreeDifferentBarrels40(benchmark::State& state) {
     run_rating_curve(state, in);
 }
 BENCHMARK(BM_CulvertRatingCurveThreeDifferentBarrels40)->Unit(benchmark::kMillisecond);
+
+// Two 36-in corrugated metal pipes through a headwall, 200 ft long from an inlet invert
+// of 878 ft down to 868 ft, over a tailwater of 870 ft; 20 discharges from 10 to 200 cfs.
+CulvertRatingCurveInputs two_metal_pipes() {
+    CulvertRatingCurveInputs in;
+    for (int i = 1; i <= 20; ++i) in.q_values.push_back(10.0 * i);
+    auto& p = in.params;
+    p.shape_type = 0;
+    p.inlet_type = 1;
+    p.span = 3.0;
+    p.rise = 3.0;
+    p.roughness_n = 0.024;
+    p.length = 200.0;
+    p.entrance_loss_coeff = 0.5;
+    p.exit_loss_coeff = 1.0;
+    p.z_up = 878.0;
+    p.z_down = 868.0;
+    p.tw_wsel = 870.0;
+    p.num_barrels = 2;
+    return in;
+}
+
+void BM_CulvertRatingCurveTwoMetalPipes(benchmark::State& state) { run_rating_curve(state, two_metal_pipes()); }
+BENCHMARK(BM_CulvertRatingCurveTwoMetalPipes)->Unit(benchmark::kMillisecond);
+
+// Three of those pipes under a road 60 ft long whose crest stands 6 ft above the inlet
+// invert; 20 discharges from 20 to 400 cfs, from barrels alone to well over the road.
+void BM_CulvertRatingCurveThreeMetalPipesUnderRoad(benchmark::State& state) {
+    CulvertRatingCurveInputs in = two_metal_pipes();
+    in.q_values.clear();
+    for (int i = 1; i <= 20; ++i) in.q_values.push_back(20.0 * i);
+    in.params.num_barrels = 3;
+    in.params.crest_elev = 884.0;
+    in.params.weir_length = 60.0;
+    run_rating_curve(state, in);
+}
+BENCHMARK(BM_CulvertRatingCurveThreeMetalPipesUnderRoad)->Unit(benchmark::kMillisecond);
+
+// Two 5 ft x 4 ft round-invert crowned boxes under a road 3 ft above their crowns, a
+// tailwater at mid-height; 5 discharges from 200 to 600 cfs, all over the road.
+void BM_CulvertRatingCurveTwoRoundInvertBoxesOvertopped(benchmark::State& state) {
+    CulvertRatingCurveInputs in = three_box_culvert();
+    in.q_values = {200.0, 300.0, 400.0, 500.0, 600.0};
+    auto& p = in.params;
+    p.shape_type = 6;
+    p.inlet_type = 0;
+    p.span = 5.0;
+    p.rise = 4.0;
+    p.num_barrels = 2;
+    p.tw_wsel = 102.0;
+    p.crest_elev = 107.3;
+    p.weir_length = 40.0;
+    run_rating_curve(state, in);
+}
+BENCHMARK(BM_CulvertRatingCurveTwoRoundInvertBoxesOvertopped)->Unit(benchmark::kMillisecond);
 
 // One 6 ft x 4 ft box without a road, 100,000 discharges from 1 to 5,000 cfs, as the
 // module runs it: reading, the curve and writing.

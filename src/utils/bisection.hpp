@@ -75,10 +75,15 @@ Probe probe_at(Evaluate& evaluate, double p, Point point) {
 // NaN where unknown (the ends themselves are never evaluated, as in bisect), and how
 // many of the halvings come first, each midpoint evaluated: a residual that does not
 // rise throughout the bracket then still lands in the halvings' bracket of that level.
+// A point inside the bracket already found below the answer (lower_at, its residual
+// in lower, negative) or at or above it (upper_at, upper not negative) starts the
+// found bracket there, as if an evaluation had found it; NaN where none is known.
 struct SecantStart {
     double lower = std::numeric_limits<double>::quiet_NaN();
     double upper = std::numeric_limits<double>::quiet_NaN();
     int halvings = 0;  // midpoints always evaluated first, as bisect evaluates them
+    double lower_at = std::numeric_limits<double>::quiet_NaN();
+    double upper_at = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Evaluations beyond the halvings that a secant search may spend on interpolated points
@@ -110,6 +115,14 @@ Bisection secant_search(double lower, double upper, int halvings, Evaluate&& eva
     double lo = lower, hi = upper;   // the halvings' bracket
     double a = lower, b = upper;     // the bracket found by evaluations
     bool a_found = false, b_found = false;
+    if (lower < start.lower_at && start.lower_at < upper && start.lower < 0.0) {
+        a = start.lower_at;
+        a_found = true;
+    }
+    if (lower < start.upper_at && start.upper_at < upper && start.upper >= 0.0 && a < start.upper_at) {
+        b = start.upper_at;
+        b_found = true;
+    }
     double fa = start.lower, fb = start.upper;                // residuals for interpolation
     double ra = start.lower, rb = start.upper;                // the residuals themselves
     enum class Moved : unsigned char { None, Lower, Upper } moved = Moved::None;
@@ -133,6 +146,15 @@ Bisection secant_search(double lower, double upper, int halvings, Evaluate&& eva
         ++evaluations;
         const Point point = p != m ? Point::Interpolated : level < start.halvings ? Point::Settling : Point::Midpoint;
         const Probe r = probe_at(evaluate, p, point);
+        // A midpoint evaluated first can lie beyond a found point that the search started
+        // from: it only confirms that point's side, or shows that the residual does not rise.
+        if (r.step != Step::Done && !(a < p && p < b)) {
+            if ((r.step == Step::Above) != (p <= a)) return bisected();
+            (r.step == Step::Above ? lo : hi) = m;
+            mid = m;
+            ++level;
+            continue;
+        }
         switch (r.step) {
             case Step::Done: return {p, true, lo, hi};
             case Step::Above:

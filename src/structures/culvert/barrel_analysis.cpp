@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -150,15 +151,6 @@ bool same_but_discharge(const CulvertSolveParams& a, const CulvertSolveParams& b
            same_bits(a.barrel_rises, b.barrel_rises);
 }
 
-// The same barrels in the same order, of the same shapes and sizes: the geometry of
-// barrel i at any depth is the same in both.
-bool same_geometry(const CulvertSolveParams& a, const CulvertSolveParams& b) {
-    return a.shape_type == b.shape_type && same_bits(a.span, b.span) && same_bits(a.rise, b.rise) &&
-           a.units == b.units && same_bits(a.depth_blocked, b.depth_blocked) && same_bits(a.skew_deg, b.skew_deg) &&
-           a.num_barrels == b.num_barrels && a.active_barrels == b.active_barrels &&
-           same_bits(a.barrel_spans, b.barrel_spans) && same_bits(a.barrel_rises, b.barrel_rises);
-}
-
 // Two barrels whose every parameter has the same bits carry the same flow at any
 // headwater: the second need not be solved again.
 bool same_barrel(const CulvertSolveParams& a, const CulvertSolveParams& b) {
@@ -166,9 +158,8 @@ bool same_barrel(const CulvertSolveParams& a, const CulvertSolveParams& b) {
 }
 
 // Memo slots per barrel that is solved for itself: a barrel analysis meets about
-// 1,500 discharges of each barrel and 40 depths in the critical-depth search of each.
+// 1,500 discharges of each barrel.
 constexpr std::size_t headwater_slots_per_barrel = 4096;
-constexpr std::size_t depth_slots_per_barrel = 8192;
 // Beyond this many barrels solved for themselves, the barrels share the slots.
 constexpr std::size_t memo_barrels = 16;
 
@@ -182,18 +173,16 @@ std::size_t memo_barrel_count(const std::vector<AnalysedBarrel>& barrels) {
 double headwater_of(CulvertBarrels& set, std::size_t i, double m) {
     const auto key = static_cast<std::uint32_t>(i);
     return remembered(set.headwaters, key, m, [&] {
-        return solve_barrel(set.barrels[i].prepared, m, DepthMemoRef{&set.depths, key}).wsel;
+        return solve_barrel(set.barrels[i].prepared, m).wsel;
     });
 }
 
 }  // namespace
 
-CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember,
-                               BarrelMemo<DepthGeometry> depths) {
+CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember) {
     const std::vector<BarrelSize> sizes = barrel_list(params);
     CulvertBarrels set;
     set.culvert = params;
-    set.depths = std::move(depths);
     reserve_planned(set.barrels, sizes.size(), planned_bytes_per_barrel);
     for (const BarrelSize& size : sizes) {
         CulvertSolveParams record = single_barrel_params(params, size.span, size.rise);
@@ -204,10 +193,6 @@ CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember,
     if (remember) {
         const std::size_t n = memo_barrel_count(set.barrels);
         set.headwaters.slots.resize(headwater_slots_per_barrel * n);
-        // The box's area is one product, cheaper than a look-up.
-        if (culvert_shape(params.shape_type) != CulvertShape::Box && set.depths.slots.empty()) {
-            set.depths.slots.resize(depth_slots_per_barrel * n);
-        }
     }
     return set;
 }
@@ -239,14 +224,32 @@ double barrel_flow_at_headwater(CulvertBarrels& set, std::size_t i, double h) {
     // not pick another than the bisection's critical depth would.
     const bool box = barrel.prepared.shape == CulvertShape::Box;
     const double doubt = closed_form_doubt * (std::fabs(target - barrel.record.z_down) + barrel.record.rise);
-    return secant_search(lo, hi, flow_halvings, [&](double m, Point point) {
-               double w = headwater_of(set, i, m);
-               if (box && point == Point::Settling && std::fabs(w - target) <= doubt) {
-                   w = solve_barrel(barrel.prepared, m, {}, CriticalDepthBy::Bisection).wsel;
-               }
-               return Probe{w < target ? Step::Above : Step::Below, w - target};
-           }, ends)
-        .bracket_midpoint();
+    // The headwater rises with the discharge past the halvings evaluated first: the
+    // last search's closest discharges that still lie on either side of this target
+    // decide every midpoint beyond them, as they would be decided one by one.
+    FlowBracket& last = barrel.last_flow;
+    if (last.below_wsel < target) {
+        ends.lower_at = last.below_at;
+        ends.lower = last.below_wsel - target;
+    }
+    if (!(last.above_wsel < target)) {
+        ends.upper_at = last.above_at;
+        ends.upper = last.above_wsel - target;
+    }
+    FlowBracket found;
+    const double flow = secant_search(lo, hi, flow_halvings, [&](double m, Point point) {
+                            double w = headwater_of(set, i, m);
+                            if (box && point == Point::Settling && std::fabs(w - target) <= doubt) {
+                                w = solve_barrel(barrel.prepared, m, CriticalDepthBy::Bisection).wsel;
+                            }
+                            const bool below = w < target;
+                            if (below && !(m <= found.below_at)) found.below_at = m, found.below_wsel = w;
+                            if (!below && !(m >= found.above_at)) found.above_at = m, found.above_wsel = w;
+                            return Probe{below ? Step::Above : Step::Below, w - target};
+                        }, ends)
+                            .bracket_midpoint();
+    last = found;
+    return flow;
 }
 
 double barrel_flow_at_headwater(const CulvertSolveParams& barrel, double h) {
@@ -277,13 +280,100 @@ double total_barrel_flow_at_headwater(const std::vector<CulvertSolveParams>& bar
 CulvertBarrels& barrels_of(const CulvertSolveParams& params, BarrelWork& work) {
     // A set kept by the plain path has no memos: the searches want them.
     if (work && same_but_discharge(work->culvert, params) && !work->headwaters.slots.empty()) return *work;
-    // A culvert of the same barrels at another tailwater or approach velocity keeps the
-    // geometry its critical-depth searches met.
-    BarrelMemo<DepthGeometry> depths;
-    if (work && same_geometry(work->culvert, params)) depths = std::move(work->depths);
-    work = culvert_barrels(params, true, std::move(depths));
+    work = culvert_barrels(params, true);
     return *work;
 }
+
+namespace {
+
+// Halvings of the share of one barrel in the search beside a road.
+constexpr int share_halvings = 50;
+// The common headwater of alike barrels lies within this many units in the last place,
+// plus the headwater's change over the last flow halving's step, of one barrel's
+// headwater at its share plus the margin: the flow search ends in the step that holds
+// the share.
+constexpr int alike_ulps = 4;
+
+// The halvings of [lo, hi] on a total that rises with the headwater and crosses q
+// within [h - d, h + d]: every midpoint outside that window is decided as that rise
+// decides it, each one inside by evaluation, so the outcome is the plain halvings'
+// while the crossing lies in the window. The decided midpoints closest to the window
+// confirm that, by evaluation where no midpoint inside did; none where they do not.
+template <class Total>
+std::optional<double> halvings_around(double lo, double hi, int halvings, double q, double h, double d,
+                                      Total&& total_at) {
+    double nearest_below = std::numeric_limits<double>::quiet_NaN();
+    double nearest_above = std::numeric_limits<double>::quiet_NaN();
+    bool found_below = false, found_above = false;
+    for (int level = 0; level < halvings; ++level) {
+        const double m = (lo + hi) / 2;
+        if (m < h - d) {
+            lo = nearest_below = m;
+        } else if (m > h + d) {
+            hi = nearest_above = m;
+        } else if (total_at(m) < q) {
+            lo = m;
+            found_below = true;
+        } else {
+            hi = m;
+            found_above = true;
+        }
+    }
+    if (!found_below && !std::isnan(nearest_below) && !(total_at(nearest_below) < q)) return std::nullopt;
+    if (!found_above && !std::isnan(nearest_above) && total_at(nearest_above) < q) return std::nullopt;
+    return (lo + hi) * 0.5;
+}
+
+}  // namespace
+
+std::optional<double> alike_crossing(CulvertBarrels& set, double q, double lo, double hi, int halvings,
+                                     const std::function<double(double)>& beside) {
+    for (std::size_t i = 1; i < set.barrels.size(); ++i) {
+        if (!set.barrels[i].same_as_previous) return std::nullopt;
+    }
+    if (!(q > 0.0) || set.barrels.empty() || !(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi)) {
+        return std::nullopt;
+    }
+    const double n = static_cast<double>(set.barrels.size());
+    // The headwater at which one barrel carries s: its own at s, plus the margin its
+    // flow search leaves.
+    const auto headwater_at_share = [&](double s) { return headwater_of(set, 0, s) + headwater_margin; };
+    double s = q / n;
+    if (beside) {
+        // The road's flow rises with the barrels' headwater, and so with their share.
+        s = secant_search(0.0, s, share_halvings, [&](double share) {
+                const double total = n * share + beside(headwater_at_share(share));
+                return Probe{total < q ? Step::Above : Step::Below, total - q};
+            }, SecantStart{.lower = -q}).bracket_midpoint();
+    }
+    const double h = headwater_at_share(s);
+    if (!std::isfinite(h)) return std::nullopt;
+    AnalysedBarrel& first = set.barrels.front();
+    if (!first.bracket_top) first.bracket_top = max_ignoring_nan(capacity_estimate(first.record), 1.0);
+    const double cell = std::ldexp(max_ignoring_nan(*first.bracket_top, s), -flow_halvings);
+    const double d = std::fabs(headwater_at_share(s + cell) - h) +
+                     alike_ulps * (std::nextafter(std::fabs(h), HUGE_VAL) - std::fabs(h));
+    if (!std::isfinite(d)) return std::nullopt;
+    return halvings_around(lo, hi, halvings, q, h, d, [&](double y) {
+        const double barrels = total_barrel_flow_at_headwater(set, y);
+        return beside ? barrels + beside(y) : barrels;
+    });
+}
+
+namespace {
+
+// The headwater at which the barrels together carry q, between the tailwater (no flow)
+// and the top of the bracket.
+double common_headwater(CulvertBarrels& set, double q, double lo, double hi) {
+    if (const std::optional<double> alike = alike_crossing(set, q, lo, hi, headwater_halvings, {})) return *alike;
+    // At the tailwater no barrel flows, so the search starts from the whole discharge short.
+    return secant_search(lo, hi, headwater_halvings, [&](double y) {
+               const double total = total_barrel_flow_at_headwater(set, y);
+               return Probe{total < q ? Step::Above : Step::Below, total - q};
+           }, SecantStart{.lower = -q}).bracket_midpoint();
+}
+
+}  // namespace
 
 BarrelResult analyze_barrels(const CulvertSolveParams& params, double q) {
     BarrelWork work;
@@ -299,7 +389,6 @@ BarrelResult analyze_barrels(const CulvertSolveParams& params, BarrelWork& work,
             work->culvert = params;
             work->barrels.assign(1, AnalysedBarrel{params, prepare_barrel(params), false, std::nullopt});
             work->headwaters = {};
-            work->depths = {};
         }
         return solve_barrel(work->barrels.front().prepared, q);
     }
@@ -308,11 +397,7 @@ BarrelResult analyze_barrels(const CulvertSolveParams& params, BarrelWork& work,
     // Common headwater: the flows the barrels carry rise with it.
     const double lo = params.tw_wsel;
     const double hi = params.tw_wsel + (is_metric(params.units) ? headwater_span_m : headwater_span_ft);
-    // At the tailwater no barrel flows, so the search starts from the whole discharge short.
-    const double h = secant_search(lo, hi, headwater_halvings, [&](double y) {
-                         const double total = total_barrel_flow_at_headwater(set, y);
-                         return Probe{total < q ? Step::Above : Step::Below, total - q};
-                     }, SecantStart{.lower = -q}).bracket_midpoint();
+    const double h = common_headwater(set, q, lo, hi);
 
     // Combine the flowing barrels, depth, velocity and Froude number weighted by their
     // flows. The inlet- and outlet-control headwaters are the largest of the flowing
@@ -326,7 +411,7 @@ BarrelResult analyze_barrels(const CulvertSolveParams& params, BarrelWork& work,
         const bool again = set.barrels[i].same_as_previous;
         if (!again) qi = barrel_flow_at_headwater(set, i, h);
         if (qi < no_flow) continue;
-        if (!again) r = solve_barrel(set.barrels[i].prepared, qi, DepthMemoRef{&set.depths, static_cast<std::uint32_t>(i)});
+        if (!again) r = solve_barrel(set.barrels[i].prepared, qi);
         s += qi;
         d += qi * r.barrel_depth;
         v += qi * r.barrel_velocity;

@@ -2,10 +2,13 @@
 // barrel, carrying its share, reaches that headwater.
 #pragma once
 
+#include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
 #include "structures/culvert/barrel_hydraulics.hpp"
+#include "structures/culvert/barrel_memo.hpp"
 #include "structures/culvert/culvert_solve_params.hpp"
 
 namespace velmora::culvert {
@@ -15,35 +18,41 @@ struct BarrelSize {
     double rise;
 };
 
+// The discharges closest below and above the answer that the last flow search of a
+// barrel evaluated, with their headwaters: where they still bracket the target of the
+// next search, that search starts from them.
+struct FlowBracket {
+    double below_at = std::numeric_limits<double>::quiet_NaN();
+    double below_wsel = std::numeric_limits<double>::quiet_NaN();
+    double above_at = std::numeric_limits<double>::quiet_NaN();
+    double above_wsel = std::numeric_limits<double>::quiet_NaN();
+};
+
 // One barrel of a culvert, prepared for the searches over the common headwater.
 struct AnalysedBarrel {
     CulvertSolveParams record;          // single_barrel_params of the barrel's span and rise
     PreparedBarrel prepared;            // what solve_barrel reuses at every discharge
     bool same_as_previous = false;      // the same bits as the barrel before it: the same flow
     std::optional<double> bracket_top;  // top of the first flow bracket, once a search needed it
+    FlowBracket last_flow{};            // of the last flow search
 };
 
 // The barrels of one culvert at one tailwater, prepared once for every barrel
 // analysis and road split of one culvert solution.
-// The memos are indexed by barrel and keep the headwater of solve_barrel at a
-// discharge and the geometry at a depth of the critical-depth search.
+// The memo is indexed by barrel and keeps the headwater of solve_barrel at a discharge.
 struct CulvertBarrels {
     CulvertSolveParams culvert;  // the working copy the barrels were prepared from
     std::vector<AnalysedBarrel> barrels;
     BarrelMemo<double> headwaters;
-    BarrelMemo<DepthGeometry> depths;
 };
 
-// The active barrels of a working copy, in barrel order, with memos when `remember`;
-// `depths` is a depth memo kept from barrels of the same shapes and sizes, if any.
-CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember,
-                               BarrelMemo<DepthGeometry> depths = {});
+// The active barrels of a working copy, in barrel order, with a memo when `remember`.
+CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember);
 
 // The barrels one culvert solution prepares, on first need, for all its barrel
 // analyses and its road split (one plain barrel alone, without memos). Solutions of the
 // same culvert at other discharges keep using them: no barrel depends on the discharge.
-// barrels_of prepares them again for a culvert that differs in anything else, keeping
-// the depth memo where only the tailwater, velocities, losses or road differ.
+// barrels_of prepares them again for a culvert that differs in anything else.
 using BarrelWork = std::optional<CulvertBarrels>;
 CulvertBarrels& barrels_of(const CulvertSolveParams& params, BarrelWork& work);
 
@@ -76,5 +85,15 @@ double barrel_flow_at_headwater(CulvertBarrels& barrels, std::size_t i, double h
 // the same bits as the one before it adds that one's flow again.
 double total_barrel_flow_at_headwater(const std::vector<CulvertSolveParams>& barrels, double h);
 double total_barrel_flow_at_headwater(CulvertBarrels& barrels, double h);
+
+// The headwater at which barrels that are all alike, plus the flow `beside` them at
+// that headwater (none when empty; rising with the headwater), carry q: the outcome
+// of `halvings` halvings of [lo, hi] on that total, as the searches on the headwater
+// find it. Each barrel carries a share s of q at the headwater its own flow search
+// reaches with s, so a search on s, one barrel solution a step, finds the crossing
+// closely; only the few halvings around it then take a flow search. None for barrels
+// not all alike, or where the crossing is not where the share puts it.
+std::optional<double> alike_crossing(CulvertBarrels& barrels, double q, double lo, double hi, int halvings,
+                                     const std::function<double(double)>& beside);
 
 }  // namespace velmora::culvert

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "structures/culvert/culvert_units.hpp"
@@ -88,33 +89,75 @@ std::optional<CriticalDepth> box_critical_depth(const Geometry<CulvertShape::Box
     return CriticalDepth{yc, g.area(yc) - floor_area};
 }
 
-// Depth at which the Froude number of the open section reaches 1: the last midpoint
-// whose open area reached 1e-9, or the blocked surface if none did. A critical depth
-// above the crown ends just below the rise.
+// The depth where the width of a round-invert crowned box can step up (its invert arc
+// ending short of the span, meeting the walls): the Froude number can rise again
+// there. No other shape widens in a step; theirs falls as the depth rises.
 template <CulvertShape S>
-CriticalDepth critical_depth(const Geometry<S>& g, double floor_area, double q, DepthMemoRef depths,
-                             CriticalDepthBy by) {
+double width_step_depth(const PreparedBarrel& b) {
+    if constexpr (S == CulvertShape::RoundInvertCrownedBox) return b.dims.crown.invert_height;
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+// Depth at which the Froude number of the open section reaches 1: the last midpoint
+// of 50 halvings whose open area reached 1e-9, or the blocked surface if none did. A
+// critical depth above the crown ends just below the rise.
+//
+// The Froude number falls as the depth rises, so the halvings are closed by
+// interpolation on 1 - Fr² (the search lands on the halvings' own midpoints and last
+// midpoint, see secant_search). The box, whose geometry is one product, halves. Where
+// the width can step up, the halvings that still straddle that depth are evaluated
+// each, as the plain halvings would, and the interpolation closes the rest.
+template <CulvertShape S>
+CriticalDepth critical_depth(const Geometry<S>& g, double floor_area, double q, CriticalDepthBy by) {
     if constexpr (S == CulvertShape::Box) {
         if (by == CriticalDepthBy::ClosedForm) {
             if (const std::optional<CriticalDepth> closed = box_critical_depth(g, floor_area, q)) return *closed;
         }
     }
     const double floor = g.b.floor;
-    const auto geometry_at = [&](double d) { return DepthGeometry{g.area(d) - floor_area, g.top_width(d)}; };
-    const bool remember = S != CulvertShape::Box && depths.memo != nullptr;
+    const auto open_area = [&](double d) { return d > floor ? g.area(d) - floor_area : 0.0; };
+    const auto top_width = [&](double d) { return d > floor ? g.top_width(d) : 0.0; };
+    // The step of the plain halvings, with the last midpoint whose open area counts.
     CriticalDepth found{floor, 0.0};
-    bisect(floor, g.b.dims.rise, critical_depth_midpoints, [&](double d) {
-        DepthGeometry at;
-        if (d > floor) {
-            at = remember ? remembered(*depths.memo, depths.barrel, d, [&] { return geometry_at(d); }) : geometry_at(d);
-        }
-        const double a = at.open_area;
-        const double t = at.top_width;
+    const auto halving = [&](double d) {
+        const double a = open_area(d);
+        const double t = top_width(d);
         if (a < tiny) return Step::Above;
         found = {d, a};
         return q * q * t / (g_ft * (a * a * a)) > 1.0 || t < tiny ? Step::Above : Step::Below;
-    });
-    return found;
+    };
+    if constexpr (S == CulvertShape::Box) {
+        bisect(floor, g.b.dims.rise, critical_depth_midpoints, halving);
+        return found;
+    } else {
+        double lo = floor, hi = g.b.dims.rise;
+        int level = 0;
+        const double step_depth = width_step_depth<S>(g.b);
+        for (; level < critical_depth_midpoints && lo < step_depth && step_depth < hi; ++level) {
+            const double m = (lo + hi) / 2;
+            (halving(m) == Step::Above ? lo : hi) = m;
+        }
+        // A width below 1e-9 (at the crown) sends the search up as the halvings do; it
+        // and an open area below 1e-9 place no interpolated point.
+        const Bisection closed = secant_search(lo, hi, critical_depth_midpoints - level, [&](double d) {
+            const double a = open_area(d);
+            const double t = top_width(d);
+            if (a < tiny || t < tiny) return Probe{Step::Above, std::numeric_limits<double>::quiet_NaN()};
+            const double froude2 = q * q * t / (g_ft * (a * a * a));
+            return Probe{froude2 > 1.0 ? Step::Above : Step::Below, 1.0 - froude2};
+        });
+        if (level == critical_depth_midpoints) return found;
+        const double yc = closed.mid;
+        const double a = open_area(yc);
+        if (a < tiny) {
+            // The last midpoint has no open area: the last one that had is wanted, which
+            // only the plain halvings keep.
+            found = {floor, 0.0};
+            bisect(floor, g.b.dims.rise, critical_depth_midpoints, halving);
+            return found;
+        }
+        return {yc, a};
+    }
 }
 
 // Headwater depth ratio HW/D of the unsubmerged (X <= 3) and submerged (X >= 4)
@@ -146,8 +189,84 @@ double composite_roughness(const Geometry<S>& g, double d_out) {
                     2.0 / 3.0);
 }
 
+// Outlet control from a water level `start` with the outlet section at depth d (open
+// area a there): the downstream velocity head, entrance, friction over the barrel's
+// length and exit losses added to it, less the approach velocity head; and the barrel
+// velocity there.
+struct OutletHeadwater {
+    double wsel;
+    double velocity;
+};
+
+// Manning friction slope of discharge q (cfs) in the outlet section at depth d, open
+// area a there.
 template <CulvertShape S>
-BarrelResult solve(const Geometry<S>& g, double q_in, DepthMemoRef depths, CriticalDepthBy by) {
+double friction_slope(const Geometry<S>& g, double q, double d, double a) {
+    const double pw = g.wetted_above_blocked(d);
+    const double rh = pw > tiny ? a / pw : 0.0;
+    const double n = composite_roughness(g, d);
+    if (!(a > tiny && rh > tiny)) return 0.0;
+    const double conveyance_ratio = n * q / (manning_us * a * std::pow(rh, 2.0 / 3.0));
+    return conveyance_ratio * conveyance_ratio;
+}
+
+template <CulvertShape S>
+OutletHeadwater outlet_headwater(const Geometry<S>& g, double q, double start, double d, double a) {
+    const PreparedBarrel& p = g.b;
+    double sf = friction_slope(g, q, d, a);
+    // Below the depth of the limit slope the friction slope is never steeper than it.
+    if (d < p.limit_depth && sf > p.limit_slope) sf = p.limit_slope;
+    const double v = a > tiny ? q / a : 0.0;
+    const double hv = v * v / two_g_ft;
+    return {start + p.hd + p.entrance_loss_coeff * hv + p.effective_length * sf +
+                p.exit_loss_coeff * max_ignoring_nan(hv - p.hd, 0.0) - p.hu,
+            v};
+}
+
+// The slope at which uniform flow at depth d is critical: the friction slope of the
+// critical discharge there (infinite where the section has no open area or width).
+template <CulvertShape S>
+double critical_slope(const Geometry<S>& g, double d) {
+    const double a = g.open_area(d, g.floor_area());
+    const double t = g.top_width(d);
+    if (!(a > tiny && t > tiny)) return std::numeric_limits<double>::infinity();
+    return friction_slope(g, std::sqrt(g_ft * (a * a * a) / t), d, a);
+}
+
+// The limit slope, the least critical slope of the barrel, and its depth, by a
+// golden-section search between the floor and the crown. The critical slope grows
+// without bound as the depth vanishes (as the cube root of the inverse depth in a
+// flat-floored section): a shallow outlet section at its friction slope would lift
+// the headwater as the discharge falls to nothing.
+template <CulvertShape S>
+void find_limit_slope(const Geometry<S>& g, PreparedBarrel& out) {
+    constexpr int steps = 60;
+    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+    double lo = out.floor, hi = out.dims.rise;
+    if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi)) return;
+    double x1 = hi - ratio * (hi - lo), x2 = lo + ratio * (hi - lo);
+    double f1 = critical_slope(g, x1), f2 = critical_slope(g, x2);
+    for (int i = 0; i < steps; ++i) {
+        if (f1 <= f2) {
+            hi = x2; x2 = x1; f2 = f1;
+            x1 = hi - ratio * (hi - lo);
+            f1 = critical_slope(g, x1);
+        } else {
+            lo = x1; x1 = x2; f1 = f2;
+            x2 = lo + ratio * (hi - lo);
+            f2 = critical_slope(g, x2);
+        }
+    }
+    const double depth = f1 <= f2 ? x1 : x2;
+    const double slope = f1 <= f2 ? f1 : f2;
+    if (std::isfinite(slope)) {
+        out.limit_depth = depth;
+        out.limit_slope = slope;
+    }
+}
+
+template <CulvertShape S>
+BarrelResult solve(const Geometry<S>& g, double q_in, CriticalDepthBy by) {
     const PreparedBarrel& p = g.b;
     const auto units = p.units;
     const double q = discharge_to_cfs(q_in, units);
@@ -157,7 +276,7 @@ BarrelResult solve(const Geometry<S>& g, double q_in, DepthMemoRef depths, Criti
     const double full_area = g.full_area(floor_area);
 
     // The open area at yc is the one the search computed there (yc lies above the floor).
-    const CriticalDepth critical = critical_depth(g, floor_area, q, depths, by);
+    const CriticalDepth critical = critical_depth(g, floor_area, q, by);
     const double yc = critical.yc;
     const double ac = critical.open_area;
     const double critical_velocity_head = ac > tiny ? (q / ac) * (q / ac) / two_g_ft : 0.0;
@@ -171,21 +290,28 @@ BarrelResult solve(const Geometry<S>& g, double q_in, DepthMemoRef depths, Criti
     // Outlet section: the tailwater depth, but not below critical nor above the crown.
     const double d_out = min_ignoring_nan(rise, max_ignoring_nan(yc, p.tw - p.z_down));
     const double ao = d_out == yc ? ac : g.open_area(d_out, floor_area);
-    const double pw = g.wetted_above_blocked(d_out);
-    const double rh = pw > tiny ? ao / pw : 0.0;
-    const double n = composite_roughness(g, d_out);
-    double sf = 0.0;
-    if (ao > tiny && rh > tiny) {
-        const double conveyance_ratio = n * q / (manning_us * ao * std::pow(rh, 2.0 / 3.0));
-        sf = conveyance_ratio * conveyance_ratio;
-    }
-
     // Outlet control: from the tailwater elevation itself, crediting only the
     // approach velocity head.
-    const double v = ao > tiny ? q / ao : 0.0;
-    const double hv = v * v / two_g_ft;
-    const double wsel_outlet = p.tw + p.hd + p.entrance_loss_coeff * hv + p.effective_length * sf +
-                               p.exit_loss_coeff * max_ignoring_nan(hv - p.hd, 0.0) - p.hu;
+    const OutletHeadwater at_tailwater = outlet_headwater(g, q, p.tw, d_out, ao);
+    const double v = at_tailwater.velocity;
+    double wsel_outlet = at_tailwater.wsel;
+    // The losses fall as the tailwater deepens the outlet section, faster than the
+    // tailwater rises just above critical depth; and a section just under the crown
+    // can have less friction than the full barrel (the perimeter closes at the crown).
+    // A rising tailwater must not lower the headwater nor lift it in a step, so the
+    // headwater is never below that of the free outlet at critical depth, which the
+    // tailwater reaches there, nor below the full barrel's losses on the tailwater.
+    if (p.tw - p.z_down > yc) {
+        const double free_outlet = outlet_headwater(g, q, p.z_down + yc, yc, ac).wsel;
+        if (free_outlet > wsel_outlet) wsel_outlet = free_outlet;
+    }
+    if (d_out < rise) {
+        const double full = outlet_headwater(g, q, p.tw, rise, full_area).wsel;
+        if (full > wsel_outlet) wsel_outlet = full;
+    }
+    // With flow downstream the headwater never stands below the tailwater, whatever
+    // the approach velocity head credited.
+    if (q > 0.0 && p.tw > wsel_outlet) wsel_outlet = p.tw;
 
     const double wsel = max_ignoring_nan(wsel_outlet, wsel_inlet);
 
@@ -246,13 +372,14 @@ PreparedBarrel prepare_barrel(const CulvertSolveParams& p) {
             out.surface_depth = limited_depth(rise, b);
             out.surface_perimeter = g.perimeter(out.surface_depth);
             out.surface_width = g.top_width(out.surface_depth);
+            find_limit_slope(g, out);
         });
     }
     return out;
 }
 
-BarrelResult solve_barrel(const PreparedBarrel& barrel, double q, DepthMemoRef depths, CriticalDepthBy by) {
-    return with_shape(barrel.shape, [&]<CulvertShape S>() { return solve(Geometry<S>{barrel}, q, depths, by); });
+BarrelResult solve_barrel(const PreparedBarrel& barrel, double q, CriticalDepthBy by) {
+    return with_shape(barrel.shape, [&]<CulvertShape S>() { return solve(Geometry<S>{barrel}, q, by); });
 }
 
 BarrelResult solve_barrel(const CulvertSolveParams& params, double q) {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
-#include "structures/culvert/barrel_memo.hpp"
 #include "structures/culvert/barrel_shapes.hpp"
 #include "structures/culvert/culvert_solve_params.hpp"
 #include "structures/culvert/inlet_control.hpp"
@@ -54,29 +54,19 @@ struct PreparedBarrel {
     double surface_depth;         // the blocked depth held to the rise
     double surface_perimeter;     // P of that depth
     double surface_width;         // T of that depth: the sediment surface, a wetted boundary
+    // The least critical slope of the barrel and its depth (none without the geometry).
+    double limit_depth = -std::numeric_limits<double>::infinity();
+    double limit_slope = std::numeric_limits<double>::infinity();
 };
 
 PreparedBarrel prepare_barrel(const CulvertSolveParams& params);
-
-// Open area above the floor and top width of a barrel at one depth.
-struct DepthGeometry {
-    double open_area = 0.0;
-    double top_width = 0.0;
-};
-// Where a solution keeps the geometry at the depths its critical-depth search meets,
-// and the barrel's index there. The box, whose area is one product, keeps nothing.
-struct DepthMemoRef {
-    BarrelMemo<DepthGeometry>* memo = nullptr;
-    std::uint32_t barrel = 0;
-};
 
 // How a box barrel finds its critical depth: by its closed form wherever that is sound,
 // or always by the bisection that the other shapes run.
 enum class CriticalDepthBy : unsigned char { ClosedForm, Bisection };
 
 // The same bits as solve_barrel of the record the barrel was prepared from.
-BarrelResult solve_barrel(const PreparedBarrel& barrel, double q, DepthMemoRef depths = {},
-                          CriticalDepthBy by = CriticalDepthBy::ClosedForm);
+BarrelResult solve_barrel(const PreparedBarrel& barrel, double q, CriticalDepthBy by = CriticalDepthBy::ClosedForm);
 
 // One barrel of `params` (span, rise, inverts, losses, ...) carrying q in the record's
 // discharge unit. The record's q, crest, barrel counts and lists are not read.

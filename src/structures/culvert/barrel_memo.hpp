@@ -1,7 +1,7 @@
 // Values of a pure function of one barrel and one number, kept by the bits of that
 // number. The searches of a culvert solution halve the same brackets again and again
-// (every flow search of a barrel starts from the same discharge bracket, every
-// critical-depth search from the same depth bracket), so they meet the same numbers;
+// (every flow search of a barrel starts from the same discharge bracket), so they
+// meet the same numbers;
 // a kept value is the one the function would give again, bit for bit.
 #pragma once
 

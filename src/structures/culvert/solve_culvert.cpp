@@ -78,22 +78,42 @@ CulvertSolveResult split_at_common_headwater(const CulvertSolveParams& copy, Bar
     }
     const double lo = min_ignoring_nan(copy.tw_wsel, *copy.crest_elev);
     const double hi = max_ignoring_nan(length_from_ft(road_only_ft, units), lo);
+    const auto road = [&](double h) { return weir_flow(weir, length_to_ft(h, units)); };
+    std::optional<double> y = alike_crossing(barrels, q, lo, hi, split_halvings, road);
     // At the lower end neither barrels nor road carry anything: the whole discharge short.
-    const double y = secant_search(lo, hi, split_halvings, [&](double h) {
-                         const double total =
-                             total_barrel_flow_at_headwater(barrels, h) + weir_flow(weir, length_to_ft(h, units));
-                         return Probe{total < q ? Step::Above : Step::Below, total - q};
-                     }, SecantStart{.lower = -q}).bracket_midpoint();
-    const double q_barrel = total_barrel_flow_at_headwater(barrels, y);
-    const double q_weir = weir_flow(weir, length_to_ft(y, units));
+    if (!y) {
+        y = secant_search(lo, hi, split_halvings, [&](double h) {
+                const double total = total_barrel_flow_at_headwater(barrels, h) + road(h);
+                return Probe{total < q ? Step::Above : Step::Below, total - q};
+            }, SecantStart{.lower = -q}).bracket_midpoint();
+    }
+    const double q_barrel = total_barrel_flow_at_headwater(barrels, *y);
+    const double q_weir = road(*y);
     const BarrelResult a = analyze_barrels(copy, work, q_barrel);
     const auto control = q_weir > overtopping_share * q ? CulvertControlType::Overtopping : control_of(a);
     CulvertSolveResult r = result_of(a, q_barrel, q_weir, control, units);
-    r.wsel = y;
+    r.wsel = *y;
     return r;
 }
 
-CulvertSolveResult solve_with_road(const CulvertSolveParams& copy, BarrelWork& work, double crest_elev) {
+// Barrels and road carry q between them. The split ends within its tolerance of the
+// barrel discharge (and a search within its resolution), so the weir at the final
+// headwater need not be exactly what the barrels leave: the road is given the rest.
+// Shares that add up to q within this share of it stand as found.
+constexpr double split_closure = 1e-9;
+
+CulvertSolveResult with_shares_adding_up(CulvertSolveResult r, double q) {
+    if (std::fabs(r.q_barrel + r.q_weir - q) <= split_closure * std::fabs(q)) return r;
+    const double rest = q - r.q_barrel;
+    if (rest >= 0.0) {
+        r.q_weir = rest;
+    } else if (r.q_weir <= q) {
+        r.q_barrel = q - r.q_weir;
+    }
+    return r;
+}
+
+CulvertSolveResult split_with_road(const CulvertSolveParams& copy, BarrelWork& work, double crest_elev) {
     const auto units = copy.units;
     const double q = copy.q;
     const RoadwayWeir weir = roadway_weir(copy, crest_elev);
@@ -152,7 +172,7 @@ CulvertSolveResult solve_culvert(const CulvertSolveParams& params, BarrelWork& w
     // planned ends the call at once, not after billions of additions.
     plan_barrel_records(copy);
     // The barrels are prepared once, on first need, for every analysis and split below.
-    if (copy.crest_elev) return solve_with_road(copy, work, *copy.crest_elev);
+    if (copy.crest_elev) return with_shares_adding_up(split_with_road(copy, work, *copy.crest_elev), copy.q);
     const BarrelResult a = analyze_barrels(copy, work, copy.q);
     return result_of(a, copy.q, 0.0, control_of(a), copy.units);
 }

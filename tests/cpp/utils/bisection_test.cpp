@@ -207,5 +207,42 @@ TEST(SecantSearch, AFallingResidualIsBisected) {
     for (std::size_t k = 0; k < seen.size(); ++k) EXPECT_EQ(seen[k] == Point::Settling, k >= restart) << k;
 }
 
+// Points found by an earlier search start the found bracket: every midpoint beyond
+// them is decided without an evaluation, and the answer is still the halvings'. A
+// midpoint evaluated first beyond a found point that confirms its side changes
+// nothing; one that contradicts it shows a residual that does not rise: bisected.
+TEST(SecantSearch, FoundPointsStartTheBracket) {
+    const auto residual = [](double x) { return x * x * x - 2.0; };
+    const auto step = [&](double m) { return residual(m) < 0.0 ? Step::Above : Step::Below; };
+    const Bisection plain = bisect(0.0, 8.0, 50, step);
+    const double root = std::cbrt(2.0);
+    struct Start {
+        const char* name;
+        SecantStart start;
+        int most_evaluations;
+    };
+    const Start starts[] = {
+        {"Both", SecantStart{.lower = residual(root - 1e-9), .upper = residual(root + 1e-9),
+                             .lower_at = root - 1e-9, .upper_at = root + 1e-9}, 6},
+        // One far point alone: no more evaluations than the halvings and the slack.
+        {"LowerOnly", SecantStart{.lower = residual(1.0), .lower_at = 1.0}, 50 + secant_slack},
+        {"SettledFirst", SecantStart{.lower = residual(root - 1e-9), .upper = residual(root + 1e-9),
+                                     .halvings = 3, .lower_at = root - 1e-9, .upper_at = root + 1e-9}, 9},
+        // A "found" point on the wrong side: the settling midpoint 4 contradicts it.
+        {"Contradicted", SecantStart{.lower = -1.0, .halvings = 1, .lower_at = 5.0}, 51},
+    };
+    for (const Start& s : starts) {
+        int evaluations = 0;
+        const Bisection b = secant_search(0.0, 8.0, 50, [&](double m) {
+            ++evaluations;
+            return Probe{step(m), residual(m)};
+        }, s.start);
+        EXPECT_EQ(b.lower, plain.lower) << s.name;
+        EXPECT_EQ(b.upper, plain.upper) << s.name;
+        EXPECT_EQ(b.mid, plain.mid) << s.name;
+        EXPECT_LE(evaluations, s.most_evaluations) << s.name;
+    }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -126,7 +126,7 @@ TEST(TotalBarrelFlow, EqualNeighboursAndOneBitApart) {
 
 TEST(TotalBarrelFlow, RememberedHeadwatersGiveTheSameBits) {
     // Three pipes of different sizes, the third like the first: a set that remembers
-    // the headwaters and depths it met gives the flows of a set that computes them all,
+    // the headwaters it met gives the flows of a set that computes them all,
     // whatever it was asked before, up and down and again.
     CulvertSolveParams p = twin_pipes();
     p.num_barrels = 3;
@@ -136,9 +136,7 @@ TEST(TotalBarrelFlow, RememberedHeadwatersGiveTheSameBits) {
     CulvertBarrels remembering = culvert_barrels(p, true);
     CulvertBarrels solving = culvert_barrels(p, false);
     ASSERT_FALSE(remembering.headwaters.slots.empty());
-    ASSERT_FALSE(remembering.depths.slots.empty());  // a pipe's area is worth keeping
     ASSERT_TRUE(solving.headwaters.slots.empty());
-    ASSERT_TRUE(solving.depths.slots.empty());
     for (const double h : {103.0, 102.0, 103.0, 102.5, 120.0, 101.0 + 2e-9, 102.0}) {
         EXPECT_EQ(total_barrel_flow_at_headwater(remembering, h), total_barrel_flow_at_headwater(solving, h)) << h;
     }
@@ -180,14 +178,13 @@ TEST(BarrelFlowAtHeadwater, InsideTheEstimateAsPlainHalving) {
     }
 }
 
-// A 7.5 ft x 6 ft box, n 0.024, over a tailwater below its outlet: its headwater falls
-// as the discharge rises from nothing to about 11 cfs (friction at the vanishing depth)
-// and rises after. At this headwater the seventh midpoint of the flow halvings, 1/128
-// of the estimate 45 sqrt(2g x 6), has the target itself for its headwater by the
-// closed form of the critical depth, and one a few units in the last place below it by
-// the bisection: the closed form would send the halvings down to a trickle, the
-// bisection sends them up to 13.5 cfs. The flow is the plain halvings' 13.5 cfs.
-TEST(BarrelFlowAtHeadwater, ASettlingMidpointOnTheTargetIsDecidedByTheBisection) {
+// A 7.5 ft x 6 ft box, n 0.024, over a tailwater below its outlet. At its critical
+// depth the friction slope grows without bound as the discharge falls to nothing, so
+// the headwater would fall as the discharge rises from nothing to about 11 cfs; below
+// the depth of the least critical slope the friction slope is held at that slope, and
+// the headwater rises with the discharge from the first trickle. The flow at a
+// headwater is then the one root of the halvings.
+TEST(BarrelFlowAtHeadwater, AShallowFreeOutletKeepsTheHeadwaterRising) {
     CulvertSolveParams box = box_4x4();
     box.span = 7.5;
     box.rise = 6.0;
@@ -200,22 +197,16 @@ TEST(BarrelFlowAtHeadwater, ASettlingMidpointOnTheTargetIsDecidedByTheBisection)
     box.tw_wsel = 99.6028;
     box.inlet_type = 12;
     const PreparedBarrel prepared = prepare_barrel(box);
-    const double h = 101.73245033518877;
-    const double target = h - 1e-6;
-    const double estimate = 45.0 * std::sqrt(two_g_ft * 6.0);
-    const double seventh = estimate / 128.0;
-    const double by_bisection = solve_barrel(prepared, seventh, {}, CriticalDepthBy::Bisection).wsel;
-    ASSERT_LT(by_bisection, target);
-    ASSERT_GE(solve_barrel(prepared, seventh).wsel, target);
-    ASSERT_NEAR(by_bisection, target, 1e-12);
-
-    double lo = 0.0, hi = estimate;
-    for (int i = 0; i < 45; ++i) {
-        const double m = (lo + hi) * 0.5;
-        (solve_barrel(prepared, m, {}, CriticalDepthBy::Bisection).wsel < target ? lo : hi) = m;
+    double previous = box.tw_wsel;
+    for (int i = 1; i <= 400; ++i) {
+        const double q = 0.05 * i;
+        const double w = solve_barrel(prepared, q).wsel;
+        EXPECT_GE(w, previous) << q;
+        previous = w;
     }
-    ASSERT_NEAR(lo, 13.5, 0.1);
-    EXPECT_EQ(barrel_flow_at_headwater(box, h), (lo + hi) * 0.5);
+    const double h = 101.73245033518877;
+    const double flow = barrel_flow_at_headwater(box, h);
+    EXPECT_NEAR(solve_barrel(prepared, flow).wsel, h - 1e-6, 1e-9);
 }
 
 struct ListCase {

@@ -155,10 +155,14 @@ TEST(OutletControl, BlockedLayerAndBottomZone) {
     EXPECT_NEAR(solve_barrel(p, 64.0).wsel_outlet, 105.0 + 1.5 * (16.0 / two_g_ft) + 100.0 * sf, 1e-9);
 
     // A zone reaching the crown holds the whole full section: n is the zone's own, and
-    // with R = 16 / 16 = 1, Sf = (0.03 x 64 / (1.486 x 16))².
+    // with R = 16 / 16 = 1, Sf = (0.03 x 64 / (1.486 x 16))². So rough a barrel loses
+    // more at its free outlet than full under a tailwater 1 ft over the crown: the
+    // tailwater stands 2 ft over it here.
     p.depth_bottom_n = 5.0;
+    p.tw_wsel = 106.0;
     sf = std::pow(0.03 * 64.0 / (1.486 * 16.0), 2.0);
-    EXPECT_NEAR(solve_barrel(p, 64.0).wsel_outlet, 105.0 + 1.5 * (16.0 / two_g_ft) + 100.0 * sf, 1e-9);
+    EXPECT_NEAR(solve_barrel(p, 64.0).wsel_outlet, 106.0 + 1.5 * (16.0 / two_g_ft) + 100.0 * sf, 1e-9);
+    p.tw_wsel = 105.0;
 
     // Within 1e-9 of the barrel's n, the zone does not count.
     p.depth_bottom_n = 1.0;
