@@ -41,7 +41,7 @@ EnergyBalance energy_balance_at(double q, double ws_down, const BridgeContext& c
     b.q = q;
     b.ws_down = ws_down;
     b.wspro = wspro;
-    b.length = ctx.length > min_length ? ctx.length : default_length;
+    b.length = balance_length(ctx);
     const NetOpeningFlow down = net_opening_flow(downstream_table, ws_down, ctx.invert_down, ctx, Face::Downstream);
     b.area_down = down.area;
     b.conveyance_down = down.conveyance;
@@ -93,10 +93,7 @@ double residual_at(const EnergyBalance& b, double x, const BridgeContext& ctx, O
     const NetOpeningFlow up = net_opening_flow(kept.tables.upstream, x, ctx.invert_up, ctx, Face::Upstream);
     const double area_up = up.area;
     const double conveyance_up = up.conveyance;
-    // Friction slope from the mean of the two conveyances.
-    const double k_mean = 0.5 * max_ignoring_nan(conveyance_up + b.conveyance_down, 1e-6);
-    const double qk = b.q / k_mean;
-    const double friction = b.length * (qk * qk);
+    const double friction = friction_loss(b.q, conveyance_up, b.conveyance_down, b.length);
     const double head_up = velocity_head(b.q, area_up);
     double loss = 0.0;
     if (b.wspro) {
@@ -169,6 +166,15 @@ double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
     const double choked =
         energy_closing(q, limits.choke_tailwater, ctx, upstream_table, downstream_table, wspro, limits.lowest);
     return choked > w ? choked : w;
+}
+
+double balance_length(const BridgeContext& ctx) { return ctx.length > min_length ? ctx.length : default_length; }
+
+double friction_loss(double q, double conveyance_up, double conveyance_down, double length) {
+    // Friction slope from the mean of the two conveyances.
+    const double k_mean = 0.5 * max_ignoring_nan(conveyance_up + conveyance_down, 1e-6);
+    const double qk = q / k_mean;
+    return length * (qk * qk);
 }
 
 bool high_flow_uses_wspro(const BridgeContext& ctx) {

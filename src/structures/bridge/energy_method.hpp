@@ -33,6 +33,14 @@ double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table,
                           const geometry::PropertyTable& downstream_table, bool wspro);
 
+// Length (m) over which the balances between the faces count friction: the bridge
+// length, or 10 m for a bridge of 0.001 m or less.
+double balance_length(const BridgeContext& ctx);
+
+// Friction loss (m) of discharge q over `length`, from the mean of the two faces'
+// net conveyances.
+double friction_loss(double q, double conveyance_up, double conveyance_down, double length);
+
 // Whether high flow by the energy method uses the WSPRO-type loss: for the WSPRO
 // method, and for the automatic method on a bridge with abutments.
 bool high_flow_uses_wspro(const BridgeContext& ctx);

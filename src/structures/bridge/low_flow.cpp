@@ -28,6 +28,8 @@ constexpr double class_bc_momentum_tolerance = 1e-5;
 // Rows of a table whose first-moment sums a momentum search keeps (4 KB of stack);
 // tables of the usual 50 to a few hundred levels fit.
 constexpr std::size_t moment_sum_rows = 512;
+// Steps in which class A's momentum balance is walked for its lowest closing.
+constexpr int bracket_steps = 40;
 // How far above the lowest low chord a class B or C balance still short there is
 // searched, m.
 constexpr double above_chord_search = 20.0;
@@ -73,45 +75,96 @@ struct Faces : FaceTables {
     }
 };
 
-// Upstream elevation in [lower, upper] whose force, less the pier drag there when
-// `with_drag`, equals `target`.
-Bisection momentum_search(const Faces& f, double lower, double upper, double target, bool with_drag,
-                          double tolerance) {
+// The forces on the water between the faces that class A's balance counts, per unit
+// weight (m³): the weight of the water along a bed that falls from the upstream to
+// the downstream invert, and the friction over the bridge length, both on the mean of
+// the two faces' net areas and conveyances. Without them a bed step between the faces
+// raised the upstream level by the step itself.
+struct ReachForces {
+    double area_down = 0.0;        // net area at the downstream level, m²
+    double conveyance_down = 0.0;  // net conveyance there
+    double drop = 0.0;             // upstream invert less downstream invert, m
+    double length = 0.0;           // m
+};
+
+double reach_forces(const Faces& f, const ReachForces& reach, const NetOpeningFlow& up) {
+    const double area = 0.5 * (up.area + reach.area_down);
+    return area * reach.drop - area * friction_loss(f.q, up.conveyance, reach.conveyance_down, reach.length);
+}
+
+// The residual of a momentum balance at upstream elevation z: the upstream force,
+// less the pier drag there when `with_drag` and with the reach's forces when given,
+// less `target`. `kept` holds the upstream table's first-moment sums, or nothing.
+struct MomentumBalance {
+    double target = 0.0;
+    bool with_drag = false;
+    const ReachForces* reach = nullptr;  // class A's
+};
+
+double momentum_residual(const Faces& f, const MomentumBalance& m, double z, std::span<const double> kept) {
+    // One look at the upstream opening serves the force and the drag.
+    const NetOpening opening = face_opening(f.upstream, z, f.ctx, Face::Upstream, kept);
+    double r = specific_force_of(f.q, opening);
+    if (m.with_drag) r = r - f.pier_drag(z, [&] { return opening.area; });
+    if (m.reach != nullptr) {
+        r = r + reach_forces(f, *m.reach, net_opening_flow(f.upstream, z, f.ctx.invert_up, f.ctx, Face::Upstream));
+    }
+    return r - m.target;
+}
+
+// The upstream elevation that closes the balance, searched from `lower` up to the
+// lowest low chord. Where a class B or C balance is still short there, its subcritical
+// root lies above the chord and is searched up to 20 m above it (from below the chord
+// alone the search would end pinned to it; the hand-over decides what stands above
+// the chord); class A's ends at the chord, where the hand-over takes over.
+Bisection momentum_search(const Faces& f, double lower, const MomentumBalance& m, double tolerance) {
     // The upstream table's rows summed once for every trial level, on the stack; a
     // longer table is scanned at each.
     std::array<double, moment_sum_rows> sums;
     const std::span<const double> kept =
         geometry::first_moment_sums(f.upstream, sums) ? std::span<const double>(sums.data(), f.upstream.size())
                                                       : std::span<const double>();
+    const double lc = f.ctx.low_chord_min;
+    double upper = lc;
+    const bool short_at_chord = momentum_residual(f, m, lc, kept) < 0;
+    if (short_at_chord && m.reach == nullptr) {
+        lower = lc;
+        upper = lc + above_chord_search;
+    } else if (m.reach != nullptr && !short_at_chord) {
+        // Friction on the upstream face falls unevenly where the water spreads over the
+        // banks, and the balance can close more than once: the lowest closing is
+        // bracketed by steps up from the tailwater, so that it rises with the tailwater.
+        const double from = lower;
+        for (int i = 1; i < bracket_steps; ++i) {
+            const double x = from + (upper - from) * i / bracket_steps;
+            if (!(momentum_residual(f, m, x, kept) < 0)) {
+                upper = x;
+                break;
+            }
+            lower = x;
+        }
+    }
     return bisect(lower, upper, bisection_evaluations, [&](double mid) {
-        // One look at the upstream opening serves the force and the drag.
-        const NetOpening opening = face_opening(f.upstream, mid, f.ctx, Face::Upstream, kept);
-        double r = specific_force_of(f.q, opening);
-        if (with_drag) r = r - f.pier_drag(mid, [&] { return opening.area; });
-        r = r - target;
+        const double r = momentum_residual(f, m, mid, kept);
         if (std::fabs(r) < tolerance) return Step::Done;
         return r < 0 ? Step::Above : Step::Below;
     });
 }
 
-// The class B and C balance, the upstream force less the drag against `target`,
-// searched from `lower` up to the lowest low chord; where the force there still falls
-// short, the subcritical root lies above the chord and is searched up to 20 m above
-// it (from below the chord alone the search would end pinned to it; the hand-over
-// decides what stands above the chord).
+// The class B and C balance: the upstream force less the drag against `target`.
 Bisection subcritical_momentum(const Faces& f, double lower, double target) {
-    const double lc = f.ctx.low_chord_min;
-    const double at_chord =
-        specific_force_of(f.q, face_opening(f.upstream, lc, f.ctx, Face::Upstream)) - f.pier_drag(lc) - target;
-    if (at_chord < 0) return momentum_search(f, lc, lc + above_chord_search, target, true, class_bc_momentum_tolerance);
-    return momentum_search(f, lower, lc, target, true, class_bc_momentum_tolerance);
+    return momentum_search(f, lower, {target, true, nullptr}, class_bc_momentum_tolerance);
 }
 
-// Class A momentum: the upstream force balances the downstream force plus the drag
-// at the downstream level.
+// Class A momentum: the upstream force, with the weight of the water between the
+// faces and less the friction on it, balances the downstream force plus the drag at
+// the downstream level.
 double class_a_momentum(const Faces& f, double ws_down) {
+    const BridgeContext& ctx = f.ctx;
     const double target = f.force_down(ws_down) + f.pier_drag(ws_down);
-    return momentum_search(f, ws_down, f.ctx.low_chord_min, target, false, class_a_momentum_tolerance).mid;
+    const NetOpeningFlow down = net_opening_flow(f.downstream, ws_down, ctx.invert_down, ctx, Face::Downstream);
+    const ReachForces reach{down.area, down.conveyance, ctx.invert_up - ctx.invert_down, balance_length(ctx)};
+    return momentum_search(f, ws_down, {target, false, &reach}, class_a_momentum_tolerance).mid;
 }
 
 // The area the piers, at their full width (not divided by the skew factor), take from
