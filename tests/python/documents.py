@@ -71,6 +71,31 @@ COMPOUND_RIVER = (
 )
 
 
+# The compound river with three piers and abutments 100 ft wide on both sides, low
+# chord 622.4 ft, deck top 627.4 ft: a bridge rating curve document without its
+# tailwater and discharges.
+COMPOUND_BRIDGE = {
+    "units": "USCustomary",
+    "xs_up": surveyed(1040, 606.46, *COMPOUND_RIVER),
+    "xs_down": surveyed(1000, 606.4, *COMPOUND_RIVER),
+    "z_up": 606.46,
+    "z_down": 606.4,
+    "low_chord": 622.4,
+    "high_chord": 627.4,
+    "length": 40.0,
+    "num_piers": 3,
+    "pier_width": 4.0,
+    "pier_shape_type": 1,
+    "pier_stations": [330, 355, 380],
+    "abutment_left_station": 200,
+    "abutment_left_width": 100,
+    "abutment_left_top_elevation": 627.4,
+    "abutment_right_station": 510,
+    "abutment_right_width": 100,
+    "abutment_right_top_elevation": 627.4,
+}
+
+
 def normal_depth(q, width, n, slope, side=0.0):
     """Normal depth (m) of a trapezoid `width` wide at the bed with banks of `side`
     horizontal to 1 vertical (0: a rectangle), by bisection on

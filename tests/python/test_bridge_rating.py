@@ -7,7 +7,7 @@ import json
 import pytest
 
 import _velmora
-from documents import CFS, COMPOUND_RIVER, FT, load_example, surveyed
+from documents import CFS, COMPOUND_BRIDGE, FT, load_example
 
 pytestmark = pytest.mark.skipif(
     not hasattr(_velmora, "compute_bridge_rating_curve_json"),
@@ -200,26 +200,7 @@ TWO_PIERS = {key: value for key, value in load_example("bridge_rating").BRIDGE.i
 
 # The compound river with three piers and abutments 100 ft wide on both sides, low
 # chord 622.4 ft, deck top 627.4 ft.
-THREE_PIERS = {
-    "units": "USCustomary",
-    "xs_up": surveyed(1040, 606.46, *COMPOUND_RIVER),
-    "xs_down": surveyed(1000, 606.4, *COMPOUND_RIVER),
-    "z_up": 606.46,
-    "z_down": 606.4,
-    "low_chord": 622.4,
-    "high_chord": 627.4,
-    "length": 40.0,
-    "num_piers": 3,
-    "pier_width": 4.0,
-    "pier_shape_type": 1,
-    "pier_stations": [330, 355, 380],
-    "abutment_left_station": 200,
-    "abutment_left_width": 100,
-    "abutment_left_top_elevation": 627.4,
-    "abutment_right_station": 510,
-    "abutment_right_width": 100,
-    "abutment_right_top_elevation": 627.4,
-}
+THREE_PIERS = COMPOUND_BRIDGE
 
 
 @pytest.mark.parametrize(

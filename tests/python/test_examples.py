@@ -145,9 +145,13 @@ def test_bridge_example_prints_one_row_per_discharge_and_tailwater(tmp_path, cap
         for wsel, loss in zip(result["wsel"], result["head_losses"]):
             assert wsel >= tw
             assert loss == pytest.approx(wsel - tw, abs=1e-12)
-    # Below the deck the labels are low-flow classes, against it pressure then weir.
+    # Each label names the flow at its level: with the tailwater below the deck,
+    # low-flow classes while the water stays under the deck (106 ft) and pressure
+    # once it reaches it; against the deck pressure, then weir over the road (109 ft).
     low, high = results
-    assert set(low["flow_regimes"]) <= {"low_a", "low_b", "low_c"}
+    for wsel, regime in zip(low["wsel"], low["flow_regimes"]):
+        assert regime == ("pressure" if wsel >= 106.0 else regime)
+        assert (regime in {"low_a", "low_b", "low_c"}) == (wsel < 106.0)
     assert high["flow_regimes"][0] == "pressure" and high["flow_regimes"][-1] == "weir"
 
 

@@ -52,6 +52,10 @@ struct BridgeContext {
     double high_chord_min = 0.0;  // lowest deck top: the crest of weir flow
     double pier_width = 0.0;      // one pier
     double pier_blockage = 0.0;   // pier_blockage_width of this context, worked out once by the builder
+    // Ground under each pier that pier_blockage counts, on each face section (the
+    // builder's pier_grounds); empty without pier stations or without the section.
+    std::vector<double> pier_grounds_up;
+    std::vector<double> pier_grounds_down;
     double skew_factor = 1.0;     // between 0.52 and 1
     double weir_coeff = 0.0;      // SI form
     double invert_up = 0.0;

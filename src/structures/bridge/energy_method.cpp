@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "structures/bridge/bisection.hpp"
 #include "structures/bridge/opening_geometry.hpp"
@@ -19,6 +20,8 @@ constexpr double default_length = 10.0;
 // How far above the lowest low chord the search goes when the low chord does not
 // bracket the balance, m.
 constexpr double bracket_extension = 20.0;
+// Steps in which that extension is walked for the lowest closing of the balance.
+constexpr int extension_steps = 200;
 
 // The downstream values of one balance, fixed for every trial upstream elevation.
 struct EnergyBalance {
@@ -38,7 +41,7 @@ EnergyBalance energy_balance_at(double q, double ws_down, const BridgeContext& c
     b.q = q;
     b.ws_down = ws_down;
     b.wspro = wspro;
-    b.length = ctx.length > min_length ? ctx.length : default_length;
+    b.length = balance_length(ctx);
     const NetOpeningFlow down = net_opening_flow(downstream_table, ws_down, ctx.invert_down, ctx, Face::Downstream);
     b.area_down = down.area;
     b.conveyance_down = down.conveyance;
@@ -90,10 +93,7 @@ double residual_at(const EnergyBalance& b, double x, const BridgeContext& ctx, O
     const NetOpeningFlow up = net_opening_flow(kept.tables.upstream, x, ctx.invert_up, ctx, Face::Upstream);
     const double area_up = up.area;
     const double conveyance_up = up.conveyance;
-    // Friction slope from the mean of the two conveyances.
-    const double k_mean = 0.5 * max_ignoring_nan(conveyance_up + b.conveyance_down, 1e-6);
-    const double qk = b.q / k_mean;
-    const double friction = b.length * (qk * qk);
+    const double friction = friction_loss(b.q, conveyance_up, b.conveyance_down, b.length);
     const double head_up = velocity_head(b.q, area_up);
     double loss = 0.0;
     if (b.wspro) {
@@ -106,24 +106,75 @@ double residual_at(const EnergyBalance& b, double x, const BridgeContext& ctx, O
     return x + head_up - b.energy_down - friction - loss;
 }
 
-}  // namespace
-
-double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
-                          const geometry::PropertyTable& upstream_table,
-                          const geometry::PropertyTable& downstream_table, bool wspro) {
+// The closing of the balance over the tailwater ws_down, searched from `lowest` up.
+double energy_closing(double q, double ws_down, const BridgeContext& ctx,
+                      const geometry::PropertyTable& upstream_table,
+                      const geometry::PropertyTable& downstream_table, bool wspro, double lowest) {
     const EnergyBalance b = energy_balance_at(q, ws_down, ctx, downstream_table, wspro);
     OpeningTables kept{{upstream_table, downstream_table}};
     auto residual = [&](double x) { return residual_at(b, x, ctx, kept); };
-    const double lower = ws_down;
+    // The upstream water stands at or above the tailwater and the upstream invert. The
+    // balance is looked for under the lowest low chord first, then up to 20 m above
+    // the chord or the tailwater, whichever is higher (a tailwater at or above the
+    // chord would leave the first bracket empty).
+    const double lower = max_ignoring_nan(max_ignoring_nan(ws_down, ctx.invert_up), lowest);
+    const double at_lower = residual(lower);
+    // Energy to spare at the tailwater: the water need not rise above it.
+    if (at_lower >= 0) return lower;
+    double start = lower;
     double upper = ctx.low_chord_min;
-    // The extended bracket is not checked: the search returns its last midpoint.
-    if (residual(lower) * residual(upper) > 0) upper = ctx.low_chord_min + bracket_extension;
-    return bisect(lower, upper, bisection_evaluations, [&](double mid) {
+    if (!(upper > lower) || !(residual(upper) >= 0)) {
+        // Above the chord the balance can close more than once (the opening's area
+        // and losses change fast where the water spreads over the banks): the lowest
+        // closing is bracketed by steps up from the start, so that the answer rises
+        // with the tailwater and does not leap to a higher one.
+        const double top = max_ignoring_nan(ctx.low_chord_min, lower) + bracket_extension;
+        upper = top;
+        for (int i = 1; i <= extension_steps; ++i) {
+            const double x = i == extension_steps ? top : lower + (top - lower) * i / extension_steps;
+            if (residual(x) >= 0) {
+                upper = x;
+                break;
+            }
+            // Still short at the top of the search: its end is the answer.
+            if (i == extension_steps) return top;
+            start = x;
+        }
+    }
+    return bisect(start, upper, bisection_evaluations, [&](double mid) {
                const double f = residual(mid);
                if (std::fabs(f) < 1e-6) return Step::Done;
                return f < 0 ? Step::Above : Step::Below;
            })
         .mid;
+}
+
+}  // namespace
+
+double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
+                          const geometry::PropertyTable& upstream_table,
+                          const geometry::PropertyTable& downstream_table, bool wspro) {
+    return bridge_energy_wsel(q, ws_down, ctx, upstream_table, downstream_table, wspro, EnergyLimits{});
+}
+
+double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
+                          const geometry::PropertyTable& upstream_table,
+                          const geometry::PropertyTable& downstream_table, bool wspro, const EnergyLimits& limits) {
+    const double w = energy_closing(q, ws_down, ctx, upstream_table, downstream_table, wspro, limits.lowest);
+    // A choke level that is not a number, or the tailwater itself, holds nothing up.
+    if (!(limits.choke_tailwater > ws_down) && !(limits.choke_tailwater < ws_down)) return w;
+    const double choked =
+        energy_closing(q, limits.choke_tailwater, ctx, upstream_table, downstream_table, wspro, limits.lowest);
+    return choked > w ? choked : w;
+}
+
+double balance_length(const BridgeContext& ctx) { return ctx.length > min_length ? ctx.length : default_length; }
+
+double friction_loss(double q, double conveyance_up, double conveyance_down, double length) {
+    // Friction slope from the mean of the two conveyances.
+    const double k_mean = 0.5 * max_ignoring_nan(conveyance_up + conveyance_down, 1e-6);
+    const double qk = q / k_mean;
+    return length * (qk * qk);
 }
 
 bool high_flow_uses_wspro(const BridgeContext& ctx) {

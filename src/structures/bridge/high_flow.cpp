@@ -21,6 +21,8 @@ constexpr double weir_search_height = 50.0;
 // Heads and openings below these pass no flow or stand in for a closed gap, m.
 constexpr double min_weir_head = 1e-6;
 constexpr double min_gate_dimension = 0.001;
+// The submergence ratio is held to at most this.
+constexpr double max_submergence_ratio = 1.5;
 // Water no more than this above the lowest low chord passes no pressure flow, m.
 constexpr double min_rise_above_chord = 1e-6;
 
@@ -30,23 +32,22 @@ double weir_submergence_factor(double percent) { return submergence_factor(deck_
 
 double upstream_energy_elevation(double q, double z, const BridgeContext& ctx,
                                  const geometry::PropertyTable& upstream_table) {
-    return z + velocity_head(q, face_net_area(upstream_table, z, ctx, Face::Upstream));
+    return z + velocity_head(q, face_whole_area(upstream_table, z, ctx, Face::Upstream));
 }
 
 double submergence_ratio(double ws_down, double energy, double deck_top) {
     const double tail_head = max_ignoring_nan(ws_down - deck_top, 0.0);
-    return min_ignoring_nan(1.5, max_ignoring_nan(0.0, tail_head / max_ignoring_nan(energy - deck_top, 1e-6)));
+    return min_ignoring_nan(max_submergence_ratio, max_ignoring_nan(0.0, tail_head / max_ignoring_nan(energy - deck_top, 1e-6)));
 }
 
 double pressure_flow(double z, double ws_down, double q, const BridgeContext& ctx,
                      const geometry::PropertyTable& upstream_table, double a_o) {
     const double lc = ctx.low_chord_min;
     if (!(z > lc + min_rise_above_chord)) return 0.0;
-    const double h_v = velocity_head(q, face_net_area(upstream_table, z, ctx, Face::Upstream));
-    if (ws_down >= lc) {
-        // Drowned outlet: orifice flow under the head across the bridge.
-        return a_o * ctx.orifice_coeff * std::sqrt(two_g * max_ignoring_nan(z + h_v - ws_down, 0.0));
-    }
+    const double h_v = velocity_head(q, face_whole_area(upstream_table, z, ctx, Face::Upstream));
+    // Drowned outlet: orifice flow under the head across the bridge.
+    auto orifice = [&] { return a_o * ctx.orifice_coeff * std::sqrt(two_g * max_ignoring_nan(z + h_v - ws_down, 0.0)); };
+    if (ws_down >= lc) return orifice();
     // Free outlet: sluice gate of opening height gap_z under the upstream depth y.
     const double y = max_ignoring_nan(z - ctx.invert_up, min_gate_dimension);
     const double gap_z = max_ignoring_nan(min_gate_dimension,
@@ -56,7 +57,13 @@ double pressure_flow(double z, double ws_down, double q, const BridgeContext& ct
     const double coeff = ctx.pressure_flow_coeff_inlet > 1e-6
                              ? ctx.pressure_flow_coeff_inlet
                              : 0.27 + 0.23 * min_ignoring_nan(1.0, y / gap_z);
-    return a_o * coeff * std::sqrt(two_g * max_ignoring_nan(head, 0.0));
+    const double sluice = a_o * coeff * std::sqrt(two_g * max_ignoring_nan(head, 0.0));
+    // A tailwater rising towards the chord drowns the jet: once the orifice on the head
+    // across the bridge passes less than the free gate, it governs, and the two outlets
+    // meet where the tailwater reaches the chord. A tailwater that is not a number
+    // leaves the gate free.
+    if (std::isnan(ws_down)) return sluice;
+    return min_ignoring_nan(sluice, orifice());
 }
 
 double pressure_flow_above_chord(double ws_down, double q, const BridgeContext& ctx,
@@ -108,11 +115,37 @@ double pressure_flow_wsel(double q, double ws_down, const BridgeContext& ctx,
         .mid;
 }
 
-double bridge_high_flow(double q, const BridgeContext& ctx, double ws_down,
-                        const geometry::PropertyTable& upstream_table,
-                        const geometry::PropertyTable& downstream_table) {
+namespace {
+
+// Upstream elevation (m) at which the weir over the deck reaches the submergence that
+// drowns it: the tailwater's head over the deck top is max_weir_submergence of the
+// upstream energy head. Minus infinity where the weir cannot drown by the tailwater
+// (a tailwater at or below the deck top, or a limit of 0 or less, which drowns it at
+// any level, or above the ratio's cap of 1.5).
+double weir_drowning_level(double q, double ws_down, const BridgeContext& ctx,
+                           const geometry::PropertyTable& upstream_table) {
+    const double hc = ctx.high_chord_min;
+    const double limit = ctx.max_weir_submergence;
+    if (!(ws_down > hc) || !(limit > 0) || !(limit <= max_submergence_ratio)) {
+        return -std::numeric_limits<double>::infinity();
+    }
+    const double energy = hc + (ws_down - hc) / limit;
+    if (!(upstream_energy_elevation(q, ws_down, ctx, upstream_table) < energy)) return ws_down;
+    return bisect(ws_down, energy, bisection_evaluations, [&](double mid) {
+               const double r = upstream_energy_elevation(q, mid, ctx, upstream_table) - energy;
+               if (std::fabs(r) < 1e-9) return Step::Done;
+               return r < 0 ? Step::Above : Step::Below;
+           })
+        .mid;
+}
+
+double high_flow_level(double q, const BridgeContext& ctx, double ws_down,
+                       const geometry::PropertyTable& upstream_table,
+                       const geometry::PropertyTable& downstream_table, const EnergyLimits& limits) {
     const bool wspro = high_flow_uses_wspro(ctx);
-    auto energy = [&] { return bridge_energy_wsel(q, ws_down, ctx, upstream_table, downstream_table, wspro); };
+    auto energy = [&] {
+        return bridge_energy_wsel(q, ws_down, ctx, upstream_table, downstream_table, wspro, limits);
+    };
     if (ctx.high_flow_energy) return energy();
 
     const double hc = ctx.high_chord_min;
@@ -125,9 +158,15 @@ double bridge_high_flow(double q, const BridgeContext& ctx, double ws_down,
     auto over_deck = [&](double z) { return deck_weir_flow(z, ws_down, q, ctx, upstream_table); };
     auto under_and_over = [&](double z) { return pressure_flow(z, ws_down, q, ctx, upstream_table, a_o) + over_deck(z); };
 
+    // A drowned weir gives way to the energy balance, but the water never stands below
+    // the level at which the weir drowns: the energy answer can lie lower than the
+    // weir's level just before it drowns, and the level would fall as the tailwater rose.
+    const double drowns_at = weir_drowning_level(q, ws_down, ctx, upstream_table);
+    auto drowned_answer = [&] { return max_ignoring_nan(energy(), drowns_at); };
+
     const double w_p = pressure_flow_wsel(q, ws_down, ctx, upstream_table, a_o);
     if (w_p < hc) {
-        if (drowned(w_p)) return energy();
+        if (drowned(w_p)) return drowned_answer();
         // Pressure flow alone while the energy line stays below the deck top.
         if (!(over_deck(w_p) > 0)) return w_p;
     }
@@ -135,8 +174,14 @@ double bridge_high_flow(double q, const BridgeContext& ctx, double ws_down,
     // Pressure flow under the deck plus weir flow over it. The weir runs on the energy
     // head, so it flows before the water surface reaches the deck top: where the two
     // already pass q there, the level lies below the deck top and is searched from the
-    // lowest low chord (from the deck top alone it would stay pinned to it).
-    const double lower = under_and_over(hc) > q ? max_ignoring_nan(ctx.low_chord_min, ws_down) : hc;
+    // lowest low chord (from the deck top alone it would stay pinned to it). Below the
+    // level at which the weir drowns there is no weir answer: where the two pass q
+    // there already, the weir is drowned; otherwise the search starts there.
+    double lower = under_and_over(hc) > q ? max_ignoring_nan(ctx.low_chord_min, ws_down) : hc;
+    if (drowns_at > lower) {
+        if (!(under_and_over(drowns_at) < q)) return drowned_answer();
+        lower = drowns_at;
+    }
     bool weir_drowned = false;
     const Bisection found = bisect(lower, hc + weir_search_height, bisection_evaluations, [&](double mid) {
         if (drowned(mid)) {
@@ -147,7 +192,17 @@ double bridge_high_flow(double q, const BridgeContext& ctx, double ws_down,
         if (std::fabs(r) < 1e-8) return Step::Done;
         return r < 0 ? Step::Above : Step::Below;
     });
-    return weir_drowned ? energy() : found.mid;
+    return weir_drowned ? drowned_answer() : found.mid;
+}
+
+}  // namespace
+
+double bridge_high_flow(double q, const BridgeContext& ctx, double ws_down,
+                        const geometry::PropertyTable& upstream_table,
+                        const geometry::PropertyTable& downstream_table, const EnergyLimits& limits) {
+    const double level = high_flow_level(q, ctx, ws_down, upstream_table, downstream_table, limits);
+    // With the flow downstream the upstream water never stands below the tailwater.
+    return ws_down > level ? ws_down : level;
 }
 
 }  // namespace velmora::bridge

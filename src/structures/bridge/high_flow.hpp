@@ -4,6 +4,7 @@
 
 #include "geometry/processor/property_table.hpp"
 #include "structures/bridge/bridge_context.hpp"
+#include "structures/bridge/energy_method.hpp"
 
 namespace velmora::bridge {
 
@@ -12,7 +13,11 @@ namespace velmora::bridge {
 // cent, from there on.
 double weir_submergence_factor(double percent);
 
-// Energy elevation (m) of discharge q through the upstream net opening at z.
+// Energy elevation (m) of discharge q approaching the bridge at upstream elevation z:
+// the velocity head over the whole upstream face section, not the net opening, so
+// that the head on the deck and the orifice rises with the water and not with the
+// discharge alone (on the net opening's small area a larger discharge could pass the
+// deck at a lower level).
 double upstream_energy_elevation(double q, double z, const BridgeContext& ctx,
                                  const geometry::PropertyTable& upstream_table);
 
@@ -52,9 +57,10 @@ double deck_weir_wsel(double q_weir, double q, double ws_down, double lower, con
 double pressure_flow_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table, double a_o);
 
-// Upstream water-surface elevation (m) of high flow.
+// Upstream water-surface elevation (m) of high flow, never below ws_down; `limits`
+// go to the energy balance wherever high flow takes it.
 double bridge_high_flow(double q, const BridgeContext& ctx, double ws_down,
                         const geometry::PropertyTable& upstream_table,
-                        const geometry::PropertyTable& downstream_table);
+                        const geometry::PropertyTable& downstream_table, const EnergyLimits& limits = {});
 
 }  // namespace velmora::bridge

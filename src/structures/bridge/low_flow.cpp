@@ -28,6 +28,8 @@ constexpr double class_bc_momentum_tolerance = 1e-5;
 // Rows of a table whose first-moment sums a momentum search keeps (4 KB of stack);
 // tables of the usual 50 to a few hundred levels fit.
 constexpr std::size_t moment_sum_rows = 512;
+// Steps in which class A's momentum balance is walked for its lowest closing.
+constexpr int bracket_steps = 40;
 // How far above the lowest low chord a class B or C balance still short there is
 // searched, m.
 constexpr double above_chord_search = 20.0;
@@ -39,6 +41,9 @@ constexpr double opening_and_weir_tolerance = 1e-6;
 struct Faces : FaceTables {
     const BridgeContext& ctx;
     double q;
+    // What the energy balance asks besides closing: the limits of the upstream answer
+    // over a tailwater, none for the supercritical passage.
+    EnergyLimits energy_limits;
 
     double force_down(double z) const {
         return opening_specific_force(downstream, z, ctx.invert_down, q, ctx, Face::Downstream);
@@ -56,73 +61,134 @@ struct Faces : FaceTables {
     // force on their submerged faces (m³); `area` gives the upstream net area at z.
     template <class Area>
     double pier_drag(double z, Area&& area) const {
-        const double y = max_ignoring_nan(z - ctx.invert_up, 0.0);
-        const double pier_area = ctx.pier_blockage * y;
-        if (pier_area <= 1e-6) return 0.0;
+        const PierBlockage piers = pier_blockage_at(ctx, Face::Upstream, z);
+        if (piers.area <= 1e-6) return 0.0;
         const double v = q / max_ignoring_nan(area(), 1e-5);
-        return v * v * pier_area * pier_coefficients(ctx.pier_shape).drag_coeff / gravity + 0.5 * y * pier_area;
+        return v * v * piers.area * pier_coefficients(ctx.pier_shape).drag_coeff / gravity + piers.face_moment;
     }
     double pier_drag(double z) const {
         return pier_drag(z, [&] { return face_net_area(upstream, z, ctx, Face::Upstream); });
     }
 
     double energy(double ws_down, bool wspro) const {
-        return bridge_energy_wsel(q, ws_down, ctx, upstream, downstream, wspro);
+        return bridge_energy_wsel(q, ws_down, ctx, upstream, downstream, wspro, energy_limits);
     }
 };
 
-// Upstream elevation in [lower, upper] whose force, less the pier drag there when
-// `with_drag`, equals `target`.
-Bisection momentum_search(const Faces& f, double lower, double upper, double target, bool with_drag,
-                          double tolerance) {
+// The forces on the water between the faces that class A's balance counts, per unit
+// weight (m³): the weight of the water along a bed that falls from the upstream to
+// the downstream invert, and the friction over the bridge length, both on the mean of
+// the two faces' net areas and conveyances. Without them a bed step between the faces
+// raised the upstream level by the step itself.
+struct ReachForces {
+    double area_down = 0.0;        // net area at the downstream level, m²
+    double conveyance_down = 0.0;  // net conveyance there
+    double drop = 0.0;             // upstream invert less downstream invert, m
+    double length = 0.0;           // m
+};
+
+double reach_forces(const Faces& f, const ReachForces& reach, const NetOpeningFlow& up) {
+    const double area = 0.5 * (up.area + reach.area_down);
+    return area * reach.drop - area * friction_loss(f.q, up.conveyance, reach.conveyance_down, reach.length);
+}
+
+// The residual of a momentum balance at upstream elevation z: the upstream force,
+// less the pier drag there when `with_drag` and with the reach's forces when given,
+// less `target`. `kept` holds the upstream table's first-moment sums, or nothing.
+struct MomentumBalance {
+    double target = 0.0;
+    bool with_drag = false;
+    const ReachForces* reach = nullptr;  // class A's
+};
+
+double momentum_residual(const Faces& f, const MomentumBalance& m, double z, std::span<const double> kept) {
+    // One look at the upstream opening serves the force and the drag.
+    const NetOpening opening = face_opening(f.upstream, z, f.ctx, Face::Upstream, kept);
+    double r = specific_force_of(f.q, opening);
+    if (m.with_drag) r = r - f.pier_drag(z, [&] { return opening.area; });
+    if (m.reach != nullptr) {
+        r = r + reach_forces(f, *m.reach, net_opening_flow(f.upstream, z, f.ctx.invert_up, f.ctx, Face::Upstream));
+    }
+    return r - m.target;
+}
+
+// The upstream elevation that closes the balance, searched from `lower` up to the
+// lowest low chord. Where a class B or C balance is still short there, its subcritical
+// root lies above the chord and is searched up to 20 m above it (from below the chord
+// alone the search would end pinned to it; the hand-over decides what stands above
+// the chord); class A's ends at the chord, where the hand-over takes over.
+Bisection momentum_search(const Faces& f, double lower, const MomentumBalance& m, double tolerance) {
     // The upstream table's rows summed once for every trial level, on the stack; a
     // longer table is scanned at each.
     std::array<double, moment_sum_rows> sums;
     const std::span<const double> kept =
         geometry::first_moment_sums(f.upstream, sums) ? std::span<const double>(sums.data(), f.upstream.size())
                                                       : std::span<const double>();
+    const double lc = f.ctx.low_chord_min;
+    double upper = lc;
+    const bool short_at_chord = momentum_residual(f, m, lc, kept) < 0;
+    if (short_at_chord && m.reach == nullptr) {
+        lower = lc;
+        upper = lc + above_chord_search;
+    } else if (m.reach != nullptr && !short_at_chord) {
+        // Friction on the upstream face falls unevenly where the water spreads over the
+        // banks, and the balance can close more than once: the lowest closing is
+        // bracketed by steps up from the tailwater, so that it rises with the tailwater.
+        const double from = lower;
+        for (int i = 1; i < bracket_steps; ++i) {
+            const double x = from + (upper - from) * i / bracket_steps;
+            if (!(momentum_residual(f, m, x, kept) < 0)) {
+                upper = x;
+                break;
+            }
+            lower = x;
+        }
+    }
     return bisect(lower, upper, bisection_evaluations, [&](double mid) {
-        // One look at the upstream opening serves the force and the drag.
-        const NetOpening opening = face_opening(f.upstream, mid, f.ctx, Face::Upstream, kept);
-        double r = specific_force_of(f.q, opening);
-        if (with_drag) r = r - f.pier_drag(mid, [&] { return opening.area; });
-        r = r - target;
+        const double r = momentum_residual(f, m, mid, kept);
         if (std::fabs(r) < tolerance) return Step::Done;
         return r < 0 ? Step::Above : Step::Below;
     });
 }
 
-// The class B and C balance, the upstream force less the drag against `target`,
-// searched from `lower` up to the lowest low chord; where the force there still falls
-// short, the subcritical root lies above the chord and is searched up to 20 m above
-// it (from below the chord alone the search would end pinned to it; the hand-over
-// decides what stands above the chord).
+// The class B and C balance: the upstream force less the drag against `target`.
 Bisection subcritical_momentum(const Faces& f, double lower, double target) {
-    const double lc = f.ctx.low_chord_min;
-    const double at_chord =
-        specific_force_of(f.q, face_opening(f.upstream, lc, f.ctx, Face::Upstream)) - f.pier_drag(lc) - target;
-    if (at_chord < 0) return momentum_search(f, lc, lc + above_chord_search, target, true, class_bc_momentum_tolerance);
-    return momentum_search(f, lower, lc, target, true, class_bc_momentum_tolerance);
+    return momentum_search(f, lower, {target, true, nullptr}, class_bc_momentum_tolerance);
 }
 
-// Class A momentum: the upstream force balances the downstream force plus the drag
-// at the downstream level.
+// Class A momentum: the upstream force, with the weight of the water between the
+// faces and less the friction on it, balances the downstream force plus the drag at
+// the downstream level.
 double class_a_momentum(const Faces& f, double ws_down) {
+    const BridgeContext& ctx = f.ctx;
     const double target = f.force_down(ws_down) + f.pier_drag(ws_down);
-    return momentum_search(f, ws_down, f.ctx.low_chord_min, target, false, class_a_momentum_tolerance).mid;
+    const NetOpeningFlow down = net_opening_flow(f.downstream, ws_down, ctx.invert_down, ctx, Face::Downstream);
+    const ReachForces reach{down.area, down.conveyance, ctx.invert_up - ctx.invert_down, balance_length(ctx)};
+    return momentum_search(f, ws_down, {target, false, &reach}, class_a_momentum_tolerance).mid;
+}
+
+// The area the piers, at their full width (not divided by the skew factor), take from
+// the downstream face at ws_down: every pier over the downstream depth y, or, where
+// the grounds under the piers are known, each over the depth of water standing at it,
+// so that a pier on a bank the water does not reach takes nothing.
+double yarnell_pier_area(const BridgeContext& ctx, double ws_down, double y) {
+    if (ctx.pier_grounds_down.empty()) return static_cast<double>(ctx.num_piers) * ctx.pier_width * y;
+    double wetted = 0.0;
+    for (const double g : ctx.pier_grounds_down) wetted += max_ignoring_nan(ws_down - g, 0.0);
+    return ctx.pier_width * wetted;
 }
 
 // Yarnell's pier equation; none where it does not apply and momentum takes over.
 std::optional<double> yarnell(const Faces& f, double ws_down) {
     const BridgeContext& ctx = f.ctx;
     const double y = max_ignoring_nan(ws_down - ctx.invert_down, 0.0);
-    const double a_gross =
-        max_ignoring_nan(face_net_area(f.downstream, ws_down, ctx, Face::Downstream) + ctx.pier_blockage * y,
-                         1e-5);
+    const double a_gross = max_ignoring_nan(
+        face_net_area(f.downstream, ws_down, ctx, Face::Downstream) + pier_blockage_at(ctx, Face::Downstream, ws_down).area,
+        1e-5);
     if (f.q <= 1e-5 || a_gross <= 1e-5) return std::nullopt;
     if (y <= 1e-5) return ws_down;
     // Pier area of all piers at their full width: Yarnell's contraction ratio.
-    const double a_piers = static_cast<double>(ctx.num_piers) * ctx.pier_width * y;
+    const double a_piers = yarnell_pier_area(ctx, ws_down, y);
     const double v = f.q / a_gross;
     const double h_v = v * v / two_g;
     const double a_open = max_ignoring_nan(a_gross - a_piers, 1e-5);
@@ -187,26 +253,35 @@ double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
     return not_below(critical_momentum(f, ws_down, critical), a);
 }
 
-// Level at which the flow through a face is critical (the class test's Froude number
-// 1 downstream, the lowest energy upstream): critical depth is measured from the
-// first row of the face's table. Not a number for an empty table.
-double critical_level(const PropertyTable& table, const CriticalDepth& critical) {
+// Level at which the flow through a face is critical: the face's invert plus its
+// critical depth, the level at which the class test and the critical specific force
+// take it. Not a number for an empty table.
+double critical_level(const Faces& f, Face face, const CriticalDepth& critical) {
+    const PropertyTable& table = face == Face::Upstream ? f.upstream : f.downstream;
     if (table.empty()) return std::numeric_limits<double>::quiet_NaN();
-    return table.front().wsel + critical.depth;
+    return face_invert(f.ctx, face) + critical.depth;
 }
 
-// Class C: the upstream force, less drag, equals the downstream force. Where class B
-// is held up by the class A answer, so is class C, by that answer with the tailwater
-// at its critical level: the opening is choked, and a tailwater below critical depth
-// cannot draw the water above it lower than a tailwater at critical depth holds it.
-// The two classes then meet where class B ends, at critical depth downstream; the
-// class A rules are not asked about the supercritical tailwater itself, where
-// Yarnell's equation rises without bound.
-double class_c(const Faces& f, double ws_down, const CriticalFaces& critical) {
+// Class C, supercritical at the downstream face: the opening is choked, and a
+// tailwater below critical depth cannot draw the water above it lower than, or hold
+// it higher than, a tailwater at critical depth: the upstream answer is that of class
+// B with the downstream face at its critical level, for every method. The answer then
+// stays level as the tailwater falls below critical depth and meets class B where the
+// class changes. (The momentum balance against the supercritical tailwater's own force
+// would rise as that tailwater falls, and the class A rules asked about it, Yarnell's
+// above all, rise without bound.)
+double choked_tailwater(const Faces& f, double ws_down, const CriticalFaces& critical) {
+    return max_ignoring_nan(ws_down, critical_level(f, Face::Downstream, critical.down));
+}
+
+// Class C as the supercritical passage asks it, the downstream level from the
+// upstream one: the upstream force, less drag, equals the force of the supercritical
+// tailwater itself. Where class B is held up by the class A answer, so is this one,
+// by that answer with the tailwater at its critical level.
+double supercritical_class_c(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const double w = subcritical_momentum(f, ws_down, f.force_down(ws_down)).mid;
     if (energy_method(f.ctx)) return w;
-    const double tail = max_ignoring_nan(ws_down, critical_level(f.downstream, critical.down));
-    return not_below(w, class_a(f, tail));
+    return not_below(w, class_a(f, choked_tailwater(f, ws_down, critical)));
 }
 
 LowFlowClass flow_class(const Faces& f, double ws_down, const CriticalFaces& critical) {
@@ -222,14 +297,38 @@ LowFlowClass flow_class(const Faces& f, double ws_down, const CriticalFaces& cri
     return mc > m_down ? LowFlowClass::B : LowFlowClass::A;
 }
 
-// The upstream level of the faces' discharge by its class, before any hand-over.
-double low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical) {
-    switch (flow_class(f, ws_down, critical)) {
-        case LowFlowClass::A: return class_a(f, ws_down);
-        case LowFlowClass::B: return class_b(f, ws_down, critical);
-        case LowFlowClass::C: return class_c(f, ws_down, critical);
+// The downstream level the upstream answer stands on, and that answer by its class,
+// before any hand-over.
+struct LowFlowLevel {
+    LowFlowClass flow_class = LowFlowClass::A;
+    double ws_down = 0.0;  // m: the tailwater, raised to critical depth in class C
+    double wsel = 0.0;     // m
+};
+
+// Which answer the caller wants where the downstream face is supercritical: the
+// upstream water over a given tailwater (choked at critical depth), or the forward
+// model of the supercritical passage.
+enum class Answer : std::uint8_t { Upstream, SupercriticalPassage };
+
+LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
+    const LowFlowClass c = flow_class(f, ws_down, critical);
+    if (answer == Answer::SupercriticalPassage) {
+        switch (c) {
+            case LowFlowClass::A: return {c, ws_down, class_a(f, ws_down)};
+            case LowFlowClass::B: return {c, ws_down, class_b(f, ws_down, critical)};
+            case LowFlowClass::C: return {c, ws_down, supercritical_class_c(f, ws_down, critical)};
+        }
     }
-    return class_a(f, ws_down);
+    // The upstream water never stands below the level at which the opening chokes:
+    // class B's answer with the tailwater at its critical level. Class C (a tailwater
+    // below that level) takes it as it is; classes A and B never fall below it, so the
+    // answer neither falls as the tailwater rises out of class C nor leaps where the
+    // class changes. For the methods that choke by critical momentum, class B's answer
+    // already holds class A up by that momentum.
+    const double tail = choked_tailwater(f, ws_down, critical);
+    if (c == LowFlowClass::C) return {c, tail, class_b(f, tail, critical)};
+    const double choked = class_b(f, critical_level(f, Face::Downstream, critical.down), critical);
+    return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
 }
 
 // Upstream level at which the opening, by its low-flow relation, and the deck weir
@@ -241,13 +340,14 @@ double low_flow_level(const Faces& f, double ws_down, const CriticalFaces& criti
 // pass the deck top below the low chord when the opening is fast: its level is
 // searched from the upstream critical level of q (not below the tailwater), where
 // that energy is least, and not from the chord, where it would stay pinned.
-double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFaces& critical) {
-    const double lowest = max_ignoring_nan(ws_down, critical_level(f.upstream, critical.up));
+double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
+    const double lowest = max_ignoring_nan(ws_down, critical_level(f, Face::Upstream, critical.up));
     double level = std::numeric_limits<double>::quiet_NaN();
     bisect(0.0, f.q, bisection_evaluations, [&](double q_w) {
-        const Faces opening{{f.upstream, f.downstream}, f.ctx, f.q - q_w};
-        const double below =
-            low_flow_level(opening, ws_down, critical_faces(opening.q, f.ctx, f.upstream, f.downstream));
+        Faces opening{{f.upstream, f.downstream}, f.ctx, f.q - q_w};
+        const CriticalFaces opening_critical = critical_faces(opening.q, f.ctx, f.upstream, f.downstream);
+        if (answer == Answer::Upstream) opening.energy_limits = upstream_energy_limits(f.ctx, f.upstream, f.downstream, opening_critical);
+        const double below = low_flow_level(opening, ws_down, opening_critical, answer).wsel;
         level = deck_weir_wsel(q_w, f.q, ws_down, lowest, f.ctx, f.upstream);
         const double r = below - level;
         if (std::fabs(r) < opening_and_weir_tolerance) return Step::Done;
@@ -263,29 +363,43 @@ double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFace
 // flows at the result, never lower than the level at which the opening and the weir
 // together pass q, which can lie below the result itself. A result under the deck
 // whose energy line reaches the highest low chord becomes an energy balance where high
-// flow takes the energy method, and pressure flow never lower than itself otherwise.
-double hand_over(const Faces& f, double ws_down, const CriticalFaces& critical, double w) {
+// flow takes the energy method, and pressure flow otherwise, either never lower than
+// the result itself: reaching the deck only holds the water up.
+struct HandedOver {
+    double wsel = 0.0;
+    bool high_flow = false;
+};
+
+HandedOver hand_over(const Faces& f, double ws_down, const CriticalFaces& critical, double w, Answer answer) {
     const BridgeContext& ctx = f.ctx;
     if (!(w < ctx.low_chord_min)) {
-        const double high = bridge_high_flow(f.q, ctx, ws_down, f.upstream, f.downstream);
-        if (std::isnan(w)) return high;
+        const double high = bridge_high_flow(f.q, ctx, ws_down, f.upstream, f.downstream, f.energy_limits);
+        if (std::isnan(w)) return {high, true};
         // Free sluice flow can leave high flow pinned to the chord (as below): the
         // low-flow level above the chord stands. Where the weir over the deck already
         // flows at it, the opening passes only part of q and the rest goes over the
         // deck.
         if (deck_weir_flow(w, ws_down, f.q, ctx, f.upstream) > 0) {
-            return max_ignoring_nan(high, opening_and_weir_level(f, ws_down, critical));
+            return {max_ignoring_nan(high, opening_and_weir_level(f, ws_down, critical, answer)), true};
         }
-        return max_ignoring_nan(high, w);
+        return {max_ignoring_nan(high, w), true};
     }
-    if (ctx.low_chord_max >= upstream_energy_elevation(f.q, w, ctx, f.upstream)) return w;
-    if (ctx.high_flow_energy) return f.energy(ws_down, high_flow_uses_wspro(ctx));
+    if (ctx.high_flow_energy) {
+        if (ctx.low_chord_max >= upstream_energy_elevation(f.q, w, ctx, f.upstream)) return {w, false};
+        return {max_ignoring_nan(f.energy(ws_down, high_flow_uses_wspro(ctx)), w), true};
+    }
+    // Pressure flow jumps from nothing to its full value as the water passes the
+    // chord: where that value already passes q, the opening passes q under the chord
+    // and the low-flow level stands (the pressure search could only close on the chord
+    // itself). Where it does not, the water must rise above the chord to pass q, and
+    // high flow (pressure flow, with the weir once the water reaches over the deck),
+    // never lower than the low-flow level, stands. The test asks the discharge alone
+    // and the tailwater through the drowned orifice only, never the energy line of the
+    // low-flow level, so that the answer does not leap as the tailwater rises.
     const double a_o = pressure_flow_area(ctx, f.upstream, f.downstream);
-    // Sluice flow jumps from nothing to its full value as the water passes the chord:
-    // where that value already passes q, the pressure search can only close on the
-    // chord itself, and the low-flow level stands.
-    if (pressure_flow_above_chord(ws_down, f.q, ctx, f.upstream, a_o) >= f.q) return w;
-    return max_ignoring_nan(pressure_flow_wsel(f.q, ws_down, ctx, f.upstream, a_o), w);
+    if (pressure_flow_above_chord(ws_down, f.q, ctx, f.upstream, a_o) >= f.q) return {w, false};
+    return {max_ignoring_nan(bridge_high_flow(f.q, ctx, ws_down, f.upstream, f.downstream, f.energy_limits), w),
+            true};
 }
 
 }  // namespace
@@ -316,7 +430,29 @@ double bridge_low_flow(double q, double ws_down, const BridgeContext& ctx, const
 double bridge_low_flow(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,
                        const PropertyTable& downstream_table, const CriticalFaces& critical) {
     const Faces f{{upstream_table, downstream_table}, ctx, q};
-    return hand_over(f, ws_down, critical, low_flow_level(f, ws_down, critical));
+    const LowFlowLevel low = low_flow_level(f, ws_down, critical, Answer::SupercriticalPassage);
+    return hand_over(f, low.ws_down, critical, low.wsel, Answer::SupercriticalPassage).wsel;
+}
+
+double choked_tailwater(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,
+                        const PropertyTable& downstream_table, const CriticalFaces& critical) {
+    return choked_tailwater(Faces{{upstream_table, downstream_table}, ctx, q}, ws_down, critical);
+}
+
+EnergyLimits upstream_energy_limits(const BridgeContext& ctx, const PropertyTable& upstream_table,
+                                    const PropertyTable& downstream_table, const CriticalFaces& critical) {
+    const Faces f{{upstream_table, downstream_table}, ctx, 0.0};
+    return {critical_level(f, Face::Upstream, critical.up), critical_level(f, Face::Downstream, critical.down)};
+}
+
+LowFlowAnswer bridge_low_flow_answer(double q, double ws_down, const BridgeContext& ctx,
+                                     const PropertyTable& upstream_table, const PropertyTable& downstream_table,
+                                     const CriticalFaces& critical) {
+    Faces f{{upstream_table, downstream_table}, ctx, q};
+    f.energy_limits = upstream_energy_limits(ctx, upstream_table, downstream_table, critical);
+    const LowFlowLevel low = low_flow_level(f, ws_down, critical, Answer::Upstream);
+    const HandedOver answer = hand_over(f, low.ws_down, critical, low.wsel, Answer::Upstream);
+    return {answer.wsel, low.flow_class, answer.high_flow};
 }
 
 }  // namespace velmora::bridge

@@ -7,6 +7,7 @@
 
 #include "geometry/processor/property_table.hpp"
 #include "structures/bridge/bridge_context.hpp"
+#include "structures/bridge/energy_method.hpp"
 
 namespace velmora::bridge {
 
@@ -41,12 +42,39 @@ LowFlowClass bridge_flow_class(double q, double ws_down, const BridgeContext& ct
                                const geometry::PropertyTable& downstream_table, const CriticalFaces& critical);
 
 // Upstream water-surface elevation (m) for discharge q (m³/s) and downstream
-// elevation ws_down (m).
+// elevation ws_down (m), as the supercritical passage asks it: in class C from the
+// force of the supercritical tailwater itself.
 double bridge_low_flow(double q, double ws_down, const BridgeContext& ctx,
                        const geometry::PropertyTable& upstream_table,
                        const geometry::PropertyTable& downstream_table);
 double bridge_low_flow(double q, double ws_down, const BridgeContext& ctx,
                        const geometry::PropertyTable& upstream_table,
                        const geometry::PropertyTable& downstream_table, const CriticalFaces& critical);
+
+// The downstream level (m) on which the upstream water stands: ws_down, raised to the
+// critical level of the downstream face (its invert plus critical depth) where it lies
+// below: a supercritical tailwater cannot draw the water above the bridge lower than
+// critical depth holds it.
+double choked_tailwater(double q, double ws_down, const BridgeContext& ctx,
+                        const geometry::PropertyTable& upstream_table,
+                        const geometry::PropertyTable& downstream_table, const CriticalFaces& critical);
+
+// The limits of the energy balance for the upstream answer over a tailwater: the
+// critical levels of the two faces (see EnergyLimits).
+EnergyLimits upstream_energy_limits(const BridgeContext& ctx, const geometry::PropertyTable& upstream_table,
+                                    const geometry::PropertyTable& downstream_table, const CriticalFaces& critical);
+
+// The upstream water over the tailwater ws_down, with the branch that gave it: the
+// class at ws_down, and whether the hand-over took the answer to the deck (pressure,
+// weir or energy flow). In class C the opening is choked: the answer is class B's with
+// the tailwater at its choked level.
+struct LowFlowAnswer {
+    double wsel = 0.0;  // m
+    LowFlowClass flow_class = LowFlowClass::A;
+    bool high_flow = false;
+};
+LowFlowAnswer bridge_low_flow_answer(double q, double ws_down, const BridgeContext& ctx,
+                                     const geometry::PropertyTable& upstream_table,
+                                     const geometry::PropertyTable& downstream_table, const CriticalFaces& critical);
 
 }  // namespace velmora::bridge

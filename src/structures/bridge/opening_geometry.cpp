@@ -83,6 +83,24 @@ Span deck_span(const BridgeContext& ctx) {
     return {deck->stations.front(), deck->stations.back()};
 }
 
+// Where piers can stand: under the deck, and without a deck profile across the face
+// sections, from their first to their last station (a pier anywhere in the opening
+// narrows it). Without a deck or a face section, the deck's default span.
+Span pier_span(const BridgeContext& ctx) {
+    if (valid_deck(ctx.deck ? &*ctx.deck : nullptr) != nullptr) return deck_span(ctx);
+    bool found = false;
+    Span span{0.0, 0.0};
+    for (const auto* section : {&ctx.upstream_section, &ctx.downstream_section}) {
+        if (!*section || (*section)->x.empty()) continue;
+        const std::vector<double>& x = (*section)->x;
+        if (!found) span = {x.front(), x.back()};
+        span.start = min_ignoring_nan(span.start, x.front());
+        span.end = max_ignoring_nan(span.end, x.back());
+        found = true;
+    }
+    return found ? span : deck_span(ctx);
+}
+
 // How net_from_face finds the face's first moment: not at all (the critical-depth
 // search reads the area and the top width alone), by a scan of the table, or from
 // the sums of its rows (first_moment_sums) where a search has them.
@@ -98,13 +116,13 @@ constexpr MomentSource no_moment{false, {}};
 
 // The net opening at z.
 NetOpening net_from_face(const FaceRow& f, const PropertyTable& table, double z, double invert,
-                         const BridgeContext& ctx, MomentSource moment_source = {}) {
-    const double p = ctx.pier_blockage;
+                         const BridgeContext& ctx, Face face, MomentSource moment_source = {}) {
+    const PierBlockage piers = pier_blockage_at(ctx, face, z);
     const double y = z - invert;
     const double y_pos = max_ignoring_nan(y, 0.0);
     const Overtopping abutments = abutment_overtopping(ctx, z, invert);
     NetOpening n;
-    n.area = max_ignoring_nan(f.gross - p * y_pos - abutments.area, min_net_area);
+    n.area = max_ignoring_nan(f.gross - piers.area - abutments.area, min_net_area);
     if (moment_source.wanted) {
         const double moment = moment_source.at(table, z);
         // The opening's moment is the face's, scaled by the share of the face left open;
@@ -117,7 +135,7 @@ NetOpening net_from_face(const FaceRow& f, const PropertyTable& table, double z,
         // number gives way to it.
         top = min_ignoring_nan(top, f.gross / max_ignoring_nan(y, 0.001));
     }
-    n.top_width = max_ignoring_nan(top - p - abutments.width, min_net_top_width);
+    n.top_width = max_ignoring_nan(top - piers.width - abutments.width, min_net_top_width);
     return n;
 }
 
@@ -151,32 +169,7 @@ std::int64_t evenly_spaced_piers_inside(const Span& span, double w, std::int64_t
     return first_past_end > first_past_start ? first_past_end - first_past_start : 0;
 }
 
-bool same_abutment(const std::optional<Abutment>& a, const std::optional<Abutment>& b) {
-    if (!a || !b) return !a && !b;
-    // The footprint is worked out from the rest for the same side.
-    return same_bits(a->top_elevation, b->top_elevation) &&
-           same_bits(a->top_profile_stations, b->top_profile_stations) &&
-           same_bits(a->top_profile_elevations, b->top_profile_elevations) && same_bits(a->station, b->station) &&
-           same_bits(a->width, b->width);
-}
-
-// The face's rows are the table's own, as face_properties takes them without a
-// section; the effective columns then stay unread.
-bool answered_by_table(const BridgeContext& ctx, Face face) {
-    const auto& blocks = face_blocks(ctx, face);
-    return !geometry::has_blocks(blocks ? &*blocks : nullptr) && !has_valid_obstruction(face_section(ctx, face));
-}
-
 }  // namespace
-
-bool same_net_opening(const BridgeContext& a, const BridgeContext& b) {
-    for (const Face face : {Face::Upstream, Face::Downstream}) {
-        if (!answered_by_table(a, face) || !answered_by_table(b, face)) return false;
-    }
-    return same_bits(a.invert_up, b.invert_up) && same_bits(a.invert_down, b.invert_down) &&
-           same_bits(a.pier_blockage, b.pier_blockage) && same_abutment(a.left_abutment, b.left_abutment) &&
-           same_abutment(a.right_abutment, b.right_abutment);
-}
 
 double specific_force_of(double q, const NetOpening& n) { return q * q / (gravity * n.area) + n.first_moment; }
 
@@ -186,7 +179,7 @@ double face_invert(const BridgeContext& ctx, Face face) {
 
 double pier_blockage_width(const BridgeContext& ctx) {
     const double w = ctx.pier_width / ctx.skew_factor;  // one pier across the flow
-    const Span span = deck_span(ctx);
+    const Span span = pier_span(ctx);
     std::int64_t count = 0;
     if (!ctx.pier_stations.empty()) {
         for (double s : ctx.pier_stations) {
@@ -199,9 +192,44 @@ double pier_blockage_width(const BridgeContext& ctx) {
     return w * static_cast<double>(count);
 }
 
+std::vector<double> pier_grounds(const BridgeContext& ctx, Face face) {
+    std::vector<double> grounds;
+    const std::optional<geometry::CrossSection>& section = face_section(ctx, face);
+    if (ctx.pier_stations.empty() || !section || section->x.empty() || section->y.size() < section->x.size()) {
+        return grounds;
+    }
+    const double w = ctx.pier_width / ctx.skew_factor;
+    const Span span = pier_span(ctx);
+    for (const double s : ctx.pier_stations) {
+        if (span.start < s + w / 2 && s - w / 2 < span.end) grounds.push_back(interpolate_along(section->x, section->y, s));
+    }
+    return grounds;
+}
+
+PierBlockage pier_blockage_at(const BridgeContext& ctx, Face face, double z) {
+    const std::vector<double>& grounds = face == Face::Upstream ? ctx.pier_grounds_up : ctx.pier_grounds_down;
+    PierBlockage b;
+    if (grounds.empty()) {
+        const double y = max_ignoring_nan(z - face_invert(ctx, face), 0.0);
+        b.area = ctx.pier_blockage * y;
+        b.width = ctx.pier_blockage;
+        b.face_moment = 0.5 * y * b.area;
+        return b;
+    }
+    const double w = ctx.pier_width / ctx.skew_factor;
+    for (const double g : grounds) {
+        const double d = max_ignoring_nan(z - g, 0.0);
+        if (!(d > 0)) continue;
+        b.area += w * d;
+        b.width += w;
+        b.face_moment += 0.5 * w * d * d;
+    }
+    return b;
+}
+
 NetOpening net_opening_properties(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
                                   Face face) {
-    return net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx);
+    return net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx, face);
 }
 
 NetOpening face_opening(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
@@ -210,7 +238,7 @@ NetOpening face_opening(const PropertyTable& table, double z, const BridgeContex
 
 NetOpening face_opening(const PropertyTable& table, double z, const BridgeContext& ctx, Face face,
                         std::span<const double> moment_sums) {
-    return net_from_face(face_properties(table, z, ctx, face), table, z, face_invert(ctx, face), ctx,
+    return net_from_face(face_properties(table, z, ctx, face), table, z, face_invert(ctx, face), ctx, face,
                          {true, moment_sums});
 }
 
@@ -221,14 +249,18 @@ double net_opening_conveyance(const PropertyTable& table, double z, double inver
 
 double face_net_area(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
     const double invert = face_invert(ctx, face);
-    return net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx, no_moment).area;
+    return net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx, face, no_moment).area;
+}
+
+double face_whole_area(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
+    return max_ignoring_nan(face_properties(table, z, ctx, face).row.area, min_net_area);
 }
 
 NetOpeningFlow net_opening_flow(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
                                 Face face) {
     const FaceRow f = face_properties(table, z, ctx, face);
     NetOpeningFlow out;
-    out.area = net_from_face(f, table, z, invert, ctx, no_moment).area;
+    out.area = net_from_face(f, table, z, invert, ctx, face, no_moment).area;
     if (!(f.gross <= 1e-6)) out.conveyance = f.row.conveyance * (out.area / f.gross);
     return out;
 }
@@ -241,7 +273,8 @@ double opening_critical_depth(const PropertyTable& table, double invert, double 
     const double upper = max_ignoring_nan(table.back().wsel - z0, 10.0);
     return bisect(0.0, upper, bisection_evaluations, [&](double mid) {
                const double z = z0 + mid;
-               const NetOpening n = net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx, no_moment);
+               const NetOpening n =
+                   net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx, face, no_moment);
                // 1 - Fr²: negative while the flow at this depth is supercritical.
                const double r = 1 - q * q * n.top_width / (gravity * (n.area * n.area * n.area));
                if (std::fabs(r) < 1e-6) return Step::Done;

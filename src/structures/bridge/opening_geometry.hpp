@@ -2,6 +2,8 @@
 // properties less what piers and abutments occupy. All SI.
 #pragma once
 
+#include <vector>
+
 #include <span>
 
 #include "geometry/processor/property_table.hpp"
@@ -28,14 +30,22 @@ struct NetOpening {
 // The invert of a face: `invert_up` or `invert_down` of the context.
 double face_invert(const BridgeContext& ctx, Face face);
 
-// Whether two contexts open the same net area, top width and first moment at every
-// level of the same tables: the same inverts, piers across the flow and abutments,
-// bit for bit (so 0 and -0 differ), and faces answered by the tables alone (no
-// ineffective areas, no obstructions).
-bool same_net_opening(const BridgeContext& a, const BridgeContext& b);
-
 // Total width of the piers across the flow within the deck span (m).
 double pier_blockage_width(const BridgeContext& ctx);
+
+// Ground elevation (m) under each pier that pier_blockage_width counts, on the face's
+// section; empty without pier stations or without that section.
+std::vector<double> pier_grounds(const BridgeContext& ctx, Face face);
+
+// What the piers take from the flow of a face at level z: each pier over the depth of
+// water standing at it, so that a pier on ground the water does not reach takes
+// nothing. Without grounds every pier stands in the depth above the face's invert.
+struct PierBlockage {
+    double area = 0.0;         // m²
+    double width = 0.0;        // across the water surface, m
+    double face_moment = 0.0;  // first moment of the submerged pier faces about the surface, m³
+};
+PierBlockage pier_blockage_at(const BridgeContext& ctx, Face face, double z);
 
 NetOpening net_opening_properties(const geometry::PropertyTable& table, double z, double invert,
                                   const BridgeContext& ctx, Face face);
@@ -54,6 +64,10 @@ double net_opening_conveyance(const geometry::PropertyTable& table, double z, do
 // The net area (m²) at z measured from the face's invert: face_opening's area, without
 // the first moment that only the specific force reads.
 double face_net_area(const geometry::PropertyTable& table, double z, const BridgeContext& ctx, Face face);
+
+// Whole flow area (m²) of the face section at z, piers, abutments and ineffective
+// areas included: the area the approaching flow has, at least 1e-5.
+double face_whole_area(const geometry::PropertyTable& table, double z, const BridgeContext& ctx, Face face);
 
 // The net area and the net conveyance at one level from one lookup of the face.
 struct NetOpeningFlow {

@@ -1,6 +1,8 @@
 // One bridge at one discharge.
 #include "structures/bridge/solve_bridge.hpp"
 
+#include <cmath>
+#include <limits>
 #include <optional>
 
 #include "geometry/processor/si.hpp"
@@ -22,15 +24,6 @@ constexpr RegimeText regime_texts[] = {
     {BridgeFlowRegime::Energy, "energy"},  {BridgeFlowRegime::Weir, "weir"},  {BridgeFlowRegime::Pressure, "pressure"},
 };
 
-BridgeFlowRegime low_flow_regime(LowFlowClass c) {
-    switch (c) {
-        case LowFlowClass::A: return BridgeFlowRegime::LowA;
-        case LowFlowClass::B: return BridgeFlowRegime::LowB;
-        case LowFlowClass::C: return BridgeFlowRegime::LowC;
-    }
-    return BridgeFlowRegime::LowA;
-}
-
 }  // namespace
 
 std::string_view bridge_flow_regime_text(BridgeFlowRegime regime) {
@@ -43,21 +36,61 @@ std::string_view bridge_flow_regime_text(BridgeFlowRegime regime) {
 namespace {
 
 struct UpstreamSolution {
-    double wsel = 0.0;                      // m
-    std::optional<CriticalFaces> critical;  // worked out when the flow stays below the deck
+    double wsel = 0.0;  // m
+    LowFlowClass flow_class = LowFlowClass::A;
+    bool high_flow = true;  // pressure, weir or energy flow at the deck
 };
 
 UpstreamSolution upstream_solution(double q, double tw, const BridgeContext& ctx, const FaceTables& tables) {
     // A tailwater below the opening is computed just above its invert.
     const double ws = max_ignoring_nan(ctx.invert_down + 1e-4, tw);
+    const CriticalFaces critical = critical_faces(q, ctx, tables.upstream, tables.downstream);
     UpstreamSolution s;
     if (ctx.low_chord_min > ws) {
-        s.critical = critical_faces(q, ctx, tables.upstream, tables.downstream);
-        s.wsel = bridge_low_flow(q, ws, ctx, tables.upstream, tables.downstream, *s.critical);
+        const LowFlowAnswer low = bridge_low_flow_answer(q, ws, ctx, tables.upstream, tables.downstream, critical);
+        s.wsel = low.wsel;
+        s.flow_class = low.flow_class;
+        s.high_flow = low.high_flow;
     } else {
-        s.wsel = bridge_high_flow(q, ctx, ws, tables.upstream, tables.downstream);
+        // Against the deck too, a tailwater below critical depth holds the water above
+        // the bridge as one at critical depth does.
+        const double tail = choked_tailwater(q, ws, ctx, tables.upstream, tables.downstream, critical);
+        s.wsel = bridge_high_flow(q, ctx, tail, tables.upstream, tables.downstream,
+                                  upstream_energy_limits(ctx, tables.upstream, tables.downstream, critical));
+        // A tailwater reaching the chord drowns the outlet but lowers nothing: the
+        // answer never falls below the one for a tailwater just under the chord, so
+        // the relation runs on where the tailwater reaches it.
+        const double under_chord = std::nextafter(ctx.low_chord_min, -std::numeric_limits<double>::infinity());
+        if (under_chord > ctx.invert_down + 1e-4) {
+            const LowFlowAnswer low =
+                bridge_low_flow_answer(q, under_chord, ctx, tables.upstream, tables.downstream, critical);
+            if (low.wsel > s.wsel) {
+                s.wsel = low.wsel;
+                s.flow_class = low.flow_class;
+                s.high_flow = low.high_flow;
+            }
+        }
     }
     return s;
+}
+
+// The label names the branch whose level is returned, against the deck the level was
+// computed with: low flow by its class; at the deck "energy" where high flow takes the
+// energy method, else "weir" at or above the deck top (the weir flows there) and
+// "pressure" below it. A level at the deck that stays below the lowest low chord
+// (pressure flow held up by the low-flow level) keeps the low-flow class.
+BridgeFlowRegime regime_of(const UpstreamSolution& s, const BridgeContext& ctx) {
+    if (s.high_flow) {
+        if (ctx.high_flow_energy) return BridgeFlowRegime::Energy;
+        if (s.wsel >= ctx.high_chord_min) return BridgeFlowRegime::Weir;
+        if (s.wsel >= ctx.low_chord_min) return BridgeFlowRegime::Pressure;
+    }
+    switch (s.flow_class) {
+        case LowFlowClass::A: return BridgeFlowRegime::LowA;
+        case LowFlowClass::B: return BridgeFlowRegime::LowB;
+        case LowFlowClass::C: return BridgeFlowRegime::LowC;
+    }
+    return BridgeFlowRegime::LowA;
 }
 
 }  // namespace
@@ -69,13 +102,7 @@ double bridge_upstream_wsel(double q, double tw, const BridgeContext& ctx,
 }
 
 BridgeContexts build_bridge_contexts(const BridgeOptions& options, const BridgeParams& params) {
-    // The plain opening: without the deck profile and the interior.
-    BridgeOptions unplaced = options;
-    unplaced.deck = nullptr;
-    unplaced.interior = nullptr;
-    BridgeContexts c{build_bridge_context(options, params), build_bridge_context(unplaced, params), false};
-    c.plain_opens_alike = same_net_opening(c.placed, c.plain);
-    return c;
+    return {build_bridge_context(options, params)};
 }
 
 BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options, const BridgeParams& params,
@@ -95,24 +122,7 @@ BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options
 
     BridgeSolveResult result;
     result.wsel = length_from_si(solution.wsel, units);
-
-    // The label follows the tailwater against the chords as given, not the deck.
-    BridgeFlowRegime regime = BridgeFlowRegime::LowA;
-    if (tw >= options.low_chord) {
-        if (high_flow_method_from_code(params.high_flow_method) == HighFlowMethod::Energy) {
-            regime = BridgeFlowRegime::Energy;
-        } else {
-            regime = result.wsel >= options.high_chord ? BridgeFlowRegime::Weir : BridgeFlowRegime::Pressure;
-        }
-    } else {
-        // The class of the plain opening; where it opens as the placed one does, its
-        // faces at critical depth are those the low flow just worked out.
-        const BridgeContext& plain = contexts.plain;
-        const CriticalFaces critical = solution.critical && contexts.plain_opens_alike
-                                           ? *solution.critical
-                                           : critical_faces(q_si, plain, tables.upstream, tables.downstream);
-        regime = low_flow_regime(bridge_flow_class(q_si, tw_si, plain, tables.upstream, tables.downstream, critical));
-    }
+    const BridgeFlowRegime regime = regime_of(solution, contexts.placed);
     result.flow_regime = std::string(bridge_flow_regime_text(regime));
     result.wsel_down = tw;
     result.head_loss = max_ignoring_nan(result.wsel - tw, 0.0);

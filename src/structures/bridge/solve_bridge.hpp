@@ -40,13 +40,11 @@ BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options
                                const geometry::PropertyTable& upstream_table,
                                const geometry::PropertyTable& downstream_table);
 
-// The contexts solve_bridge works with: the bridge as placed, and the plain opening
-// (no deck profile, no interior) whose flow class labels low flow. Neither depends on
-// the discharge or the tailwater, so a rating curve builds them once.
+// The context solve_bridge works with: the bridge as placed, which gives both the
+// level and its label. It depends neither on the discharge nor on the tailwater, so a
+// rating curve builds it once.
 struct BridgeContexts {
     BridgeContext placed;
-    BridgeContext plain;
-    bool plain_opens_alike = false;  // same_net_opening(placed, plain)
 };
 BridgeContexts build_bridge_contexts(const BridgeOptions& options, const BridgeParams& params);
 

@@ -132,7 +132,8 @@ TEST(BridgeStep, SubcriticalIsTheOneBridgeOperationOverTheTailwater) {
     const double step = subcritical_bridge_step({groups(r.in), r.state}, 0, 0, tw);
     EXPECT_EQ(step, expected.wsel);
     EXPECT_EQ(expected.flow_regime, "low_a");
-    EXPECT_GT(step, tw);
+    // The water upstream never stands below the tailwater.
+    EXPECT_GE(step, tw);
 }
 
 TEST(BridgeStep, PierBridgeRaisesTheTailwaterByYarnell) {

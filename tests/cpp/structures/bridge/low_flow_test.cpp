@@ -89,10 +89,20 @@ TEST(YarnellLimits, ContractionRatioCappedAtNineTenths) {
     EXPECT_NEAR(bridge_low_flow(20.0, 2.0, ctx, ten_metres(), ten_metres()), expected, round_off);
 }
 
-TEST(Momentum, ClassABalancesDownstreamForcePlusPierDrag) {
+// Friction on the water between the faces of class A's balance (m³): over the 10 m
+// bridge, on the mean net area and the mean net conveyance of the two faces of the
+// 10 m rectangle (n 0.03), each the share `open` of the rectangle's A R^(2/3) / n.
+double class_a_friction(double q, double z_up, double z_down, double open) {
+    auto conveyance = [&](double z) { return open * 10.0 * z * std::pow(10.0 * z / (10.0 + 2.0 * z), 2.0 / 3.0) / 0.03; };
+    const double k = 0.5 * (conveyance(z_up) + conveyance(z_down));
+    return 0.5 * open * (10.0 * z_up + 10.0 * z_down) * 10.0 * (q / k) * (q / k);
+}
+
+TEST(Momentum, ClassABalancesDownstreamForcePlusPierDragAndFriction) {
     // Two piers 0.5 wide (P = 1): A_n(z) = 9z, M_n(z) = 9z / 10z × 5z² = 4.5 z².
     // Downstream at 2: M = 400 / (9.80665 × 18) + 18; drag of the square piers
-    // (C_D = 1) on 1 × 2 m² at V = 20 / 18: (20/18)² × 2 / 9.80665 + 0.5 × 2 × 2.
+    // (C_D = 1) on 1 × 2 m² at V = 20 / 18: (20/18)² × 2 / 9.80665 + 0.5 × 2 × 2. The
+    // faces share their invert: no weight along the bed.
     PlainBridge b;
     b.pier_width = 0.5;
     b.num_piers = 2;
@@ -100,15 +110,19 @@ TEST(Momentum, ClassABalancesDownstreamForcePlusPierDrag) {
     const double target = 400.0 / (gravity * 18.0) + 18.0 + (20.0 / 18.0) * (20.0 / 18.0) * 2.0 / gravity + 2.0;
     const double w = bridge_low_flow(20.0, 2.0, b.context(), ten_metres(), ten_metres());
     EXPECT_GT(w, 2.0);
-    EXPECT_NEAR(400.0 / (gravity * 9.0 * w) + 4.5 * w * w, target, 1e-6);
+    EXPECT_NEAR(400.0 / (gravity * 9.0 * w) + 4.5 * w * w - class_a_friction(20.0, w, 2.0, 0.9), target, 1e-4);
 }
 
-TEST(Momentum, YarnellWithoutPiersBalancesForcesAlone) {
-    // Same faces, no piers: the upstream force equals the downstream force at the
-    // same depth.
+TEST(Momentum, YarnellWithoutPiersBalancesForcesAndFriction) {
+    // Same faces, no piers: the upstream force less the friction between the faces
+    // equals the downstream force; without the friction the two would stand at the same
+    // depth.
     PlainBridge b;
     b.params.low_flow_method = 1;
-    EXPECT_NEAR(bridge_low_flow(20.0, 2.0, b.context(), ten_metres(), ten_metres()), 2.0, 1e-6);
+    const double w = bridge_low_flow(20.0, 2.0, b.context(), ten_metres(), ten_metres());
+    EXPECT_GT(w, 2.0);
+    EXPECT_NEAR(400.0 / (gravity * 10.0 * w) + 5.0 * w * w - class_a_friction(20.0, w, 2.0, 1.0),
+                400.0 / (gravity * 20.0) + 20.0, 1e-4);
 }
 
 TEST(ClassB, CriticalDepthInTheNarrowerUpstreamFace) {
@@ -417,9 +431,10 @@ INSTANTIATE_TEST_SUITE_P(All, DeckWeirShare, ::testing::ValuesIn(deck_weir_cases
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HandOver, ResultAtTheDeckNeverBelowItself) {
-    // Yarnell gives about 2.013 with the low chord at 2.005. High flow decides, but the
-    // free sluice flow at the chord passes more than 20 m³/s and pins its search
-    // there: the low-flow level stands.
+    // Yarnell gives about 2.013 with the low chord at 2.005, so high flow decides. The
+    // tailwater 5 mm under the chord drowns the outlet: the orifice on the head across
+    // the bridge passes less than the free gate and governs, and pressure flow (about
+    // 2.049) stands above Yarnell's level.
     PlainBridge b;
     b.pier_width = 1.0;
     b.num_piers = 1;
@@ -428,9 +443,25 @@ TEST(HandOver, ResultAtTheDeckNeverBelowItself) {
     const BridgeContext ctx = b.context();
     const double high = bridge_high_flow(20.0, ctx, 2.0, ten_metres(), ten_metres());
     const double w = bridge_low_flow(20.0, 2.0, ctx, ten_metres(), ten_metres());
-    EXPECT_LT(high, 2.005 + 1e-5);
-    EXPECT_GT(w, 2.01);
-    EXPECT_LT(w, 2.02);
+    EXPECT_GT(high, 2.04);
+    EXPECT_LT(high, 2.06);
+    EXPECT_EQ(w, high);
+}
+
+TEST(HandOver, FreeGateAtTheChordLeavesTheLowFlowLevel) {
+    // The same bridge over a tailwater of 1: the free gate at the chord passes more
+    // than 20 m³/s and would pin pressure flow to the chord, while the low-flow level
+    // lies below it and stands.
+    PlainBridge b;
+    b.pier_width = 1.0;
+    b.num_piers = 1;
+    b.low_chord = 2.005;
+    b.high_chord = 3.0;
+    const BridgeContext ctx = b.context();
+    EXPECT_LT(bridge_high_flow(20.0, ctx, 1.0, ten_metres(), ten_metres()), 2.005 + 1e-5);
+    const double w = bridge_low_flow(20.0, 1.0, ctx, ten_metres(), ten_metres());
+    EXPECT_GT(w, 1.0);
+    EXPECT_LT(w, 2.005);
 }
 
 // Energy method, tailwater 2 under a low chord at 2.2: the energy line passes the

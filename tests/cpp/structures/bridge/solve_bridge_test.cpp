@@ -82,18 +82,17 @@ TEST(SolveBridge, TailwaterBelowTheInvertIsRaisedOnlyForTheHydraulics) {
     EXPECT_EQ(r.head_loss, r.wsel + 1.0);
 }
 
-TEST(SolveBridge, WselBelowTheTailwaterLosesNoHead) {
-    // Energy high flow, Q = 50 in the 10 m rectangle, tailwater 1.0 over a low chord
-    // of 0.9, a 2 mm bridge (friction about 7e-5 m). F(1.0) = -h_f < 0, while at 0.9
-    // the velocity head rises from 1.275 to 1.574 m: F(0.9) = -0.1 + 0.9 × 0.299 > 0.
-    // The balance closes between the low chord and the tailwater.
+TEST(SolveBridge, SupercriticalTailwaterAgainstTheDeckHoldsAsCriticalDepth) {
+    // Energy high flow, Q = 50 in the 10 m rectangle (critical depth 1.366 m) over a
+    // low chord of 0.9: tailwaters of 1.0 and 1.2 are both supercritical and hold the
+    // water upstream as a tailwater at critical depth does, above themselves.
     PlainBridge b = deck_at(0.9, 3.0, 1);
     b.bridge_length = 0.002;
     const BridgeSolveResult r = b.solve(50.0, 1.0);
     EXPECT_EQ(r.flow_regime, "energy");
-    EXPECT_GT(r.wsel, 0.9);
-    EXPECT_LT(r.wsel, 1.0);
-    EXPECT_EQ(r.head_loss, 0.0);
+    EXPECT_GT(r.wsel, 1.366);
+    EXPECT_EQ(r.wsel, b.solve(50.0, 1.2).wsel);
+    EXPECT_EQ(r.head_loss, r.wsel - 1.0);
 }
 
 TEST(SolveBridge, UsRunInFeet) {
@@ -109,14 +108,15 @@ TEST(SolveBridge, UsRunInFeet) {
     EXPECT_EQ(us.wsel_down, tw_ft);
 }
 
-TEST(SolveBridge, DeckBelowTheLowChordArgumentComputesHighFlowLabelsLowFlow) {
+TEST(SolveBridge, DeckBelowTheLowChordArgumentIsHighFlowAndLabelledSo) {
     // The deck's underside dips to 1.8 while the low chord argument says 2.5: a
-    // tailwater of 2 is high flow for the hydraulics, low flow for the label.
+    // tailwater of 2 is high flow, and the label names the flow at the deck the level
+    // was computed with (its top at 3.5), not the chord arguments.
     const DeckProfile deck{{0.0, 10.0}, {1.8, 2.2}, {3.5, 3.5}};
     const PlainBridge b = deck_at(2.5, 3.0);
     const BridgeSolveResult r = b.solve(20.0, 2.0, ten_metres(), &deck);
-    EXPECT_EQ(r.wsel, bridge_high_flow(20.0, b.context(&deck), 2.0, ten_metres(), ten_metres()));
-    EXPECT_EQ(r.flow_regime.rfind("low_", 0), 0u);
+    EXPECT_GE(r.wsel, bridge_high_flow(20.0, b.context(&deck), 2.0, ten_metres(), ten_metres()));
+    EXPECT_EQ(r.flow_regime, r.wsel >= 3.5 ? "weir" : "pressure");
 }
 
 TEST(SolveBridge, RegimeTexts) {

@@ -1,0 +1,313 @@
+"""What an engineer checks first on a bridge rating, scanned over every low-flow method
+(codes 0 to 4) and both high-flow methods (0 and 1) on bridges with piers, abutments,
+a deck and natural faces: the headwater never stands below the tailwater, never falls
+as the discharge rises, never falls as the tailwater rises and rises with it without
+leaps, and its label names the flow at its level. Then one case for each fault these
+rules mend, at its own numbers, worked by hand where the answer allows it."""
+
+import json
+
+import pytest
+
+import _velmora
+from documents import COMPOUND_BRIDGE, G, load_example
+
+pytestmark = pytest.mark.skipif(
+    not hasattr(_velmora, "compute_bridge_rating_curve_json"),
+    reason="the bridge rating curve is not registered in this build of the module",
+)
+
+LOW_FLOW_METHODS = range(5)
+HIGH_FLOW_METHODS = range(2)
+
+
+def rating(document):
+    return json.loads(_velmora.compute_bridge_rating_curve_json(json.dumps(document)))
+
+
+# The two-pier bridge of examples/bridge_rating.py: piers at stations 190 and 210 ft,
+# outside the 0 to 10 m that a bridge without a deck profile used to span.
+README_BRIDGE = {key: value for key, value in load_example("bridge_rating").BRIDGE.items() if key != "q_values"}
+
+
+def natural_section(station, bed):
+    """A natural section in feet: a thalweg 10 ft wide between stations 95 and 105 with
+    banks rising over 15 ft to 5 and 6 ft, then to 12 and 13 ft and walls at 20 ft."""
+    return {
+        "station": station,
+        "x": [0, 40, 80, 95, 105, 120, 160, 200],
+        "y": [bed + r for r in (20, 12, 6, 0, 0.5, 5, 13, 20)],
+        "n_stations": [0, 80, 120],
+        "n_values": [0.05, 0.035, 0.05],
+        "unit_system": "USCustomary",
+    }
+
+
+# Two piers on the banks of the thalweg (ground 2 ft above the bed), without a deck:
+# at low water they stand dry.
+NATURAL_BRIDGE = {
+    "units": "USCustomary",
+    "xs_up": natural_section(1050, 500.2),
+    "xs_down": natural_section(1000, 500.0),
+    "z_up": 500.2,
+    "z_down": 500.0,
+    "low_chord": 512.0,
+    "high_chord": 516.0,
+    "length": 30.0,
+    "num_piers": 2,
+    "pier_width": 2.0,
+    "pier_stations": [90, 110],
+}
+# The same river under a deck that sags to its chords in the middle.
+DECKED_BRIDGE = {
+    **NATURAL_BRIDGE,
+    "deck_stations": [0, 60, 140, 200],
+    "deck_low_elevations": [513, 512, 512, 513],
+    "deck_high_elevations": [517, 516, 516, 517],
+    "pier_stations": [96, 104],
+}
+
+
+def trapezoid(station, bed):
+    """A trapezoid in feet: a bed 30 ft wide, banks rising 10 ft over 10 ft, walls to 12 ft."""
+    return {
+        "station": station,
+        "x": [0, 10, 20, 50, 60, 70],
+        "y": [bed + 12, bed + 10, bed, bed, bed + 10, bed + 12],
+        "n_stations": [0],
+        "n_values": [0.03],
+        "unit_system": "USCustomary",
+    }
+
+
+# No piers; a left abutment 12 ft wide reaching onto the bed; chords 606 and 608 ft.
+TRAPEZOID_BRIDGE = {
+    "units": "USCustomary",
+    "xs_up": trapezoid(1040, 600.2),
+    "xs_down": trapezoid(1000, 600.0),
+    "z_up": 600.2,
+    "z_down": 600.0,
+    "low_chord": 606.0,
+    "high_chord": 608.0,
+    "length": 40.0,
+    "abutment_left_station": 10,
+    "abutment_left_width": 12,
+}
+# The default 3 m rectangle with its deck at 2 to 3 m.
+METRIC_CHANNEL = {"units": "Metric", "channel_width": 3.0, "low_chord": 2.0, "high_chord": 3.0, "z_up": 0.0, "z_down": 0.0}
+
+
+def steps(first, last, step):
+    count = int(round((last - first) / step))
+    return [round(first + i * step, 6) for i in range(count + 1)]
+
+
+# Each bridge with discharges from a trickle to deep over the deck, and tailwaters from
+# just above the bed to above the deck top in steps of 0.05 ft (0.015 m).
+SCANS = [
+    pytest.param(README_BRIDGE, steps(500, 15000, 1000), steps(96.0, 111.0, 0.05), id="readme"),
+    pytest.param(COMPOUND_BRIDGE, steps(1000, 29000, 2000), steps(606.5, 629.5, 0.05), id="compound"),
+    pytest.param(NATURAL_BRIDGE, steps(200, 6000, 400), steps(500.05, 518.0, 0.05), id="natural"),
+    pytest.param(DECKED_BRIDGE, steps(200, 6000, 400), steps(500.05, 518.0, 0.05), id="natural-deck"),
+    pytest.param(TRAPEZOID_BRIDGE, steps(200, 5000, 600), steps(600.05, 610.0, 0.05), id="trapezoid-abutment"),
+    pytest.param(METRIC_CHANNEL, steps(2, 60, 6), steps(0.015, 4.0, 0.015), id="metric-rectangle"),
+]
+
+
+def label_matches(level, label, low_chord, high_chord):
+    if label.startswith("low_"):
+        return level < high_chord
+    if label == "pressure":
+        return low_chord <= level < high_chord
+    if label == "weir":
+        return level >= high_chord
+    return label == "energy"
+
+
+@pytest.mark.parametrize("bridge, q_values, tailwaters", SCANS)
+def test_rating_meets_the_engineers_checks(bridge, q_values, tailwaters):
+    metric = bridge["units"] == "Metric"
+    fall = 0.003 if metric else 0.01  # what the searches' tolerances may leave
+    rise = 0.1 if metric else 0.3  # per tailwater step
+    lc, hc = bridge["low_chord"], bridge["high_chord"]
+    for low in LOW_FLOW_METHODS:
+        for high in HIGH_FLOW_METHODS:
+            rows = []
+            for tw in tailwaters:
+                out = rating({**bridge, "tw_wsel": tw, "q_values": q_values, "low_flow_method": low,
+                              "high_flow_method": high})
+                rows.append(list(zip(out["wsel"], out["flow_regimes"])))
+            case = f"low {low}, high {high}"
+            for tw, row in zip(tailwaters, rows):
+                levels = [level for level, _ in row]
+                # 1: never below the tailwater.
+                assert min(levels) >= tw, (case, tw)
+                # 2: never falling as the discharge rises.
+                for q, a, b in zip(q_values[1:], levels, levels[1:]):
+                    assert b >= a - fall, (case, tw, q, a, b)
+                # 4: the label names the flow at the level.
+                for q, (level, label) in zip(q_values, row):
+                    assert label_matches(level, label, lc, hc), (case, tw, q, level, label)
+            # 3: never falling as the tailwater rises, and rising without leaps, except
+            # where the flow changes from low flow to flow at the deck.
+            for tw, before, after in zip(tailwaters[1:], rows, rows[1:]):
+                for q, (a, label_a), (b, label_b) in zip(q_values, before, after):
+                    assert b >= a - fall, (case, tw, q, a, b)
+                    if not (label_a.startswith("low_") and not label_b.startswith("low_")):
+                        assert b - a <= rise, (case, tw, q, a, b)
+
+
+def one(bridge, tw, q, **methods):
+    out = rating({**bridge, "tw_wsel": tw, "q_values": [q], **methods})
+    return out["wsel"][0], out["flow_regimes"][0]
+
+
+def levels(bridge, tw, q_values, **methods):
+    return rating({**bridge, "tw_wsel": tw, "q_values": q_values, **methods})["wsel"]
+
+
+def test_piers_anywhere_in_the_opening_narrow_it():
+    # A metric rectangle 30 m wide without a deck profile, two piers 1 m wide at
+    # stations 12 and 20 m, tailwater 2.5 m against the chord at 2 m, 40 m³/s: drowned
+    # orifice flow through A_o = (30 - 2) x 2 = 56 m² with the coefficient 0.5, the
+    # approach velocity head over the whole face 30 z wide:
+    # 40 = 56 x 0.5 sqrt(2g (z + (40 / 30 z)² / 2g - 2.5)).
+    bridge = {"units": "Metric", "channel_width": 30, "low_chord": 2, "high_chord": 10, "z_up": 0, "z_down": 0,
+              "num_piers": 2, "pier_width": 1, "pier_stations": [12, 20]}
+    lo, hi = 2.5, 4.0
+    for _ in range(100):
+        z = (lo + hi) / 2
+        passed = 56 * 0.5 * (2 * G * (z + (40 / (30 * z)) ** 2 / (2 * G) - 2.5)) ** 0.5
+        lo, hi = (z, hi) if passed < 40 else (lo, z)
+    level, label = one(bridge, 2.5, 40)
+    assert level == pytest.approx(z, abs=1e-7)
+    assert label == "pressure"
+    # The README bridge's piers at 190 and 210 ft now narrow its opening as well.
+    assert one(README_BRIDGE, 103.5, 7000)[0] == pytest.approx(106.108, abs=5e-4)
+
+
+def test_supercritical_tailwater_holds_as_critical_depth():
+    # Two square piers 1 m wide (K = 1.25) in the default 10 m rectangle, Yarnell's
+    # method, 20 m³/s. Below critical depth in the 8 m between the piers,
+    # y_c = (20² / (g 8²))^(1/3) = 0.8606 m, the tailwater is supercritical and the
+    # opening chokes: the answer is Yarnell's with the tailwater at y_c
+    # (alpha = 2 y_c / 8 y_c = 0.25), the same for every lower tailwater.
+    bridge = {"units": "Metric", "low_chord": 5, "high_chord": 6, "z_up": 0, "z_down": 0, "num_piers": 2,
+              "pier_width": 1, "low_flow_method": 1}
+    y_c = (20**2 / (G * 8**2)) ** (1 / 3)
+    h_v = (20 / (10 * y_c)) ** 2 / (2 * G)
+    alpha, omega, k = 0.25, h_v / y_c, 1.25
+    choked = y_c + 2 * k * (k + 10 * omega - 0.6) * (alpha + 15 * alpha**4) * h_v
+    for tw in (0.3, 0.5, 0.7):
+        level, label = one(bridge, tw, 20)
+        assert level == pytest.approx(choked, abs=1e-5)
+        assert label == "low_c"
+    # The README bridge at 1,825 cfs: tailwaters of 96, 97 and 99 ft all stand below
+    # critical depth and give one answer, under the deck.
+    at = [one(README_BRIDGE, tw, 1825)[0] for tw in (96.0, 97.0, 99.0)]
+    assert at[0] == at[1] == at[2] < 106.0
+
+
+def test_dry_piers_take_nothing():
+    # 20 cfs at a tailwater of 500.6 ft, 0.6 ft deep in the thalweg: the piers stand on
+    # ground 2 ft above the bed, dry, and the answer is that of the same piers moved up
+    # the valley walls (stations 10 and 190 ft, 13 ft above the bed), where no water
+    # reaches them. Yarnell's answer was 10 ft of afflux.
+    on_the_walls = {**NATURAL_BRIDGE, "pier_stations": [10, 190]}
+    for method in (0, 1):
+        level, label = one(NATURAL_BRIDGE, 500.6, 20, low_flow_method=method)
+        assert level == one(on_the_walls, 500.6, 20, low_flow_method=method)[0]
+        assert level < 501.5
+        assert label == "low_c"
+
+
+@pytest.mark.parametrize(
+    "bridge, tw, q, methods",
+    [
+        pytest.param(README_BRIDGE, 107.0, 3000, {"high_flow_method": 1}, id="energy-high-flow"),
+        pytest.param(NATURAL_BRIDGE, 514.0, 3000, {}, id="drowned-deck"),
+        pytest.param(COMPOUND_BRIDGE, 628.0, 13776, {}, id="drowned-weir"),
+        pytest.param(METRIC_CHANNEL, 3.5, 50, {"low_flow_method": 1}, id="metric-over-the-deck"),
+    ],
+)
+def test_tailwater_above_the_chord_is_never_above_the_headwater(bridge, tw, q, methods):
+    level, label = one(bridge, tw, q, **methods)
+    assert level >= tw
+    assert label_matches(level, label, bridge["low_chord"], bridge["high_chord"])
+
+
+def test_choked_trapezoid_stays_near_its_deck():
+    # 4,480 cfs through the trapezoid at a tailwater of 601.65 ft used to end at the
+    # search's limit, 20 m above the low chord (671.6 ft), labelled low_c.
+    level, label = one(TRAPEZOID_BRIDGE, 601.65, 4480, low_flow_method=1)
+    assert 608.0 <= level < 620.0
+    assert label == "weir"
+
+
+@pytest.mark.parametrize(
+    "bridge, tw, q_values, methods",
+    [
+        # The energy high-flow hand-over on the compound bridge.
+        pytest.param(COMPOUND_BRIDGE, 617.0, [14470, 14480], {"high_flow_method": 1}, id="energy-hand-over"),
+        # The energy low-flow methods where class B hands over to class C.
+        pytest.param(README_BRIDGE, 103.5, [8760, 8770], {"low_flow_method": 3}, id="energy-b-to-c"),
+        pytest.param(README_BRIDGE, 103.5, [8760, 8770], {"low_flow_method": 4}, id="wspro-b-to-c"),
+        pytest.param(README_BRIDGE, 102.25, [8760, 8770], {"low_flow_method": 4}, id="wspro-b-to-c-lower"),
+        # Weir flow over the compound deck against a tailwater of 623 ft.
+        pytest.param(COMPOUND_BRIDGE, 623.0, [23000, 26000, 30000], {}, id="weir-level"),
+        # Momentum over the 0.1 ft bed step of the README bridge as it was computed
+        # with its piers dropped, through classes A and B.
+        pytest.param({**README_BRIDGE, "num_piers": 0, "pier_stations": []}, 103.8, [6000, 6100, 6300, 6325],
+                     {"low_flow_method": 2}, id="momentum-a-to-b"),
+    ],
+)
+def test_rating_rises_with_the_discharge(bridge, tw, q_values, methods):
+    wsel = levels(bridge, tw, q_values, **methods)
+    assert all(b > a for a, b in zip(wsel, wsel[1:])), wsel
+
+
+def test_momentum_class_a_leaves_the_bed_step():
+    # Without piers the momentum balance over the README bridge's 0.1 ft bed step gave
+    # the tailwater plus the step for every discharge up to 6,300 cfs. The weight of the
+    # water along the falling bed takes the step back, and friction raises the water.
+    bridge = {**README_BRIDGE, "num_piers": 0, "pier_stations": []}
+    wsel = levels(bridge, 103.8, [3000, 4000, 5000, 6000], low_flow_method=2)
+    assert all(abs(w - 103.9) > 0.05 for w in wsel)
+    assert all(b > a for a, b in zip(wsel, wsel[1:]))
+
+
+def test_tailwater_reaching_the_chord_moves_the_headwater_by_little():
+    # README bridge, 7,000 cfs: the tailwater at the chord (106 ft) drowns the outlet;
+    # just under it the orifice on the head across the bridge already governs.
+    below, _ = one(README_BRIDGE, 105.999, 7000)
+    at, label = one(README_BRIDGE, 106.0, 7000)
+    assert 0 <= at - below < 0.01
+    assert label == "pressure"
+
+
+def test_weir_starts_without_a_leap():
+    # Against a tailwater between the chords of the metric rectangle the level rises
+    # through the deck top (3 m) as the weir starts on the energy head.
+    q_values = steps(10.0, 30.0, 0.25)
+    wsel = levels(METRIC_CHANNEL, 2.5, q_values)
+    assert min(wsel) < 3.0 < max(wsel)
+    assert all(0 <= b - a < 0.05 for a, b in zip(wsel, wsel[1:]))
+
+
+def test_label_names_the_level_on_the_readme_bridge():
+    # 109.07 ft was labelled "low_c" over the deck top (109 ft) with the weir flowing.
+    out = rating({**README_BRIDGE, "tw_wsel": 96.0, "q_values": steps(500, 15000, 250)})
+    for level, label in zip(out["wsel"], out["flow_regimes"]):
+        assert label_matches(level, label, 106.0, 109.0), (level, label)
+
+
+def test_notched_bed_critical_level_from_the_invert():
+    # The downstream face's table starts in a notch 0.5 m below the opening's invert:
+    # the critical level is the invert plus critical depth, and every supercritical
+    # tailwater below it gives the one choked answer.
+    notch = {"station": 0.0, "x": [0, 0, 4.5, 4.5, 5.5, 5.5, 10, 10], "y": [10, 0, 0, -0.5, -0.5, 0, 0, 10],
+             "n_stations": [0.0], "n_values": [0.03], "unit_system": "Metric"}
+    bridge = {"units": "Metric", "xs_down": notch, "low_chord": 5, "high_chord": 6, "z_up": 0, "z_down": 0,
+              "num_piers": 2, "pier_width": 1, "low_flow_method": 1}
+    at = [one(bridge, tw, 20)[0] for tw in (0.2, 0.4, 0.6)]
+    assert at[0] == at[1] == at[2]
