@@ -132,12 +132,8 @@ def test_flood_wave_volume_balances_through_the_structures(kind, units):
     length, discharge = in_units(1.0, units), in_units(1.0, units, "discharge")
     q = [[v / discharge for v in row] for row in result["q"]]
     h = [[v / length for v in row] for row in result["wsel"]]
-
-    def areas(row):
-        return [WIDTH * (z - bed(s)) for z, s in zip(row, STATIONS)]
-
     wave = 0.5 * 40.0 * 90 * dt
-    imbalance = volume_imbalance(q, areas(h[0]), areas(h[-1]), 250.0, dt, theta)
+    imbalance = volume_imbalance(q, h, STATIONS, lambda i, z: WIDTH, dt, theta)
     assert abs(imbalance) < 0.005 * wave
 
 

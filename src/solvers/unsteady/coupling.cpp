@@ -46,32 +46,47 @@ double channel_velocity(const reach::ReachNode& node, double wsel_m, double q, U
     return q / max_ignoring_nan(area, min_channel_area);
 }
 
-// One structure between grid nodes `up` and `down` at the current state.
+// One structure between grid nodes `node` and `node + 1` at the current state, seen
+// from the side the water comes from. A structure's relations know only a headwater
+// over a tailwater for a discharge that is not negative: where the flow at the
+// structure runs upstream (the discharge of its upstream node below zero), the
+// downstream node is the headwater side and the upstream node the tailwater side, for
+// the discharge's magnitude, and the structure is met from its downstream end (a
+// culvert's inverts, a bridge's faces swapped). So backflow pays the losses a flow
+// pays, instead of rising against itself, and a culvert under a road never sends
+// water over the road at zero head.
 struct Visit {
-    const reach::ReachNode& up;
-    const reach::ReachNode& down;
-    double q;          // the upstream node's discharge, m³/s
-    double up_wsel;    // the upstream node's water surface, m
-    double down_wsel;  // the downstream node's water surface, m
+    const reach::ReachNode& hw_node;
+    const reach::ReachNode& tw_node;
+    std::size_t hw_index;  // grid node of the headwater side
+    double q;              // the upstream node's discharge, m³/s, its magnitude when reverse
+    double hw_wsel;        // the headwater side's water surface, m
+    double tw_wsel;        // the tailwater side's water surface, m
+    bool reverse;          // the discharge runs upstream
 };
 
 Visit visit_at(const StructureEvent& ev, const reach::NodeList& nodes, const GridState& state) {
-    return {checked_at(nodes, ev.node), checked_at(nodes, ev.node + 1), checked_at(state.q, ev.node),
-            checked_at(state.wsel, ev.node), checked_at(state.wsel, ev.node + 1)};
+    const reach::ReachNode& up = checked_at(nodes, ev.node);
+    const reach::ReachNode& down = checked_at(nodes, ev.node + 1);
+    const double q = checked_at(state.q, ev.node);
+    const double up_wsel = checked_at(state.wsel, ev.node);
+    const double down_wsel = checked_at(state.wsel, ev.node + 1);
+    if (q < 0.0) return {down, up, ev.node + 1, -q, down_wsel, up_wsel, true};  // a NaN discharge runs downstream
+    return {up, down, ev.node, q, up_wsel, down_wsel, false};
 }
 
 CulvertVisit visit_culvert(const PreparedCulvert& c, const Visit& v, UnitSystem units, culvert::BarrelWork& barrels) {
     const double tolerance = headwater_tolerance(units);
     CulvertVisit out;
     culvert::CulvertSolveParams& p = out.params;
-    p = c.params;
+    p = v.reverse ? c.reverse_params : c.params;
     p.q = discharge_from_si(v.q, units);
-    p.tw_wsel = length_from_si(v.down_wsel, units);
-    p.ds_velocity = channel_velocity(v.down, v.down_wsel, p.q, units);
-    double estimate = length_from_si(v.up_wsel, units);
+    p.tw_wsel = length_from_si(v.tw_wsel, units);
+    p.ds_velocity = channel_velocity(v.tw_node, v.tw_wsel, p.q, units);
+    double estimate = length_from_si(v.hw_wsel, units);
     for (int call = 0; call < max_culvert_calls; ++call) {
         // The calls differ in the approach velocity alone.
-        p.us_velocity = channel_velocity(v.up, length_to_si(estimate, units), p.q, units);
+        p.us_velocity = channel_velocity(v.hw_node, length_to_si(estimate, units), p.q, units);
         out.result = culvert::solve_culvert(p, barrels);
         if (std::abs(out.result.wsel - estimate) <= tolerance) break;  // a NaN difference has not converged
         estimate = out.result.wsel;
@@ -79,21 +94,65 @@ CulvertVisit visit_culvert(const PreparedCulvert& c, const Visit& v, UnitSystem 
     return out;
 }
 
+// The bridge as the water meets it: from its upstream face, or from its downstream
+// face for flow running upstream.
+const BridgeSide& bridge_side(const CoupledBridge& b, bool reverse) { return reverse ? b.reverse : b.forward; }
+
 bridge::BridgeSolveResult visit_bridge(const CoupledBridge& b, const Visit& v, UnitSystem units) {
-    const PreparedBridge& p = b.prepared;
-    return bridge::solve_bridge(discharge_from_si(v.q, units), length_from_si(v.down_wsel, units),
-                                bridge_interior::bridge_options(p, units), p.params, b.contexts,
+    const BridgeSide& side = bridge_side(b, v.reverse);
+    const PreparedBridge& p = side.prepared;
+    return bridge::solve_bridge(discharge_from_si(v.q, units), length_from_si(v.tw_wsel, units),
+                                bridge_interior::bridge_options(p, units), p.params, side.contexts,
                                 {p.interior.upstream_table, p.interior.downstream_table});
 }
 
-// The bridge's upstream water surface (run units) at discharge q over tailwater tw
-// (run units): the elevation solve_bridge reports, without its label.
-double bridge_headwater(const CoupledBridge& b, double q, double tw, UnitSystem units) {
-    const PreparedBridge& p = b.prepared;
+// The bridge's headwater (run units) at discharge q over tailwater tw (run units):
+// the elevation solve_bridge reports, without its label.
+double bridge_headwater(const CoupledBridge& b, bool reverse, double q, double tw, UnitSystem units) {
+    const BridgeSide& side = bridge_side(b, reverse);
+    const PreparedBridge& p = side.prepared;
     return length_from_si(bridge::bridge_upstream_wsel(discharge_to_si(q, units), length_to_si(tw, units),
-                                                       b.contexts.placed, p.interior.upstream_table,
+                                                       side.contexts.placed, p.interior.upstream_table,
                                                        p.interior.downstream_table),
                           units);
+}
+
+// The bridge seen from its downstream face: faces, their tables, inverts and
+// ineffective areas swapped, the interior sections in the order the water meets them.
+PreparedBridge seen_from_downstream(PreparedBridge p) {
+    bridge::BridgeInterior& i = p.interior;
+    std::swap(i.upstream_ineffective, i.downstream_ineffective);
+    std::swap(i.upstream_section, i.downstream_section);
+    std::swap(i.upstream_table, i.downstream_table);
+    std::swap(i.upstream_invert, i.downstream_invert);
+    std::reverse(i.internal_sections.begin(), i.internal_sections.end());
+    return p;
+}
+
+BridgeSide bridge_side_of(PreparedBridge p, UnitSystem units) {
+    BridgeSide side{std::move(p), {}};
+    side.contexts = bridge::build_bridge_contexts(bridge_interior::bridge_options(side.prepared, units),
+                                                  side.prepared.params);
+    return side;
+}
+
+// A culvert's result as the rows report it: for flow running upstream, its
+// discharges and barrel velocity take the sign of the flow.
+culvert::CulvertSolveResult reported(culvert::CulvertSolveResult r, bool reverse) {
+    if (reverse) {
+        r.q_barrel = -r.q_barrel;
+        r.q_weir = -r.q_weir;
+        r.barrel_velocity = -r.barrel_velocity;
+    }
+    return r;
+}
+
+// A bridge's result as the rows report it: the upstream water surface is that of the
+// upstream face, the downstream one that of the downstream face, whichever side the
+// water comes from; the head loss is the loss along the flow.
+bridge::BridgeSolveResult reported(bridge::BridgeSolveResult r, bool reverse) {
+    if (reverse) std::swap(r.wsel, r.wsel_down);
+    return r;
 }
 
 template <class T>
@@ -109,7 +168,8 @@ const T& prepared(const std::vector<std::optional<T>>& list, std::size_t index) 
 const CulvertVisit& culvert_visit(const CouplingPlan& plan, std::size_t index, const Visit& v, CouplingWork& work,
                                   bool any_estimate = false) {
     CulvertMemory& m = checked_at(work.culverts, index);
-    const std::array<double, 3> state{v.q, v.up_wsel, v.down_wsel};
+    // The signed discharge: a reverse visit never stands for a forward one.
+    const std::array<double, 3> state{v.reverse ? -v.q : v.q, v.hw_wsel, v.tw_wsel};
     const bool kept = m.state && (any_estimate ? same_bits((*m.state)[0], state[0]) && same_bits((*m.state)[2], state[2])
                                                : same_bits(*m.state, state));
     if (!kept) {
@@ -122,7 +182,7 @@ const CulvertVisit& culvert_visit(const CouplingPlan& plan, std::size_t index, c
 const bridge::BridgeSolveResult& bridge_visit(const CouplingPlan& plan, std::size_t index, const Visit& v,
                                               CouplingWork& work) {
     BridgeMemory& m = checked_at(work.bridges, index);
-    const std::array<double, 2> state{v.q, v.down_wsel};
+    const std::array<double, 2> state{v.reverse ? -v.q : v.q, v.tw_wsel};
     if (!m.state || !same_bits(*m.state, state)) {
         m.result = visit_bridge(prepared(plan.bridges, index), v, plan.units);
         m.state = state;
@@ -179,15 +239,16 @@ CouplingPlan plan_coupling(const inputs::StructureGroups& structures, StructureC
         // The discharge is set at each visit.
         const reach::CulvertSite site{0.0, length_from_si(up.bed, run.units), length_from_si(down.bed, run.units),
                                       run.units};
-        checked_at(plan.culverts, l.index) = PreparedCulvert{reach::culvert_params_at(structures.culverts, l.index, site)};
+        PreparedCulvert c{reach::culvert_params_at(structures.culverts, l.index, site), {}};
+        c.reverse_params = c.params;
+        std::swap(c.reverse_params.z_up, c.reverse_params.z_down);
+        checked_at(plan.culverts, l.index) = std::move(c);
     }
     for (const StructureLink& l : grid.bridge_links) {
-        CoupledBridge b{bridge_interior::prepare_bridge(structures.bridges, l.index, checked_at(grid.nodes, l.node),
-                                                        checked_at(grid.nodes, l.node + 1), {run.units, run.scheme}),
-                        {}};
-        b.contexts = bridge::build_bridge_contexts(bridge_interior::bridge_options(b.prepared, run.units),
-                                                   b.prepared.params);
-        checked_at(plan.bridges, l.index) = std::move(b);
+        PreparedBridge p = bridge_interior::prepare_bridge(structures.bridges, l.index, checked_at(grid.nodes, l.node),
+                                                           checked_at(grid.nodes, l.node + 1), {run.units, run.scheme});
+        BridgeSide reverse = bridge_side_of(seen_from_downstream(p), run.units);
+        checked_at(plan.bridges, l.index) = CoupledBridge{bridge_side_of(std::move(p), run.units), std::move(reverse)};
     }
     plan.governing = governing_events(plan.events);
     return plan;
@@ -217,11 +278,11 @@ CouplingWork coupling_work(const CouplingPlan& plan) {
     return work;
 }
 
-double structure_headwater(const CouplingPlan& plan, const StructureEvent& ev, const reach::NodeList& nodes,
-                           const GridState& state, CouplingWork& work) {
+HeadwaterSide structure_headwater(const CouplingPlan& plan, const StructureEvent& ev, const reach::NodeList& nodes,
+                                  const GridState& state, CouplingWork& work) {
     const Visit v = visit_at(ev, nodes, state);
-    if (ev.kind == StructureKind::Culvert) return culvert_visit(plan, ev.index, v, work).result.wsel;
-    return bridge_visit(plan, ev.index, v, work).wsel;
+    if (ev.kind == StructureKind::Culvert) return {culvert_visit(plan, ev.index, v, work).result.wsel, v.hw_index};
+    return {bridge_visit(plan, ev.index, v, work).wsel, v.hw_index};
 }
 
 LinearisedHeadwater linearised_headwater(const CouplingPlan& plan, const StructureEvent& ev,
@@ -229,7 +290,7 @@ LinearisedHeadwater linearised_headwater(const CouplingPlan& plan, const Structu
     const UnitSystem units = plan.units;
     const Visit v = visit_at(ev, nodes, state);
     const double q = discharge_from_si(v.q, units);
-    const double tw = length_from_si(v.down_wsel, units);
+    const double tw = length_from_si(v.tw_wsel, units);
     const double q_step = q + max_ignoring_nan(discharge_step_share * std::abs(q), min_discharge_step);
     const double tw_step = tw + (is_us(units) ? tailwater_step_ft : tailwater_step_m);
     double h = 0.0;
@@ -247,47 +308,70 @@ LinearisedHeadwater linearised_headwater(const CouplingPlan& plan, const Structu
         h_q = culvert::solve_culvert(p, work.barrels).wsel;
         p = visit.params;
         p.tw_wsel = tw_step;
-        p.ds_velocity = channel_velocity(v.down, length_to_si(tw_step, units), q, units);
+        p.ds_velocity = channel_velocity(v.tw_node, length_to_si(tw_step, units), q, units);
         h_tw = culvert::solve_culvert(p, work.barrels).wsel;
     } else {
         const CoupledBridge& b = prepared(plan.bridges, ev.index);
         h = bridge_visit(plan, ev.index, v, work).wsel;
-        h_q = bridge_headwater(b, q_step, tw, units);
-        h_tw = bridge_headwater(b, q, tw_step, units);
+        h_q = bridge_headwater(b, v.reverse, q_step, tw, units);
+        h_tw = bridge_headwater(b, v.reverse, q, tw_step, units);
     }
     const double h_si = length_to_si(h, units);
     return {h_si, (length_to_si(h_q, units) - h_si) / (discharge_to_si(q_step, units) - v.q),
-            (length_to_si(h_tw, units) - h_si) / (length_to_si(tw_step, units) - v.down_wsel)};
+            (length_to_si(h_tw, units) - h_si) / (length_to_si(tw_step, units) - v.tw_wsel), v.reverse};
 }
+
+namespace {
+
+// One visit of `ev` at the grid state: its result entry stored in `out`; the
+// headwater (run units) and the node it stands for returned.
+HeadwaterSide visit_event(const CouplingPlan& plan, const StructureEvent& ev, const reach::NodeList& nodes,
+                          const GridState& state, CouplingWork& work, CouplingResults& out) {
+    const Visit visit = visit_at(ev, nodes, state);
+    if (ev.kind == StructureKind::Culvert) {
+        const culvert::CulvertSolveResult& r = culvert_visit(plan, ev.index, visit, work).result;
+        if (out.culverts) checked_at(*out.culverts, ev.index) = reported(r, visit.reverse);
+        return {r.wsel, visit.hw_index};
+    }
+    const bridge::BridgeSolveResult& r = bridge_visit(plan, ev.index, visit, work);
+    if (out.bridges) checked_at(*out.bridges, ev.index) = reported(r, visit.reverse);
+    return {r.wsel, visit.hw_index};
+}
+
+CouplingResults empty_results(const CouplingPlan& plan) {
+    CouplingResults out;
+    if (plan.culvert_results) out.culverts.emplace(plan.culverts.size());
+    if (plan.bridge_results) out.bridges.emplace(plan.bridges.size());
+    return out;
+}
+
+}  // namespace
 
 CouplingResults couple_structures(const CouplingPlan& plan, const reach::NodeList& nodes, GridState& state,
                                   CouplingWork& work) {
-    CouplingResults out;
-    if (plan.events.empty()) return out;
-    if (plan.culvert_results) out.culverts.emplace(plan.culverts.size());
-    if (plan.bridge_results) out.bridges.emplace(plan.bridges.size());
+    if (plan.events.empty()) return {};
+    CouplingResults out = empty_results(plan);
     const UnitSystem units = plan.units;
     const double tolerance = is_us(units) ? pass_tolerance_ft : pass_tolerance_m;
     for (int pass = 0; pass < max_passes; ++pass) {
         double largest = 0.0;
         for (const StructureEvent& ev : plan.events) {
-            const Visit visit = visit_at(ev, nodes, state);
-            const double hw0 = length_from_si(visit.up_wsel, units);
-            double h = 0.0;
-            if (ev.kind == StructureKind::Culvert) {
-                const culvert::CulvertSolveResult& r = culvert_visit(plan, ev.index, visit, work).result;
-                h = r.wsel;
-                if (out.culverts) checked_at(*out.culverts, ev.index) = r;
-            } else {
-                const bridge::BridgeSolveResult& r = bridge_visit(plan, ev.index, visit, work);
-                h = r.wsel;
-                if (out.bridges) checked_at(*out.bridges, ev.index) = r;
-            }
-            checked_at(state.wsel, ev.node) = length_to_si(h, units);
-            largest = max_ignoring_nan(largest, std::abs(h - hw0));  // a NaN change is ignored
+            const HeadwaterSide h = visit_event(plan, ev, nodes, state, work, out);
+            double& above = checked_at(state.wsel, h.node);
+            const double hw0 = length_from_si(above, units);
+            above = length_to_si(h.headwater, units);
+            largest = max_ignoring_nan(largest, std::abs(h.headwater - hw0));  // a NaN change is ignored
         }
         if (!(largest > tolerance)) break;
     }
+    return out;
+}
+
+CouplingResults structure_results(const CouplingPlan& plan, const reach::NodeList& nodes, const GridState& state,
+                                  CouplingWork& work) {
+    if (plan.events.empty()) return {};
+    CouplingResults out = empty_results(plan);
+    for (const StructureEvent& ev : plan.events) visit_event(plan, ev, nodes, state, work, out);
     return out;
 }
 

@@ -48,17 +48,24 @@ std::vector<StructureEvent> visiting_order(const std::vector<StructureLink>& cul
                                            StructureCouplingOrder order);
 
 // A culvert's record with every list value and default resolved; the discharge,
-// tailwater and the two velocities are set at each visit. Run units.
+// tailwater and the two velocities are set at each visit. Run units. For flow running
+// upstream the water meets the culvert at its outlet: its inverts swapped.
 struct PreparedCulvert {
     culvert::CulvertSolveParams params;
+    culvert::CulvertSolveParams reverse_params;
 };
 
 // A bridge's record: none of it depends on the grid state, so it is built once per
-// run, and so are the contexts solve_bridge builds from it.
+// run, and so are the contexts solve_bridge builds from it; once as placed and once
+// seen from its downstream face, for flow running upstream.
 using bridge_interior::PreparedBridge;
-struct CoupledBridge {
+struct BridgeSide {
     PreparedBridge prepared;
     bridge::BridgeContexts contexts;
+};
+struct CoupledBridge {
+    BridgeSide forward;
+    BridgeSide reverse;
 };
 
 // What every coupling of one run shares: the visiting order and the prepared
@@ -118,21 +125,27 @@ CouplingWork coupling_work(const CouplingPlan& plan);
 double headwater_tolerance(geometry::UnitSystem units);
 
 // The headwater (run units) that a coupling visit of `ev` computes for the grid state:
-// the culvert's headwater iteration from the upstream node's water surface, or
-// solve_bridge.
-double structure_headwater(const CouplingPlan& plan, const StructureEvent& ev, const reach::NodeList& nodes,
+// the culvert's headwater iteration from the headwater side's water surface, or
+// solve_bridge; and the node it stands for: the structure's upstream node, or its
+// downstream node where the discharge of the upstream node runs upstream.
+struct HeadwaterSide {
+    double headwater = 0.0;
+    std::size_t node = 0;
+};
+HeadwaterSide structure_headwater(const CouplingPlan& plan, const StructureEvent& ev, const reach::NodeList& nodes,
                            const GridState& state, CouplingWork& work);
 
 // That relation linearised about the grid state, SI: the headwater and how it
-// answers the discharge of the upstream node and the water surface of the downstream
-// one, by forward differences (m per m³/s and m per m). The culvert's headwater may
-// be that of its latest visit at the same discharge and tailwater, whatever water
-// surface that visit's iteration started from: the two agree to the iteration's
-// tolerance.
+// answers the magnitude of the upstream node's discharge and the tailwater side's
+// water surface, by forward differences (m per m³/s and m per m). The culvert's
+// headwater may be that of its latest visit at the same discharge and tailwater,
+// whatever water surface that visit's iteration started from: the two agree to the
+// iteration's tolerance.
 struct LinearisedHeadwater {
     double headwater = 0.0;
     double dh_dq = 0.0;
     double dh_dtw = 0.0;
+    bool reverse = false;  // the headwater side is the downstream node
 };
 LinearisedHeadwater linearised_headwater(const CouplingPlan& plan, const StructureEvent& ev,
                                          const reach::NodeList& nodes, const GridState& state, CouplingWork& work);
@@ -146,8 +159,18 @@ struct CouplingResults {
 
 // Up to five passes over the events, until no headwater moves by more than 0.01 ft
 // (0.003 m in a metric run). Changes only the water surface of each structure's
-// upstream node.
+// headwater side. For the start state, which no balance counts.
 CouplingResults couple_structures(const CouplingPlan& plan, const reach::NodeList& nodes, GridState& state,
+                                  CouplingWork& work);
+
+// Each structure's result at a solved state, which it leaves as it is. A time step's
+// solve already holds every structure's relation in place of its cell's momentum
+// equation, with the continuity of every cell; a headwater written over the solved
+// water surface afterwards would add or take water that no discharge carried, and
+// where the relation cannot be met (a rating that jumps at a chord) that write moves
+// whole floods over a run. So the solved, balanced state stands, and the rows report
+// what the structure's hydraulics give at it.
+CouplingResults structure_results(const CouplingPlan& plan, const reach::NodeList& nodes, const GridState& state,
                                   CouplingWork& work);
 
 }  // namespace velmora::unsteady

@@ -25,10 +25,10 @@ bool structures_agree(const CouplingPlan& plan, const reach::NodeList& nodes, co
                       CouplingWork& work) {
     const double tolerance = headwater_tolerance(plan.units);
     for (const StructureEvent& ev : plan.governing) {
-        const double h = structure_headwater(plan, ev, nodes, state, work);
-        if (!std::isfinite(h)) continue;  // no row stands for it
-        const double above = length_from_si(checked_at(state.wsel, ev.node), plan.units);
-        if (!(std::abs(h - above) <= tolerance)) return false;
+        const HeadwaterSide h = structure_headwater(plan, ev, nodes, state, work);
+        if (!std::isfinite(h.headwater)) continue;  // no row stands for it
+        const double above = length_from_si(checked_at(state.wsel, h.node), plan.units);
+        if (!(std::abs(h.headwater - above) <= tolerance)) return false;
     }
     return true;
 }
@@ -41,8 +41,9 @@ void structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, cons
     for (const StructureEvent& ev : plan.governing) {
         const LinearisedHeadwater l = linearised_headwater(plan, ev, nodes, state, work);
         if (!std::isfinite(l.headwater) || !std::isfinite(l.dh_dq) || !std::isfinite(l.dh_dtw)) continue;
-        rows.push_back({ev.node, l.headwater, checked_at(state.q, ev.node), checked_at(state.wsel, ev.node + 1),
-                        l.dh_dq, l.dh_dtw});
+        const double q = checked_at(state.q, ev.node);
+        const double tw = checked_at(state.wsel, l.reverse ? ev.node : ev.node + 1);
+        rows.push_back({ev.node, l.headwater, q, tw, l.dh_dq, l.dh_dtw, l.reverse});
     }
 }
 
@@ -63,7 +64,8 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
         if (solve > 1) step_work.sys = step_work.channel;
         set_structure_rows(step_work.sys, rows, step_work.start);
         // A later solve that fails keeps the state the one before it reached.
-        if (!solve_and_apply(step_work.sys, step_work.start, step, state, step_work.solve)) return solve > 1;
+        if (solve_block_tridiagonal(step_work.sys, step_work.solve) != BlockSolveStatus::Solved) return solve > 1;
+        step_work.limited = apply_increments(step_work.solve.x, step_work.start, step, state);
         if (solve == max_structure_solves || structures_agree(plan, nodes, state, coupling_work)) return true;
         structure_rows(plan, nodes, state, coupling_work, rows);
     }
