@@ -75,23 +75,33 @@ Visit visit_at(const StructureEvent& ev, const reach::NodeList& nodes, const Gri
     return {up, down, ev.node, q, up_wsel, down_wsel, false};
 }
 
-CulvertVisit visit_culvert(const PreparedCulvert& c, const Visit& v, UnitSystem units, culvert::BarrelWork& barrels) {
-    const double tolerance = headwater_tolerance(units);
+// A culvert visit begun at the state `v`: the record of its calls, before the first.
+CulvertVisit begin_culvert_visit(const PreparedCulvert& c, const Visit& v, UnitSystem units) {
     CulvertVisit out;
     culvert::CulvertSolveParams& p = out.params;
     p = v.reverse ? c.reverse_params : c.params;
     p.q = discharge_from_si(v.q, units);
     p.tw_wsel = length_from_si(v.tw_wsel, units);
     p.ds_velocity = channel_velocity(v.tw_node, v.tw_wsel, p.q, units);
-    double estimate = length_from_si(v.hw_wsel, units);
-    for (int call = 0; call < max_culvert_calls; ++call) {
-        // The calls differ in the approach velocity alone.
-        p.us_velocity = channel_velocity(v.hw_node, length_to_si(estimate, units), p.q, units);
-        out.result = culvert::solve_culvert(p, barrels);
-        if (std::abs(out.result.wsel - estimate) <= tolerance) break;  // a NaN difference has not converged
-        estimate = out.result.wsel;
-    }
+    out.estimate = length_from_si(v.hw_wsel, units);
     return out;
+}
+
+// The visit's headwater iteration carried on until it settles or has made `calls`
+// calls in all.
+void continue_culvert_visit(const Visit& v, UnitSystem units, culvert::BarrelWork& barrels, CulvertVisit& out,
+                            int calls) {
+    const double tolerance = headwater_tolerance(units);
+    culvert::CulvertSolveParams& p = out.params;
+    while (!out.settled && out.calls < calls) {
+        // The calls differ in the approach velocity alone.
+        p.us_velocity = channel_velocity(v.hw_node, length_to_si(out.estimate, units), p.q, units);
+        out.result = culvert::solve_culvert(p, barrels);
+        ++out.calls;
+        // A NaN difference has not converged.
+        out.settled = std::abs(out.result.wsel - out.estimate) <= tolerance || out.calls == max_culvert_calls;
+        out.estimate = out.result.wsel;
+    }
 }
 
 // The bridge as the water meets it: from its upstream face, or from its downstream
@@ -155,6 +165,17 @@ bridge::BridgeSolveResult reported(bridge::BridgeSolveResult r, bool reverse) {
     return r;
 }
 
+// Slopes taken this near serve the first solve of a step again.
+constexpr double slopes_discharge_share = 0.05;
+constexpr double slopes_min_discharge = 0.01;  // m³/s
+constexpr double slopes_tailwater = 0.03;      // m
+
+bool near_slopes(const HeadwaterSlopes& s, const Visit& v) {
+    return s.reverse == v.reverse &&
+           std::abs(v.q - s.q) <= max_ignoring_nan(slopes_discharge_share * s.q, slopes_min_discharge) &&
+           std::abs(v.tw_wsel - s.tw) <= slopes_tailwater;  // NaN is never near
+}
+
 template <class T>
 const T& prepared(const std::vector<std::optional<T>>& list, std::size_t index) {
     const std::optional<T>& p = checked_at(list, index);
@@ -162,20 +183,24 @@ const T& prepared(const std::vector<std::optional<T>>& list, std::size_t index) 
     return *p;
 }
 
-// The latest visit of culvert `index` to this state, computed only when the state
-// differs from the one it last read. With `any_estimate`, a visit at the same
-// discharge and tailwater serves whatever water surface its iteration started from.
+// The latest visit of culvert `index` to this state, carried as far as `need` asks:
+// begun anew only when the state differs from the one it last read (for
+// `VisitNeed::AnyEstimate`, its discharge or tailwater), and otherwise carried on from
+// the calls it already made.
 const CulvertVisit& culvert_visit(const CouplingPlan& plan, std::size_t index, const Visit& v, CouplingWork& work,
-                                  bool any_estimate = false) {
+                                  VisitNeed need) {
     CulvertMemory& m = checked_at(work.culverts, index);
     // The signed discharge: a reverse visit never stands for a forward one.
     const std::array<double, 3> state{v.reverse ? -v.q : v.q, v.hw_wsel, v.tw_wsel};
-    const bool kept = m.state && (any_estimate ? same_bits((*m.state)[0], state[0]) && same_bits((*m.state)[2], state[2])
-                                               : same_bits(*m.state, state));
+    const bool kept = m.state && (need == VisitNeed::AnyEstimate
+                                      ? same_bits((*m.state)[0], state[0]) && same_bits((*m.state)[2], state[2])
+                                      : same_bits(*m.state, state));
     if (!kept) {
-        m.visit = visit_culvert(prepared(plan.culverts, index), v, plan.units, work.barrels);
+        m.visit = begin_culvert_visit(prepared(plan.culverts, index), v, plan.units);
         m.state = state;
     }
+    const int calls = need == VisitNeed::FirstCall || (kept && need == VisitNeed::AnyEstimate) ? 1 : max_culvert_calls;
+    continue_culvert_visit(v, plan.units, work.barrels, m.visit, calls);
     return m.visit;
 }
 
@@ -281,14 +306,24 @@ CouplingWork coupling_work(const CouplingPlan& plan) {
 HeadwaterSide structure_headwater(const CouplingPlan& plan, const StructureEvent& ev, const reach::NodeList& nodes,
                                   const GridState& state, CouplingWork& work) {
     const Visit v = visit_at(ev, nodes, state);
-    if (ev.kind == StructureKind::Culvert) return {culvert_visit(plan, ev.index, v, work).result.wsel, v.hw_index};
+    if (ev.kind == StructureKind::Culvert) {
+        return {culvert_visit(plan, ev.index, v, work, VisitNeed::FirstCall).result.wsel, v.hw_index};
+    }
     return {bridge_visit(plan, ev.index, v, work).wsel, v.hw_index};
 }
 
 LinearisedHeadwater linearised_headwater(const CouplingPlan& plan, const StructureEvent& ev,
-                                         const reach::NodeList& nodes, const GridState& state, CouplingWork& work) {
+                                         const reach::NodeList& nodes, const GridState& state, CouplingWork& work,
+                                         bool fresh) {
     const UnitSystem units = plan.units;
     const Visit v = visit_at(ev, nodes, state);
+    std::optional<HeadwaterSlopes>& kept = ev.kind == StructureKind::Culvert ? checked_at(work.culverts, ev.index).slopes
+                                                                             : checked_at(work.bridges, ev.index).slopes;
+    if (!fresh && kept && near_slopes(*kept, v)) {
+        const double h = ev.kind == StructureKind::Culvert ? culvert_visit(plan, ev.index, v, work, VisitNeed::AnyEstimate).result.wsel
+                                                           : bridge_visit(plan, ev.index, v, work).wsel;
+        return {length_to_si(h, units), kept->dh_dq, kept->dh_dtw, v.reverse};
+    }
     const double q = discharge_from_si(v.q, units);
     const double tw = length_from_si(v.tw_wsel, units);
     const double q_step = q + max_ignoring_nan(discharge_step_share * std::abs(q), min_discharge_step);
@@ -301,7 +336,7 @@ LinearisedHeadwater linearised_headwater(const CouplingPlan& plan, const Structu
         // result is the headwater itself. The discharge step keeps that call's
         // velocities: the barrels it prepared then serve again, with the headwater of
         // every barrel discharge they already met.
-        const CulvertVisit& visit = culvert_visit(plan, ev.index, v, work, true);
+        const CulvertVisit& visit = culvert_visit(plan, ev.index, v, work, VisitNeed::AnyEstimate);
         h = visit.result.wsel;
         culvert::CulvertSolveParams p = visit.params;
         p.q = q_step;
@@ -317,8 +352,11 @@ LinearisedHeadwater linearised_headwater(const CouplingPlan& plan, const Structu
         h_tw = bridge_headwater(b, v.reverse, q, tw_step, units);
     }
     const double h_si = length_to_si(h, units);
-    return {h_si, (length_to_si(h_q, units) - h_si) / (discharge_to_si(q_step, units) - v.q),
-            (length_to_si(h_tw, units) - h_si) / (length_to_si(tw_step, units) - v.tw_wsel), v.reverse};
+    const LinearisedHeadwater l{h_si, (length_to_si(h_q, units) - h_si) / (discharge_to_si(q_step, units) - v.q),
+                                (length_to_si(h_tw, units) - h_si) / (length_to_si(tw_step, units) - v.tw_wsel),
+                                v.reverse};
+    kept = HeadwaterSlopes{v.q, v.tw_wsel, v.reverse, l.dh_dq, l.dh_dtw};
+    return l;
 }
 
 namespace {
@@ -329,7 +367,7 @@ HeadwaterSide visit_event(const CouplingPlan& plan, const StructureEvent& ev, co
                           const GridState& state, CouplingWork& work, CouplingResults& out) {
     const Visit visit = visit_at(ev, nodes, state);
     if (ev.kind == StructureKind::Culvert) {
-        const culvert::CulvertSolveResult& r = culvert_visit(plan, ev.index, visit, work).result;
+        const culvert::CulvertSolveResult& r = culvert_visit(plan, ev.index, visit, work, VisitNeed::Settled).result;
         if (out.culverts) checked_at(*out.culverts, ev.index) = reported(r, visit.reverse);
         return {r.wsel, visit.hw_index};
     }

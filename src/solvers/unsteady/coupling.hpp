@@ -94,10 +94,29 @@ CouplingPlan plan_coupling(const inputs::StructureGroups& structures, StructureC
 std::vector<StructureEvent> governing_events(const std::vector<StructureEvent>& events);
 
 // One culvert visit: the headwater iteration's last result, and the record of its
-// last call (run units).
+// last call (run units); how many calls it made, whether it has settled (its last
+// call moved the estimate by no more than the headwater tolerance, or it made the
+// last call allowed), and the estimate its next call starts from.
 struct CulvertVisit {
     culvert::CulvertSolveResult result;
     culvert::CulvertSolveParams params;
+    int calls = 0;
+    bool settled = false;
+    double estimate = 0.0;
+};
+
+// How far a culvert visit to a grid state is carried.
+enum class VisitNeed : std::uint8_t {
+    // Settled, at this very state: the results a coupling reports.
+    Settled,
+    // At this discharge and tailwater, from whatever water surface an earlier visit
+    // started (it agrees with a settled one to the iteration's tolerance); settled
+    // when begun anew: where a linearisation starts.
+    AnyEstimate,
+    // One call at this very state, from its own water surface: whether the state meets
+    // the relation. Where it does, that call settles the visit; where it does not, the
+    // next solve wants only that call's headwater.
+    FirstCall,
 };
 
 // What the visits of one run remember: the barrels of the culvert solved last, and
@@ -105,13 +124,24 @@ struct CulvertVisit {
 // and water surface of the upstream node, water surface of the downstream one). A
 // visit to the same state gives those bits again, so it is not computed twice. One
 // set of barrels serves all culverts, so that a run's memory does not grow with them.
+// A structure's headwater slopes (SI) and where they were taken: the discharge
+// magnitude and tailwater, and the side the water came from.
+struct HeadwaterSlopes {
+    double q = 0.0;       // m³/s
+    double tw = 0.0;      // m
+    bool reverse = false;
+    double dh_dq = 0.0;   // m per m³/s
+    double dh_dtw = 0.0;  // m per m
+};
 struct CulvertMemory {
     std::optional<std::array<double, 3>> state;
     CulvertVisit visit;
+    std::optional<HeadwaterSlopes> slopes;
 };
 struct BridgeMemory {
     std::optional<std::array<double, 2>> state;
     bridge::BridgeSolveResult result;
+    std::optional<HeadwaterSlopes> slopes;
 };
 struct CouplingWork {
     culvert::BarrelWork barrels;
@@ -124,16 +154,16 @@ CouplingWork coupling_work(const CouplingPlan& plan);
 // this, in run units: 0.001 ft, 0.0003 m.
 double headwater_tolerance(geometry::UnitSystem units);
 
-// The headwater (run units) that a coupling visit of `ev` computes for the grid state:
-// the culvert's headwater iteration from the headwater side's water surface, or
-// solve_bridge; and the node it stands for: the structure's upstream node, or its
+// The headwater (run units) that the structure gives at the grid state: a culvert
+// visit's first call from the headwater side's water surface, or solve_bridge; and
+// the node it stands for: the structure's upstream node, or its
 // downstream node where the discharge of the upstream node runs upstream.
 struct HeadwaterSide {
     double headwater = 0.0;
     std::size_t node = 0;
 };
 HeadwaterSide structure_headwater(const CouplingPlan& plan, const StructureEvent& ev, const reach::NodeList& nodes,
-                           const GridState& state, CouplingWork& work);
+                                  const GridState& state, CouplingWork& work);
 
 // That relation linearised about the grid state, SI: the headwater and how it
 // answers the magnitude of the upstream node's discharge and the tailwater side's
@@ -147,8 +177,18 @@ struct LinearisedHeadwater {
     double dh_dtw = 0.0;
     bool reverse = false;  // the headwater side is the downstream node
 };
+//
+// With `fresh` false, slopes taken at a nearby discharge and tailwater with the water
+// coming from the same side (within 5 % of the discharge, 0.03 m of tailwater) serve
+// again, and only the headwater is computed: a time step's first solve then costs no
+// structure solution beyond the visit the step before already made, and its second
+// (the headwater at the state the first reached, with the same slopes: a chord step)
+// only the call that found the first one short. Slopes only steer the solves toward
+// the relation; whether it is met is judged on the relation itself, and a step's
+// third and fourth solves take fresh slopes.
 LinearisedHeadwater linearised_headwater(const CouplingPlan& plan, const StructureEvent& ev,
-                                         const reach::NodeList& nodes, const GridState& state, CouplingWork& work);
+                                         const reach::NodeList& nodes, const GridState& state, CouplingWork& work,
+                                         bool fresh = true);
 
 // Per structure, in list order and run units; a structure without a link keeps ""
 // and zeros. Each list is none when no structure of its kind is linked.

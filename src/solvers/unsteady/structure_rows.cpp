@@ -16,7 +16,8 @@ namespace {
 // or two, a kink (the onset of overtopping or of outlet control) takes a third. Where
 // a fourth still leaves a gap the relation is not smooth there, and more solves buy
 // little (a bridge whose tailwater reaches its low chord jumps there from low to high
-// flow: no state satisfies it); the coupling then sets the headwater, as it always has.
+// flow: no state satisfies it); the last solve's state then stands, which balances
+// every cell, and the structure's rows report what its hydraulics give there.
 constexpr int max_structure_solves = 4;
 
 // The water above every governing structure lies within the headwater tolerance of
@@ -36,10 +37,10 @@ bool structures_agree(const CouplingPlan& plan, const reach::NodeList& nodes, co
 }  // namespace
 
 void structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, const GridState& state, CouplingWork& work,
-                    std::vector<StructureRow>& rows) {
+                    std::vector<StructureRow>& rows, bool fresh) {
     rows.clear();
     for (const StructureEvent& ev : plan.governing) {
-        const LinearisedHeadwater l = linearised_headwater(plan, ev, nodes, state, work);
+        const LinearisedHeadwater l = linearised_headwater(plan, ev, nodes, state, work, fresh);
         if (!std::isfinite(l.headwater) || !std::isfinite(l.dh_dq) || !std::isfinite(l.dh_dtw)) continue;
         const double q = checked_at(state.q, ev.node);
         const double tw = checked_at(state.wsel, l.reverse ? ev.node : ev.node + 1);
@@ -58,7 +59,7 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
     step_work.channel = step_work.sys;
     step_work.start = state;
     std::vector<StructureRow>& rows = step_work.structure_rows;
-    structure_rows(plan, nodes, state, coupling_work, rows);
+    structure_rows(plan, nodes, state, coupling_work, rows, false);
     for (int solve = 1;; ++solve) {
         // A structure that gives no row this time keeps its cell's momentum row.
         if (solve > 1) step_work.sys = step_work.channel;
@@ -67,7 +68,7 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
         if (solve_block_tridiagonal(step_work.sys, step_work.solve) != BlockSolveStatus::Solved) return solve > 1;
         step_work.limited = apply_increments(step_work.solve.x, step_work.start, step, state);
         if (solve == max_structure_solves || structures_agree(plan, nodes, state, coupling_work)) return true;
-        structure_rows(plan, nodes, state, coupling_work, rows);
+        structure_rows(plan, nodes, state, coupling_work, rows, solve >= 2);
     }
 }
 
