@@ -12,7 +12,7 @@ namespace velmora::unsteady {
 
 // Sub-steps a time step is split into at most: doubled from 2 while a sub-step still
 // passes a limit.
-inline constexpr int max_sub_steps = 8;
+inline constexpr int max_sub_steps = 32;
 
 // advance_with_structures with the limits kept by the continuity of every cell. A
 // limit clips the increments of single nodes, outside the continuity equation: water
