@@ -44,7 +44,13 @@ void structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, cons
         if (!std::isfinite(l.headwater) || !std::isfinite(l.dh_dq) || !std::isfinite(l.dh_dtw)) continue;
         const double q = checked_at(state.q, ev.node);
         const double tw = checked_at(state.wsel, l.reverse ? ev.node : ev.node + 1);
-        rows.push_back({ev.node, l.headwater, q, tw, l.dh_dq, l.dh_dtw, l.reverse});
+        // A sound rating never falls as the discharge rises, and rises with the
+        // tailwater by no more than the tailwater: a difference across a jump of the
+        // relation (a bridge's low chord) is held to that, so that the solve neither
+        // chases the jump nor leaves the headwater below a tailwater it followed.
+        const double dh_dq = std::fmax(l.dh_dq, 0.0);
+        const double dh_dtw = std::fmin(std::fmax(l.dh_dtw, 0.0), 1.0);
+        rows.push_back({ev.node, l.headwater, q, tw, dh_dq, dh_dtw, l.reverse});
     }
 }
 
