@@ -147,21 +147,119 @@ def solve_unsteady(doc):
         return json.loads(_velmora.solve_unsteady_json(json.dumps(doc)))
 
 
-def volume_imbalance(q, start_areas, end_areas, spacing, dt, theta):
-    """Inflow less outflow less the water stored over an unsteady run of sections
-    `spacing` apart: the discharges at the first and last section (q, a row per step)
-    taken as the box scheme weights a step, dt (Q_old + θ ΔQ), and each cell's storage
-    spacing (A_j + A_k) / 2 from its two sections' flow areas at the start and the end,
-    which is what the scheme's continuity rows balance in a channel of constant top
-    width."""
+def volume_imbalance(q, wsel, stations, top_width, dt, theta):
+    """Inflow less outflow less the water stored over an unsteady run whose reported
+    sections are the whole grid, upstream first: q and wsel a row per step, `stations`
+    one per section, top_width(i, h) the top width of section i at water surface h.
+    Each step's discharges at the first and last section are taken as the box scheme
+    weights a step, dt (Q_old + θ ΔQ), and each cell's storage changes by
+    dx (T_j Δh_j + T_k Δh_k) / 2 with the top widths at the step's start: what the
+    scheme's continuity rows balance (in a rectangle, the change of dx (A_j + A_k) / 2).
+    Sections fewer than the grid's nodes sample the storage between them."""
+    inflow = outflow = stored = 0.0
+    for s in range(1, len(q)):
+        inflow += dt * (q[s - 1][0] + theta * (q[s][0] - q[s - 1][0]))
+        outflow += dt * (q[s - 1][-1] + theta * (q[s][-1] - q[s - 1][-1]))
+        rise = [top_width(i, h0) * (h1 - h0) for i, (h0, h1) in enumerate(zip(wsel[s - 1], wsel[s]))]
+        stored += sum((stations[i] - stations[i + 1]) * (rise[i] + rise[i + 1]) / 2.0 for i in range(len(rise) - 1))
+    return inflow - outflow - stored
 
-    def boundary_volume(col):
-        return sum(dt * (q[s - 1][col] + theta * (q[s][col] - q[s - 1][col])) for s in range(1, len(q)))
 
-    def storage(areas):
-        return sum(spacing * (areas[i] + areas[i + 1]) / 2.0 for i in range(len(areas) - 1))
+def trapezoid(station, bed, width, side, units="Metric", wall=10.0, n=0.03):
+    """A trapezoidal channel section: a bed `width` wide and banks of `side` horizontal
+    to 1 vertical rising `wall` above it (side 0: the rectangle)."""
+    run = side * wall
+    return {
+        "station": station,
+        "x": [0.0, run, run + width, 2.0 * run + width],
+        "y": [bed + wall, bed, bed, bed + wall],
+        "n_stations": [0.0],
+        "n_values": [n],
+        "unit_system": units,
+    }
 
-    return boundary_volume(0) - boundary_volume(-1) - (storage(end_areas) - storage(start_areas))
+
+def flood_run(seed, sections=(20, 60), culverts=(0, 3), bridges=(0, 3), structures=None):
+    """One run of the generated family, metric: a prismatic rectangle or trapezoid of
+    `sections` (a range) sections with no interpolated nodes, a cosine flood of 2 to
+    8 times the base flow, a fixed downstream stage or one that follows the inflow by
+    its normal depth, and up to three culverts and up to three bridges (`structures`:
+    a fixed total instead) whose barrels, road crests and chords the flood crosses.
+    Returns the document and what volume_imbalance needs of it, with the flood's
+    volume above the base flow."""
+    import random
+
+    rng = random.Random(seed)
+    count = rng.randint(*sections)
+    spacing = rng.choice([100.0, 200.0, 300.0, 500.0])
+    slope = rng.uniform(0.0005, 0.003)
+    width = rng.uniform(5.0, 30.0)
+    side = rng.choice([0.0, 0.0, 1.0, 2.0])
+    n = rng.uniform(0.03, 0.05)
+    base = rng.uniform(5.0, 40.0)
+    peak = base * rng.uniform(2.0, 8.0)
+    dt = rng.choice([30.0, 60.0, 120.0])
+    steps = rng.randint(150, 300)
+    rise = rng.randint(steps // 6, steps // 3)
+    theta = rng.choice([0.85, 0.85, 1.0])
+    stations = [spacing * k for k in range(count - 1, -1, -1)]
+
+    def bed(station):
+        return slope * station
+
+    def depth(q):
+        return normal_depth(q, width, n, slope, side)
+
+    doc_sections = [trapezoid(st, bed(st), width, side, wall=20.0, n=n) for st in stations]
+    inflow = [base + (peak - base) * 0.5 * (1.0 - math.cos(2.0 * math.pi * min(s, 2 * rise) / (2 * rise)))
+              for s in range(steps)]
+    if rng.random() < 0.5:
+        stages = [depth(base)] * steps
+    else:
+        stages = [depth(q) for q in inflow]
+    extra = {"max_spacing": 0.0, "theta": theta}
+    if structures is None:
+        n_culverts, n_bridges = rng.randint(*culverts), rng.randint(*bridges)
+    else:
+        n_culverts = rng.randint(0, structures)
+        n_bridges = structures - n_culverts
+    cells = rng.sample(range(1, count - 2), min(n_culverts + n_bridges, count - 3))
+    shallow, deep = depth(base), depth(peak)
+    for c in sorted(cells[:n_culverts]):
+        st = stations[c] - spacing / 2.0
+        barrels = rng.randint(1, 3)
+        crown = shallow + (deep - shallow) * rng.uniform(0.1, 0.9)
+        drop = rng.choice([0.0, 0.0, rng.uniform(0.5, 2.0)])
+        keys = {"culvert_stations": st, "culvert_shape_types": rng.choice([0, 1, 1]),
+                "culvert_barrels": barrels, "culvert_spans": width / (2.0 * barrels), "culvert_rises": crown,
+                "culvert_lengths": rng.uniform(10.0, 30.0), "culvert_z_ups": bed(stations[c]),
+                "culvert_z_downs": bed(stations[c + 1]) - drop,
+                "culvert_crest_elevs": bed(st) + crown + rng.uniform(0.3, 1.5),
+                "culvert_weir_lengths": width + 2.0 * side * deep + rng.uniform(0.0, 20.0)}
+        for key, value in keys.items():
+            extra.setdefault(key, []).append(value)
+    for c in sorted(cells[n_culverts:]):
+        st = stations[c] - spacing / 2.0
+        low = bed(st) + shallow + (deep - shallow) * rng.uniform(0.2, 1.1)
+        keys = {"bridge_stations": st, "bridge_low_chords": low, "bridge_high_chords": low + rng.uniform(0.5, 2.0),
+                "bridge_num_piers": 2, "bridge_pier_widths": 0.05 * width,
+                "bridge_pier_stations": [width / 3.0, 2.0 * width / 3.0]}
+        for key, value in keys.items():
+            extra.setdefault(key, []).append(value)
+    doc = unsteady_document(doc_sections, inflow, [bed(0.0) + d for d in stages], dt,
+                            initial_q=[base] * count, **extra)
+    flood = sum(dt * (q - base) for q in inflow)
+
+    def top_width(i, h):
+        return width + 2.0 * side * max(h - bed(stations[i]), 0.0)
+
+    return {"doc": doc, "stations": stations, "top_width": top_width, "dt": dt, "theta": theta, "flood": flood}
+
+
+def flood_balance(run, result):
+    """The run's volume imbalance as a share of its flood's volume."""
+    return volume_imbalance(result["q"], result["wsel"], run["stations"], run["top_width"], run["dt"],
+                            run["theta"]) / run["flood"]
 
 
 def load_example(name):

@@ -100,6 +100,7 @@ def test_a_section_between_the_faces_reports_the_upstream_face(solver):
         assert area == pytest.approx(WIDTH * (z - face_bed), rel=1e-9)
         assert area != pytest.approx(WIDTH * (z - bed(300.0)), rel=1e-6)
     else:
-        # After each step the coupling leaves the face at the bridge's headwater.
+        # Each step's solve holds the face at the bridge's headwater, to the 0.0003 m
+        # within which the structure's relation counts as met.
         for wsel_row, headwater_row in zip(result["wsel"], result["bridge_wsel_upstream"]):
-            assert wsel_row[2] == headwater_row[0]
+            assert wsel_row[2] == pytest.approx(headwater_row[0], abs=3e-4)

@@ -97,10 +97,29 @@ def test_boundary_values_are_the_hydrographs_exactly(capfd):
 
 
 def test_a_stage_below_the_bed_floor_is_raised_to_it(capfd):
+    """0.001 m³/s in a 30 m rectangle pass critical depth 0.0005 m, below the floor."""
     sections = channel(2000.0, 1000.0, 0.001, width=30.0, units="Metric", n=0.035)
-    result = solve(document(sections, [10.0, 10.0], [-3.0, -3.0], 30.0))
+    result = solve(document(sections, [0.001, 0.001], [-3.0, -3.0], 30.0))
     capfd.readouterr()
     assert [row[-1] for row in result["wsel"]] == [0.05, 0.05]
+
+
+def test_a_stage_below_critical_depth_acts_as_critical_depth(capfd):
+    """10 m³/s into a 30 m rectangle on the bed 0 against a stage of -3 m: each step the
+    last section stands at the critical depth (q² / g b²)^(1/3) of the discharge it held
+    at the step's start, and the run settles where the steady profile starts, at the
+    critical depth of the inflow, 0.2246 m, with the inflow leaving the reach."""
+    sections = channel(2000.0, 1000.0, 0.001, width=30.0, units="Metric", n=0.035)
+    result = solve(document(sections, [10.0] * 300, [-3.0] * 300, 30.0))
+    capfd.readouterr()
+
+    def critical(q):
+        return (q * q / (G * 30.0**2)) ** (1 / 3)
+
+    for before, stage in zip(result["q"], result["wsel"][1:]):
+        assert stage[-1] == pytest.approx(critical(before[-1]), rel=1e-5)
+    assert result["wsel"][-1][-1] == pytest.approx(critical(10.0), rel=1e-5)
+    assert result["q"][-1][-1] == pytest.approx(10.0, rel=1e-5)
 
 
 STEP_LINE = re.compile(r"^Step (\d+): densified (WSEL \(ft\) =|Q \(cfs\)    =) \[(.*)\]$")
@@ -430,13 +449,9 @@ def test_flood_pulse_conserves_volume_and_travels_at_the_kinematic_speed(capfd):
     capfd.readouterr()
     q, h = result["q"], result["wsel"]
     theta = 0.85
-    beds = [SLOPE * 1000.0 * k for k in range(150, -1, -1)]
-
-    def areas(row):
-        return [WIDTH * (z - bed) for z, bed in zip(row, beds)]
-
+    stations = [1000.0 * k for k in range(150, -1, -1)]
     pulse_volume = 125.0 * period  # mean excess of the cosine pulse times its length, ft³
-    imbalance = volume_imbalance(q, areas(h[0]), areas(h[-1]), 1000.0, dt, theta)
+    imbalance = volume_imbalance(q, h, stations, lambda i, z: WIDTH, dt, theta)
     assert abs(imbalance) < 1e-5 * pulse_volume
 
     def peak(distance_ft):  # (discharge, time) of the largest discharge at that section

@@ -119,26 +119,21 @@ def triangle(base, peak, rise, fall, steps):
 def test_flood_wave_volume_balances_through_the_structures(kind, units):
     """A wave from 20 to 60 m³/s and back (rise 1 h, fall 2 h: 216,000 m³ above the
     base flow) in 4 h of two-minute steps. Inflow less outflow equals the change of
-    storage within 0.5 % of the wave's volume.
+    storage to round-off: 1e-9 of the wave's volume.
 
     The discharges are integrated as the scheme weights a step, dt (Q_old + θ ΔQ);
     in a rectangle the storage of a cell is dx (A_j + A_k) / 2 with A = w (h - bed),
-    which is what the scheme's continuity rows balance. What can remain is the
-    coupling's final correction of each headwater (within 0.0003 m) and the
-    update limits, far below 0.5 %."""
+    which is what the scheme's continuity rows balance. The solved state stands after
+    the structures' relations are met, and no limit acts on this wave."""
     dt, theta = 120.0, 0.85
     inflow = triangle(20.0, 60.0, 30, 60, 120)
     result = solve_unsteady(reach_document(units, STRUCTURES[kind], inflow, 20.0, dt))
     length, discharge = in_units(1.0, units), in_units(1.0, units, "discharge")
     q = [[v / discharge for v in row] for row in result["q"]]
     h = [[v / length for v in row] for row in result["wsel"]]
-
-    def areas(row):
-        return [WIDTH * (z - bed(s)) for z, s in zip(row, STATIONS)]
-
     wave = 0.5 * 40.0 * 90 * dt
-    imbalance = volume_imbalance(q, areas(h[0]), areas(h[-1]), 250.0, dt, theta)
-    assert abs(imbalance) < 0.005 * wave
+    imbalance = volume_imbalance(q, h, STATIONS, lambda i, z: WIDTH, dt, theta)
+    assert abs(imbalance) < 1e-9 * wave
 
 
 def culvert_rating_headwater(units, q, tw, h_estimate, upstream, downstream, station):

@@ -5,7 +5,7 @@
 
 #include "solvers/bridge_interior/reach_setup.hpp"
 #include "solvers/reach/densify.hpp"
-#include "solvers/steady/critical_depth.hpp"
+#include "solvers/reach/critical_depth.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/memory_plan.hpp"
 #include "utils/stations.hpp"
@@ -56,7 +56,7 @@ std::vector<SteadyNode> steady_nodes(reach::NodeList nodes, const std::vector<st
     std::vector<SteadyNode> out;
     out.reserve(nodes.size());
     for (reach::ReachNode& node : nodes) {
-        const double depth = critical_depth_of_table(node.table, q);
+        const double depth = reach::critical_depth_of_table(node.table, q);
         const double wsel = node.bed + depth;
         out.push_back({std::move(node), depth, wsel, std::nullopt});
     }

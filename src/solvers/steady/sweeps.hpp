@@ -6,7 +6,7 @@
 
 #include "geometry/processor/property_table.hpp"
 #include "inputs/structure_lists.hpp"
-#include "solvers/steady/critical_depth.hpp"
+#include "solvers/reach/critical_depth.hpp"
 #include "solvers/steady/working_state.hpp"
 
 namespace velmora::steady {

@@ -5,6 +5,7 @@
 
 #include "solvers/reach/sections.hpp"
 #include "solvers/unsteady/state_guards.hpp"
+#include "solvers/unsteady/step_limits.hpp"
 #include "solvers/unsteady/structure_rows.hpp"
 #include "solvers/unsteady/time_step.hpp"
 #include "utils/broken_invariant.hpp"
@@ -59,14 +60,16 @@ UnsteadyResult run_time_steps(PreparedRun& p, const LineSink& diagnostics) {
     std::vector<SectionState> row;
     row.reserve(p.sections.section_order.size());
     for (std::size_t s = 0; s < p.run.num_steps; ++s) {
+        // A grid without nodes ends the call in downstream_target.
+        const double last_q = nodes.empty() ? 0.0 : checked_at(state.q, nodes.size() - 1);
         const StepInputs step{checked_at(p.boundaries.upstream_q, s),
-                              downstream_target(nodes, checked_at(p.boundaries.downstream_wsel, s)),
+                              downstream_target(nodes, checked_at(p.boundaries.downstream_wsel, s), last_q),
                               p.run.dt,
                               p.run.theta,
                               p.run.scheme.coeff_contraction,
                               p.run.scheme.coeff_expansion};
-        if (advance_with_structures(nodes, state, step, p.coupling, work, p.coupling_work)) {
-            append_structure_rows(result, couple_structures(p.coupling, nodes, state, p.coupling_work));
+        if (advance_within_limits(nodes, state, step, p.coupling, work, p.coupling_work)) {
+            append_structure_rows(result, structure_results(p.coupling, nodes, state, p.coupling_work));
             apply_step_guards(nodes, state, step.upstream_q, step.downstream_wsel, work.levels);
         }
         append_section_rows(result, nodes, state, p.sections, work.levels, row);

@@ -1,6 +1,8 @@
 // Wetting floor and discharge cap of the grid state.
 #include "solvers/unsteady/state_guards.hpp"
 
+#include <cmath>
+
 #include "utils/broken_invariant.hpp"
 #include "utils/nan_math.hpp"
 
@@ -19,6 +21,17 @@ double discharge_cap(const reach::ReachNode& node, double wsel, double area) {
     const double depth = max_ignoring_nan(wsel - node.bed, 0.0);
     const double f = max_ignoring_nan(min_ignoring_nan(depth / full_cap_depth, 1.0), min_cap_fraction);
     return max_velocity * a * f;
+}
+
+bool passes_discharge_cap(const reach::NodeList& nodes, const GridState& state, NodeLevels& levels) {
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        const reach::ReachNode& node = nodes[i];
+        // The water surface the guards read the cap at.
+        const double wsel = max_ignoring_nan(checked_at(state.wsel, i), node.bed + wetting_floor);
+        const double cap = discharge_cap(node, wsel, level_at(node, wsel, checked_at(levels, i)).area);
+        if (std::abs(checked_at(state.q, i)) > cap) return true;  // a NaN discharge is not clipped
+    }
+    return false;
 }
 
 void apply_start_guards(const reach::NodeList& nodes, GridState& state) {

@@ -23,6 +23,10 @@ void apply_start_guards(const reach::NodeList& nodes, GridState& state);
 void apply_step_guards(const reach::NodeList& nodes, GridState& state, double upstream_q, double downstream_wsel,
                        NodeLevels& levels);
 
+// Whether the step guards would clip a discharge of `state` (any node but the first).
+// `levels` as for apply_step_guards, which then finds there the rows it reads.
+bool passes_discharge_cap(const reach::NodeList& nodes, const GridState& state, NodeLevels& levels);
+
 // The largest discharge a node may carry at water surface `wsel`, where its table gives
 // `area`: 15 m/s over that area, scaled down in water shallower than 0.1 m (to no less
 // than a tenth).

@@ -16,7 +16,8 @@ namespace {
 // or two, a kink (the onset of overtopping or of outlet control) takes a third. Where
 // a fourth still leaves a gap the relation is not smooth there, and more solves buy
 // little (a bridge whose tailwater reaches its low chord jumps there from low to high
-// flow: no state satisfies it); the coupling then sets the headwater, as it always has.
+// flow: no state satisfies it); the last solve's state then stands, which balances
+// every cell, and the structure's rows report what its hydraulics give there.
 constexpr int max_structure_solves = 4;
 
 // The water above every governing structure lies within the headwater tolerance of
@@ -25,10 +26,10 @@ bool structures_agree(const CouplingPlan& plan, const reach::NodeList& nodes, co
                       CouplingWork& work) {
     const double tolerance = headwater_tolerance(plan.units);
     for (const StructureEvent& ev : plan.governing) {
-        const double h = structure_headwater(plan, ev, nodes, state, work);
-        if (!std::isfinite(h)) continue;  // no row stands for it
-        const double above = length_from_si(checked_at(state.wsel, ev.node), plan.units);
-        if (!(std::abs(h - above) <= tolerance)) return false;
+        const HeadwaterSide h = structure_headwater(plan, ev, nodes, state, work);
+        if (!std::isfinite(h.headwater)) continue;  // no row stands for it
+        const double above = length_from_si(checked_at(state.wsel, h.node), plan.units);
+        if (!(std::abs(h.headwater - above) <= tolerance)) return false;
     }
     return true;
 }
@@ -36,13 +37,20 @@ bool structures_agree(const CouplingPlan& plan, const reach::NodeList& nodes, co
 }  // namespace
 
 void structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, const GridState& state, CouplingWork& work,
-                    std::vector<StructureRow>& rows) {
+                    std::vector<StructureRow>& rows, bool fresh) {
     rows.clear();
     for (const StructureEvent& ev : plan.governing) {
-        const LinearisedHeadwater l = linearised_headwater(plan, ev, nodes, state, work);
+        const LinearisedHeadwater l = linearised_headwater(plan, ev, nodes, state, work, fresh);
         if (!std::isfinite(l.headwater) || !std::isfinite(l.dh_dq) || !std::isfinite(l.dh_dtw)) continue;
-        rows.push_back({ev.node, l.headwater, checked_at(state.q, ev.node), checked_at(state.wsel, ev.node + 1),
-                        l.dh_dq, l.dh_dtw});
+        const double q = checked_at(state.q, ev.node);
+        const double tw = checked_at(state.wsel, l.reverse ? ev.node : ev.node + 1);
+        // A sound rating never falls as the discharge rises, and rises with the
+        // tailwater by no more than the tailwater: a difference across a jump of the
+        // relation (a bridge's low chord) is held to that, so that the solve neither
+        // chases the jump nor leaves the headwater below a tailwater it followed.
+        const double dh_dq = std::fmax(l.dh_dq, 0.0);
+        const double dh_dtw = std::fmin(std::fmax(l.dh_dtw, 0.0), 1.0);
+        rows.push_back({ev.node, l.headwater, q, tw, dh_dq, dh_dtw, l.reverse});
     }
 }
 
@@ -57,15 +65,16 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
     step_work.channel = step_work.sys;
     step_work.start = state;
     std::vector<StructureRow>& rows = step_work.structure_rows;
-    structure_rows(plan, nodes, state, coupling_work, rows);
+    structure_rows(plan, nodes, state, coupling_work, rows, false);
     for (int solve = 1;; ++solve) {
         // A structure that gives no row this time keeps its cell's momentum row.
         if (solve > 1) step_work.sys = step_work.channel;
         set_structure_rows(step_work.sys, rows, step_work.start);
         // A later solve that fails keeps the state the one before it reached.
-        if (!solve_and_apply(step_work.sys, step_work.start, step, state, step_work.solve)) return solve > 1;
+        if (solve_block_tridiagonal(step_work.sys, step_work.solve) != BlockSolveStatus::Solved) return solve > 1;
+        step_work.limited = apply_increments(step_work.solve.x, step_work.start, step, state);
         if (solve == max_structure_solves || structures_agree(plan, nodes, state, coupling_work)) return true;
-        structure_rows(plan, nodes, state, coupling_work, rows);
+        structure_rows(plan, nodes, state, coupling_work, rows, solve >= 2);
     }
 }
 

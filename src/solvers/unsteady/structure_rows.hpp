@@ -14,11 +14,11 @@
 namespace velmora::unsteady {
 
 // The relation of each governing structure of the plan, linearised about the grid
-// state, into `rows` (its storage reused). A structure whose headwater or slopes are
-// not finite numbers gives no row: its cell keeps the channel's momentum equation,
-// and the coupling alone sets it.
+// state, into `rows` (its storage reused); `fresh` as for linearised_headwater. A
+// structure whose headwater or slopes are not finite numbers gives no row: its cell
+// keeps the channel's momentum equation.
 void structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, const GridState& state, CouplingWork& work,
-                    std::vector<StructureRow>& rows);
+                    std::vector<StructureRow>& rows, bool fresh);
 
 // advance_state for a reach with structures. The continuity rows and every momentum
 // row of open channel stay linearised at the step's start state; only the structure

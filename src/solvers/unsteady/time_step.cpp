@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "solvers/reach/critical_depth.hpp"
 #include "solvers/unsteady/state_guards.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/nan_math.hpp"
@@ -135,9 +136,12 @@ void clear_system(StepSystem& sys, std::size_t n) {
 
 }  // namespace
 
-double downstream_target(const reach::NodeList& nodes, double downstream_wsel) {
+double downstream_target(const reach::NodeList& nodes, double downstream_wsel, double last_q) {
     if (nodes.empty()) broken_invariant("the unsteady reach grid has no nodes to step");
-    return max_ignoring_nan(nodes.back().bed + wetting_floor, downstream_wsel);
+    const reach::ReachNode& last = nodes.back();
+    const double stage = max_ignoring_nan(last.bed + wetting_floor, downstream_wsel);
+    // A stage at or above critical depth keeps its bits.
+    return max_ignoring_nan(stage, last.bed + reach::critical_depth_of_table(last.table, std::abs(last_q)));
 }
 
 StepWork step_work(const reach::NodeList& nodes) {
@@ -200,6 +204,17 @@ void set_structure_rows(StepSystem& sys, const std::vector<StructureRow>& rows, 
         // state, less the start water surface of node j.
         Block2& a = checked_at(sys.lower, k);
         Block2& b = checked_at(sys.diag, k);
+        if (r.reverse) {
+            // dh_k + dh_dq dQ_j - dh_dtw dh_j = the relation's headwater at the start
+            // state, less the start water surface of node k.
+            a[0] = -r.dh_dtw;
+            a[1] = r.dh_dq;
+            b[0] = 1.0;
+            b[1] = 0.0;
+            checked_at(sys.rhs, k)[0] = r.headwater + r.dh_dq * (r.q - checked_at(start.q, j)) +
+                                        r.dh_dtw * (checked_at(start.wsel, j) - r.tw) - checked_at(start.wsel, k);
+            continue;
+        }
         a[0] = 1.0;
         a[1] = -r.dh_dq;
         b[0] = -r.dh_dtw;
@@ -209,18 +224,22 @@ void set_structure_rows(StepSystem& sys, const std::vector<StructureRow>& rows, 
     }
 }
 
-void apply_increments(const std::vector<Vector2>& x, const GridState& start, const StepInputs& step,
+bool apply_increments(const std::vector<Vector2>& x, const GridState& start, const StepInputs& step,
                       GridState& state) {
     const std::size_t n = x.size();
     if (start.wsel.size() != n || start.q.size() != n || state.wsel.size() != n || state.q.size() != n || n == 0) {
         broken_invariant("the unsteady step's increments and state do not hold one entry per grid node");
     }
+    bool limited = false;
     for (std::size_t i = 0; i < n; ++i) {
+        // Node 0's discharge and the last node's water surface are imposed below.
+        limited = limited || (std::abs(x[i][0]) > max_dh && i + 1 < n) || (std::abs(x[i][1]) > max_dq && i > 0);
         state.wsel[i] = start.wsel[i] + clamp_keeping_nan(x[i][0], -max_dh, max_dh);
         state.q[i] = start.q[i] + clamp_keeping_nan(x[i][1], -max_dq, max_dq);
     }
     state.q.front() = step.upstream_q;
     state.wsel.back() = step.downstream_wsel;
+    return limited;
 }
 
 bool solve_and_apply(const StepSystem& sys, const GridState& start, const StepInputs& step, GridState& state,
@@ -237,7 +256,7 @@ bool advance_state(const reach::NodeList& nodes, GridState& state, const StepInp
     back_substitute(work.solve);
     if (work.solve.status != BlockSolveStatus::Solved) return false;
     work.start = state;
-    apply_increments(work.solve.x, work.start, step, state);
+    work.limited = apply_increments(work.solve.x, work.start, step, state);
     return true;
 }
 

@@ -32,7 +32,9 @@ using StepSystem = BlockSystem;
 // A structure's stage–discharge relation in place of the momentum equation of its
 // cell (j, k = j + 1): h_j = headwater + dh_dq (Q_j - q) + dh_dtw (h_k - tw), the
 // relation linearised about the discharge q of node j and the water surface tw of
-// node k. SI.
+// node k. SI. With `reverse` (q below zero, flow running upstream) the roles swap:
+// h_k = headwater + dh_dq (q - Q_j) + dh_dtw (h_j - tw), tw then node j's water
+// surface.
 struct StructureRow {
     std::size_t node = 0;     // j
     double headwater = 0.0;   // m
@@ -40,6 +42,7 @@ struct StructureRow {
     double tw = 0.0;          // m
     double dh_dq = 0.0;       // m per m³/s
     double dh_dtw = 0.0;
+    bool reverse = false;
 };
 
 // Everything the time steps of one run reuse, sized once for its grid, so that a step
@@ -56,6 +59,12 @@ struct StepWork {
     BlockSolveWork solve;      // of `sys`; the assembly leaves its forward elimination done
     GridState start;           // the state the step starts from
     std::vector<StructureRow> structure_rows;  // of the current solve
+    // The latest solve's increments passed a limit somewhere and were clipped.
+    bool limited = false;
+    // The state a time step starts from, and the state of its single step with the
+    // increments clipped, while the step is tried again in sub-steps.
+    GridState before;
+    GridState clipped;
 };
 
 StepWork step_work(const reach::NodeList& nodes);
@@ -69,8 +78,13 @@ StepWork step_work(const reach::NodeList& nodes);
 bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, const StepInputs& step,
                           StepWork& work);
 
-// The bed floor of the downstream target: never below the last node's bed + 0.05 m.
-double downstream_target(const reach::NodeList& nodes, double downstream_wsel);
+// The downstream target: the stage, never below the last node's bed + 0.05 m, and
+// never below the last node's critical water surface for its discharge `last_q`
+// (m³/s, its magnitude) at the step's start. A stage below critical depth cannot
+// control the flow that leaves the reach, which passes critical depth there, as the
+// steady profile starts from critical depth under such a stage; imposed as given,
+// it draws the last sections down by up to a metre a step, and the outflow follows.
+double downstream_target(const reach::NodeList& nodes, double downstream_wsel, double last_q);
 
 // Writes each row into block row j + 1, equation 0 (coefficients of node j in the
 // lower block, of node k in the diagonal one), in increments from `start`, the state
@@ -78,8 +92,9 @@ double downstream_target(const reach::NodeList& nodes, double downstream_wsel);
 void set_structure_rows(StepSystem& sys, const std::vector<StructureRow>& rows, const GridState& start);
 
 // Sets `state` to `start` plus the limited increments `x` (one per node), with the
-// boundary values imposed.
-void apply_increments(const std::vector<Vector2>& x, const GridState& start, const StepInputs& step,
+// boundary values imposed. True when an increment passed its limit (a NaN increment
+// passes unchanged and does not count).
+bool apply_increments(const std::vector<Vector2>& x, const GridState& start, const StepInputs& step,
                       GridState& state);
 
 // Solves the system and applies its increments. False, with `state` unchanged, when
@@ -88,8 +103,9 @@ bool solve_and_apply(const StepSystem& sys, const GridState& start, const StepIn
                      BlockSolveWork& solve);
 
 // Assembles, solves and applies the limited increments with the boundary values
-// imposed. False, with the state unchanged, for fewer than two nodes, a cell without
-// length or a system the solver cannot solve.
+// imposed; `work.limited` tells whether a limit clipped them. False, with the state
+// unchanged, for fewer than two nodes, a cell without length or a system the solver
+// cannot solve.
 bool advance_state(const reach::NodeList& nodes, GridState& state, const StepInputs& step, StepWork& work);
 
 }  // namespace velmora::unsteady

@@ -10,7 +10,7 @@
 
 #include "geometry/processor/si.hpp"
 #include "solvers/reach/sections.hpp"
-#include "solvers/steady/critical_depth.hpp"
+#include "solvers/reach/critical_depth.hpp"
 #include "test_support.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/memory_plan.hpp"
@@ -147,7 +147,7 @@ TEST(PrepareReach, CriticalElevationsAboveEachBed) {
     const SteadyReach r = prepared(in);
     ASSERT_EQ(r.nodes.size(), 2u);
     for (const SteadyNode& n : r.nodes) {
-        EXPECT_EQ(n.critical_depth, critical_depth_of_table(n.node.table, 10));
+        EXPECT_EQ(n.critical_depth, reach::critical_depth_of_table(n.node.table, 10));
         EXPECT_EQ(n.critical_wsel, n.node.bed + n.critical_depth);
     }
     // q = 1 m²/s per metre of width: yc = (1 / 9.80665)^(1/3) within the table's

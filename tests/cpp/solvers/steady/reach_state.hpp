@@ -8,7 +8,7 @@
 #include "geometry/cross_section.hpp"
 #include "geometry/processor/property_table.hpp"
 #include "inputs/steady_inputs.hpp"
-#include "solvers/steady/critical_depth.hpp"
+#include "solvers/reach/critical_depth.hpp"
 #include "solvers/steady/working_state.hpp"
 #include "test_support.hpp"
 #include "utils/units.hpp"
@@ -40,7 +40,7 @@ inline SteadyWorkingState reach_state(const std::vector<NodeSpec>& specs, double
     for (const NodeSpec& spec : specs) {
         SteadyNode n;
         n.node = reach::node_of_section(rectangle(spec.station, spec.bed, {.width = spec.width}), slices);
-        n.critical_depth = critical_depth_of_table(n.node.table, q_si);
+        n.critical_depth = reach::critical_depth_of_table(n.node.table, q_si);
         n.critical_wsel = n.node.bed + n.critical_depth;
         s.reach.section_nodes.push_back(s.reach.nodes.size());
         s.reach.nodes.push_back(std::move(n));

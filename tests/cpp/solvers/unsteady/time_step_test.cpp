@@ -122,7 +122,7 @@ TEST(TimeStep, UniformFlowStaysUniform) {
     for (std::size_t i = 0; i < g.nodes.size(); ++i) g.state.wsel[i] = g.nodes[i].bed + depth;
     const GridState start = g.state;
     for (int s = 0; s < 40; ++s) {
-        const StepInputs step = step_of(q, downstream_target(g.nodes, start.wsel.back()), 600.0);
+        const StepInputs step = step_of(q, downstream_target(g.nodes, start.wsel.back(), q), 600.0);
         ASSERT_TRUE(advance(g, step));
         NodeLevels levels(g.nodes.size());
         apply_step_guards(g.nodes, g.state, step.upstream_q, step.downstream_wsel, levels);
@@ -141,7 +141,7 @@ TEST(TimeStep, KeptWorkStepsAsFreshWorkToTheBit) {
     Grid kept = uniform_channel(12, 1100.0, 100.0, 0.001, 10.0, 1.0, 10.0);
     Grid fresh = kept;
     StepWork work = step_work(kept.nodes);
-    const double h_down = downstream_target(kept.nodes, kept.state.wsel.back());
+    const double h_down = downstream_target(kept.nodes, kept.state.wsel.back(), 10.0);
     for (int s = 0; s < 30; ++s) {
         const StepInputs step = step_of(10.0 + 3.0 * s, h_down, 120.0);
         ASSERT_TRUE(advance_state(kept.nodes, kept.state, step, work));
@@ -233,13 +233,23 @@ TEST(TimeStep, IncrementsAreLimited) {
 
 TEST(TimeStep, DownstreamTargetNeverBelowTheBedFloor) {
     const reach::NodeList nodes = grid_of({{100.0, 1.0, 10.0, 2.0, 0.0}, {0.0, 0.5, 10.0, 2.0, 0.0}}).nodes;
-    EXPECT_EQ(downstream_target(nodes, 0.2), 0.5 + 0.05);
-    EXPECT_EQ(downstream_target(nodes, 3.0), 3.0);
-    EXPECT_EQ(downstream_target(nodes, std::nan("")), 0.5 + 0.05);
+    EXPECT_EQ(downstream_target(nodes, 0.2, 0.0), 0.5 + 0.05);
+    EXPECT_EQ(downstream_target(nodes, 3.0, 0.0), 3.0);
+    EXPECT_EQ(downstream_target(nodes, std::nan(""), 0.0), 0.5 + 0.05);
+}
+
+// 20 m³/s in the 10 m rectangle pass critical depth (q² / g b²)^(1/3) = 0.7415 m; a
+// stage below it stands at it, for flow either way; a stage above it stays as given.
+TEST(TimeStep, DownstreamTargetNeverBelowCriticalDepth) {
+    const reach::NodeList nodes = grid_of({{100.0, 1.0, 10.0, 2.0, 0.0}, {0.0, 0.5, 10.0, 2.0, 0.0}}).nodes;
+    const double critical = 0.5 + std::cbrt(20.0 * 20.0 / (9.80665 * 100.0));
+    EXPECT_NEAR(downstream_target(nodes, 0.2, 20.0), critical, 1e-5);
+    EXPECT_NEAR(downstream_target(nodes, 1.0, -20.0), critical, 1e-5);
+    EXPECT_EQ(downstream_target(nodes, 1.5, 20.0), 1.5);
 }
 
 TEST(TimeStep, AGridWithoutNodesIsABrokenInvariant) {
-    EXPECT_THROW(downstream_target({}, 1.0), BrokenInvariant);
+    EXPECT_THROW(downstream_target({}, 1.0, 0.0), BrokenInvariant);
 }
 
 // The work is sized for its grid once; a system list of another length is never

@@ -1,17 +1,17 @@
 // Critical depth: a rectangle against (q²/g)^(1/3), and the ends of the search.
-#include "solvers/steady/critical_depth.hpp"
+#include "solvers/reach/critical_depth.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "step_tables.hpp"
+#include "solvers/steady/step_tables.hpp"
 
-namespace velmora::steady {
+namespace velmora::reach {
 namespace {
 
-using testing_tables::rectangle_rows;
+using steady::testing_tables::rectangle_rows;
 
 // The search stops where |1 − Q² T / (g A³)| < 1e-6; in a rectangle that is
 // |1 − (yc / d)³| < 1e-6, so d lies within about 3.4e-7 × yc of yc.
@@ -76,4 +76,4 @@ TEST(CriticalDepth, SpanThatIsNotANumberSearchesTenMetres) {
 }
 
 }  // namespace
-}  // namespace velmora::steady
+}  // namespace velmora::reach

@@ -1,5 +1,5 @@
 // Critical depth by bisection (at most 50 lookups) on the Froude condition Q² T / (g A³) = 1.
-#include "solvers/steady/critical_depth.hpp"
+#include "solvers/reach/critical_depth.hpp"
 
 #include <cmath>
 #include <optional>
@@ -8,7 +8,7 @@
 #include "utils/nan_math.hpp"
 #include "utils/units.hpp"
 
-namespace velmora::steady {
+namespace velmora::reach {
 
 namespace {
 
@@ -48,4 +48,4 @@ double critical_depth_of_table(const geometry::PropertyTable& table, double q) {
     return last_with_area.value_or(0.0);
 }
 
-}  // namespace velmora::steady
+}  // namespace velmora::reach

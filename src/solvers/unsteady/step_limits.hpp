@@ -1,0 +1,35 @@
+// A time step whose increments would pass the step's limits (1 m of water surface,
+// 25 m³/s of discharge at a node), or whose discharges the guards' cap would clip,
+// taken in sub-steps short enough that none does.
+#pragma once
+
+#include "solvers/reach/node_list.hpp"
+#include "solvers/unsteady/coupling.hpp"
+#include "solvers/unsteady/grid_state.hpp"
+#include "solvers/unsteady/time_step.hpp"
+
+namespace velmora::unsteady {
+
+// Sub-steps a time step is split into at most: doubled from 2 while a sub-step still
+// passes a limit.
+inline constexpr int max_sub_steps = 32;
+
+// advance_with_structures with the limits kept by the continuity of every cell. A
+// limit clips the increments of single nodes, outside the continuity equation: water
+// appears or vanishes in the cells beside them; and a discharge the cap clips after
+// the step is not the one the step balanced its cells with. So a step whose
+// increments would pass a limit, or whose discharge at a node would pass the cap, is
+// taken again from its start in 2, 4, ... equal sub-steps of dt / m, each with the
+// step's boundary values, until none does; each sub-step is an ordinary step, whose
+// continuity rows balance every cell. (The result rows show only the step's ends,
+// whose theta-weighted boundary discharges differ from the sub-steps' by a share of
+// the discharge's change within the step.) Only where even `max_sub_steps` sub-steps
+// pass a limit (a structure's relation that jumps by more than a limit, whatever the
+// step's length) are their increments clipped, and where a sub-step cannot be solved
+// the step stands as one clipped step. A step that passes no limit is the single
+// step, bit for bit. False, with the state unchanged, where advance_with_structures
+// is.
+bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const StepInputs& step,
+                           const CouplingPlan& plan, StepWork& step_work, CouplingWork& coupling_work);
+
+}  // namespace velmora::unsteady
