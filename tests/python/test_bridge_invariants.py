@@ -148,12 +148,14 @@ def test_rating_meets_the_engineers_checks(bridge, q_values, tailwaters):
                 # 4: the label names the flow at the level.
                 for q, (level, label) in zip(q_values, row):
                     assert label_matches(level, label, lc, hc), (case, tw, q, level, label)
-            # 3: never falling as the tailwater rises, and rising without leaps, except
-            # where the flow changes from low flow to flow at the deck.
+            # 3: never falling as the tailwater rises, and rising without leaps, also
+            # where low flow hands over to pressure flow; not yet where it hands over to
+            # the energy high-flow method, whose balance and the low-flow methods other
+            # than energy need not meet there.
             for tw, before, after in zip(tailwaters[1:], rows, rows[1:]):
                 for q, (a, label_a), (b, label_b) in zip(q_values, before, after):
                     assert b >= a - fall, (case, tw, q, a, b)
-                    if not (label_a.startswith("low_") and not label_b.startswith("low_")):
+                    if not (label_a.startswith("low_") and label_b == "energy"):
                         assert b - a <= rise, (case, tw, q, a, b)
 
 
@@ -283,6 +285,35 @@ def test_tailwater_reaching_the_chord_moves_the_headwater_by_little():
     at, label = one(README_BRIDGE, 106.0, 7000)
     assert 0 <= at - below < 0.01
     assert label == "pressure"
+
+
+@pytest.mark.parametrize(
+    "bridge, tw, q, methods",
+    [
+        # Energy low flow on the compound bridge (chord 622.4 ft) stood at 618.29 ft
+        # over a tailwater of 618.1 ft, and at 622.41 ft, pressure flow, over 618.15.
+        pytest.param(COMPOUND_BRIDGE, 618.1, 11000, {"low_flow_method": 3}, id="compound"),
+        # Yarnell on the README bridge (chord 106 ft): 104.86 ft, then 106.01 ft.
+        pytest.param(README_BRIDGE, 104.6, 5500, {}, id="readme"),
+    ],
+)
+def test_low_flow_rises_to_pressure_flow_without_a_leap(bridge, tw, q, methods):
+    # Pressure flow at the chord passes less than q once the tailwater (or q) passes
+    # the point of the hand-over: the water must then stand above the chord. Short of
+    # that point the answer rises to the chord as the pressure relation's level does,
+    # so every step of 0.05 ft in the tailwater, or of 100 cfs, moves it by little,
+    # and it runs from below the chord (low flow) to above it (pressure flow).
+    lc = bridge["low_chord"]
+    tailwaters = steps(tw - 1.0, tw + 1.0, 0.05)
+    by_tailwater = [one(bridge, t, q, **methods) for t in tailwaters]
+    q_values = steps(q - 1500, q + 1500, 100)
+    out = rating({**bridge, "tw_wsel": tw, "q_values": q_values, **methods})
+    by_discharge = list(zip(out["wsel"], out["flow_regimes"]))
+    for answers in (by_tailwater, by_discharge):
+        wsel = [level for level, _ in answers]
+        assert all(0 <= b - a <= 0.3 for a, b in zip(wsel, wsel[1:])), wsel
+        assert answers[0][1].startswith("low_") and wsel[0] < lc - 0.5
+        assert answers[-1][1] == "pressure" and wsel[-1] > lc
 
 
 def test_weir_starts_without_a_leap():

@@ -40,10 +40,9 @@ double submergence_ratio(double ws_down, double energy, double deck_top) {
     return min_ignoring_nan(max_submergence_ratio, max_ignoring_nan(0.0, tail_head / max_ignoring_nan(energy - deck_top, 1e-6)));
 }
 
-double pressure_flow(double z, double ws_down, double q, const BridgeContext& ctx,
-                     const geometry::PropertyTable& upstream_table, double a_o) {
+double pressure_relation(double z, double ws_down, double q, const BridgeContext& ctx,
+                         const geometry::PropertyTable& upstream_table, double a_o) {
     const double lc = ctx.low_chord_min;
-    if (!(z > lc + min_rise_above_chord)) return 0.0;
     const double h_v = velocity_head(q, face_whole_area(upstream_table, z, ctx, Face::Upstream));
     // Drowned outlet: orifice flow under the head across the bridge.
     auto orifice = [&] { return a_o * ctx.orifice_coeff * std::sqrt(two_g * max_ignoring_nan(z + h_v - ws_down, 0.0)); };
@@ -64,6 +63,12 @@ double pressure_flow(double z, double ws_down, double q, const BridgeContext& ct
     // leaves the gate free.
     if (std::isnan(ws_down)) return sluice;
     return min_ignoring_nan(sluice, orifice());
+}
+
+double pressure_flow(double z, double ws_down, double q, const BridgeContext& ctx,
+                     const geometry::PropertyTable& upstream_table, double a_o) {
+    if (!(z > ctx.low_chord_min + min_rise_above_chord)) return 0.0;
+    return pressure_relation(z, ws_down, q, ctx, upstream_table, a_o);
 }
 
 double pressure_flow_above_chord(double ws_down, double q, const BridgeContext& ctx,
@@ -103,16 +108,35 @@ double deck_weir_wsel(double q_weir, double q, double ws_down, double lower, con
         .mid;
 }
 
-double pressure_flow_wsel(double q, double ws_down, const BridgeContext& ctx,
-                          const geometry::PropertyTable& upstream_table, double a_o) {
+namespace {
+
+// Upstream elevation (m) at which `passed(z)`, a discharge under the deck rising with
+// the upstream elevation z, equals q: searched from the tailwater (not below the
+// upstream invert) to 30 m above the lowest low chord.
+template <class Passed>
+double pressure_level(double q, double ws_down, const BridgeContext& ctx, Passed&& passed_at) {
     const double lower = max_ignoring_nan(ctx.invert_up + 1e-4, ws_down);
     const double upper = ctx.low_chord_min + pressure_search_height;
     return bisect(lower, upper, bisection_evaluations, [&](double mid) {
-               const double passed = pressure_flow(mid, ws_down, q, ctx, upstream_table, a_o);
+               const double passed = passed_at(mid);
                if (std::fabs(passed - q) < 1e-6) return Step::Done;
                return passed < q ? Step::Above : Step::Below;
            })
         .mid;
+}
+
+}  // namespace
+
+double pressure_flow_wsel(double q, double ws_down, const BridgeContext& ctx,
+                          const geometry::PropertyTable& upstream_table, double a_o) {
+    return pressure_level(q, ws_down, ctx,
+                          [&](double z) { return pressure_flow(z, ws_down, q, ctx, upstream_table, a_o); });
+}
+
+double pressure_relation_wsel(double q, double ws_down, const BridgeContext& ctx,
+                              const geometry::PropertyTable& upstream_table, double a_o) {
+    return pressure_level(q, ws_down, ctx,
+                          [&](double z) { return pressure_relation(z, ws_down, q, ctx, upstream_table, a_o); });
 }
 
 namespace {

@@ -30,6 +30,12 @@ double submergence_ratio(double ws_down, double energy, double deck_top);
 double pressure_flow(double z, double ws_down, double q, const BridgeContext& ctx,
                      const geometry::PropertyTable& upstream_table, double a_o);
 
+// The relation of pressure_flow read on at any upstream elevation z, below the lowest
+// low chord as well, where no pressure flow runs: it says how far the water stands
+// from needing the deck to pass a discharge.
+double pressure_relation(double z, double ws_down, double q, const BridgeContext& ctx,
+                         const geometry::PropertyTable& upstream_table, double a_o);
+
 // pressure_flow at the first level it counts above the lowest low chord: the value
 // to which sluice flow jumps as the water passes the chord.
 double pressure_flow_above_chord(double ws_down, double q, const BridgeContext& ctx,
@@ -56,6 +62,11 @@ double deck_weir_wsel(double q_weir, double q, double ws_down, double lower, con
 // Upstream elevation (m) at which pressure flow alone passes q.
 double pressure_flow_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table, double a_o);
+
+// Upstream elevation (m) at which pressure_relation passes q: below the lowest low
+// chord where pressure flow at the chord would pass more than q.
+double pressure_relation_wsel(double q, double ws_down, const BridgeContext& ctx,
+                              const geometry::PropertyTable& upstream_table, double a_o);
 
 // Upstream water-surface elevation (m) of high flow, never below ws_down; `limits`
 // go to the energy balance wherever high flow takes it.

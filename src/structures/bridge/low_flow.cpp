@@ -370,6 +370,13 @@ struct HandedOver {
     bool high_flow = false;
 };
 
+// The low-flow level w, or `toward` where it lies higher, as flow handed towards the
+// deck. A `toward` that is not a number leaves w.
+HandedOver toward_deck(double w, double toward) {
+    if (toward > w) return {toward, true};
+    return {w, false};
+}
+
 HandedOver hand_over(const Faces& f, double ws_down, const CriticalFaces& critical, double w, Answer answer) {
     const BridgeContext& ctx = f.ctx;
     if (!(w < ctx.low_chord_min)) {
@@ -385,21 +392,34 @@ HandedOver hand_over(const Faces& f, double ws_down, const CriticalFaces& critic
         return {max_ignoring_nan(high, w), true};
     }
     if (ctx.high_flow_energy) {
+        // The energy balance takes over as the energy line of the low-flow level reaches
+        // the highest low chord. Where the low-flow method is not itself an energy
+        // balance the two can differ there by more than the whole clearance under the
+        // deck, and no rise towards the balance short of that point would leave the
+        // rating unchanged away from it: the answer changes branch there.
         if (ctx.low_chord_max >= upstream_energy_elevation(f.q, w, ctx, f.upstream)) return {w, false};
         return {max_ignoring_nan(f.energy(ws_down, high_flow_uses_wspro(ctx)), w), true};
     }
     // Pressure flow jumps from nothing to its full value as the water passes the
-    // chord: where that value already passes q, the opening passes q under the chord
-    // and the low-flow level stands (the pressure search could only close on the chord
-    // itself). Where it does not, the water must rise above the chord to pass q, and
-    // high flow (pressure flow, with the weir once the water reaches over the deck),
-    // never lower than the low-flow level, stands. The test asks the discharge alone
-    // and the tailwater through the drowned orifice only, never the energy line of the
-    // low-flow level, so that the answer does not leap as the tailwater rises.
+    // chord: where that value falls short of q, the water must rise above the chord to
+    // pass q, and high flow (pressure flow, with the weir once the water reaches over
+    // the deck), never lower than the low-flow level, stands. The test asks the
+    // discharge and the tailwater, never the energy line of the low-flow level.
     const double a_o = pressure_flow_area(ctx, f.upstream, f.downstream);
-    if (pressure_flow_above_chord(ws_down, f.q, ctx, f.upstream, a_o) >= f.q) return {w, false};
-    return {max_ignoring_nan(bridge_high_flow(f.q, ctx, ws_down, f.upstream, f.downstream, f.energy_limits), w),
-            true};
+    if (!(pressure_flow_above_chord(ws_down, f.q, ctx, f.upstream, a_o) >= f.q)) {
+        return {max_ignoring_nan(bridge_high_flow(f.q, ctx, ws_down, f.upstream, f.downstream, f.energy_limits), w),
+                true};
+    }
+    // Where it passes q, the opening passes q under the chord and the low-flow level
+    // stands, except as q or the tailwater approach the point where pressure flow
+    // falls short: there the pressure relation, read on below the chord, passes q at a
+    // level z_p short of the chord, and the low-flow level can lie far lower. The
+    // answer rises towards the chord as z_p does, never lower than z_p less its
+    // distance from the chord, and so meets pressure flow at the chord where z_p
+    // reaches it, without a leap. Far from the chord, z_p less that distance lies
+    // under the low-flow level, which stands.
+    const double z_p = pressure_relation_wsel(f.q, ws_down, ctx, f.upstream, a_o);
+    return toward_deck(w, z_p - (ctx.low_chord_min - z_p));
 }
 
 }  // namespace
