@@ -316,6 +316,30 @@ def test_low_flow_rises_to_pressure_flow_without_a_leap(bridge, tw, q, methods):
         assert answers[-1][1] == "pressure" and wsel[-1] > lc
 
 
+def test_short_of_the_hand_over_the_answer_rises_with_the_pressure_relation():
+    # The default 3 m rectangle under a chord at 2 m, momentum low flow, 8 m³/s over a
+    # tailwater of 1.7 m: pressure flow at the chord (orifice 3 x 2 m², coefficient 0.5,
+    # on the head across the bridge, or the free sluice gate where it passes less)
+    # passes more than 8 m³/s, so the water stays under the deck; read on below the
+    # chord that relation passes 8 m³/s at z_p, and the answer stands at z_p less its
+    # distance from the chord, above the momentum level, still labelled low flow.
+    lo, hi = 1.7, 32.0
+    for _ in range(100):
+        z = (lo + hi) / 2
+        h_v = (8 / (3 * z)) ** 2 / (2 * G)
+        sluice = 6 * (0.27 + 0.23 * min(1, z / 2)) * (2 * G * (z - 1 + h_v)) ** 0.5
+        orifice = 6 * 0.5 * (2 * G * (z + h_v - 1.7)) ** 0.5
+        lo, hi = (z, hi) if min(sluice, orifice) < 8 else (lo, z)
+    assert 1.9 < z < 2.0
+    level, label = one(METRIC_CHANNEL, 1.7, 8, low_flow_method=2)
+    assert level == pytest.approx(2 * z - 2.0, abs=1e-6)
+    assert label == "low_a"
+    # Further from the hand-over the momentum level stands: z_p less its distance from the
+    # chord (1.25 m at 1.5 m and 6 m³/s) lies under it.
+    level, _ = one(METRIC_CHANNEL, 1.5, 6, low_flow_method=2)
+    assert 1.5 < level < 1.55
+
+
 def test_weir_starts_without_a_leap():
     # Against a tailwater between the chords of the metric rectangle the level rises
     # through the deck top (3 m) as the weir starts on the energy head.

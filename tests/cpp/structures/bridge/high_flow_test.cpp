@@ -147,6 +147,26 @@ TEST(PressureFlow, AboveTheChordIsTheFullSluiceFlow) {
                 10.0 * std::sqrt(two_g * (1.0 + head_at(30.0, 2.0))), 1e-4);
 }
 
+TEST(PressureRelation, ReadOnBelowTheChord) {
+    // Above the chord the relation is pressure flow itself. At 1.8, under the chord at
+    // 2 with the tailwater at 1.5, it is the lesser of the sluice gate (Y = 1.8, Z = 2,
+    // C = 0.27 + 0.23 × 0.9) and the orifice on the head across the bridge; the level
+    // at which it passes 20 m³/s through an orifice of 10 m² lies under the chord, where
+    // pressure flow passes none.
+    const BridgeContext ctx = low_deck().context();
+    EXPECT_EQ(pressure_relation(3.0, 2.5, 30.0, ctx, ten_metres(), 20.0),
+              pressure_flow(3.0, 2.5, 30.0, ctx, ten_metres(), 20.0));
+    const double h_v = head_at(30.0, 1.8);
+    const double sluice = 20.0 * (0.27 + 0.23 * 0.9) * std::sqrt(two_g * (1.8 - 1.0 + h_v));
+    const double orifice = 20.0 * 0.8 * std::sqrt(two_g * (1.8 + h_v - 1.5));
+    EXPECT_NEAR(pressure_relation(1.8, 1.5, 30.0, ctx, ten_metres(), 20.0), std::fmin(sluice, orifice), 1e-9);
+    const double level = pressure_relation_wsel(20.0, 1.5, ctx, ten_metres(), 10.0);
+    EXPECT_GT(level, 1.5);
+    EXPECT_LT(level, 2.0);
+    EXPECT_NEAR(pressure_relation(level, 1.5, 20.0, ctx, ten_metres(), 10.0), 20.0, 1e-6);
+    EXPECT_EQ(pressure_flow(level, 1.5, 20.0, ctx, ten_metres(), 10.0), 0.0);
+}
+
 // The deck weir's level for a share of the flow while Q = 30 approaches through the
 // 10 m rectangle, deck top 3: the share passes 10 × 1.44 (E(z) - 3)^1.5 on the energy
 // head, E(z) = z + h_v(z). No share leaves the level at which the weir starts, E = 3.
