@@ -5,6 +5,7 @@
 
 #include "solvers/reach/critical_depth.hpp"
 #include "solvers/unsteady/state_guards.hpp"
+#include "geometry/processor/property_table.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/units.hpp"
@@ -196,29 +197,39 @@ bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, 
     return true;
 }
 
+double cell_inertia(const reach::NodeList& nodes, const GridState& start, const StepWork& work, std::size_t j,
+                    double dt) {
+    const std::size_t k = j + 1;
+    const double a_j = max_ignoring_nan(
+        geometry::lookup_properties(checked_at(nodes, j).table, checked_at(start.wsel, j)).area, dry_area);
+    const double a_k = max_ignoring_nan(
+        geometry::lookup_properties(checked_at(nodes, k).table, checked_at(start.wsel, k)).area, dry_area);
+    return checked_at(work.cell_lengths, j) / (2.0 * gravity * std::sqrt(a_j * a_k) * dt);
+}
+
 void set_structure_rows(StepSystem& sys, const std::vector<StructureRow>& rows, const GridState& start) {
     for (const StructureRow& r : rows) {
         const std::size_t j = r.node;
         const std::size_t k = j + 1;
-        // dh_j - dh_dq dQ_j - dh_dtw dh_k = the relation's headwater at the start
-        // state, less the start water surface of node j.
+        // dh_j - dh_dq dQ_j - dh_dtw dh_k - inertia (dQ_j + dQ_k) = the relation's
+        // headwater at the start state, less the start water surface of node j.
         Block2& a = checked_at(sys.lower, k);
         Block2& b = checked_at(sys.diag, k);
         if (r.reverse) {
-            // dh_k + dh_dq dQ_j - dh_dtw dh_j = the relation's headwater at the start
-            // state, less the start water surface of node k.
+            // dh_k + dh_dq dQ_j - dh_dtw dh_j + inertia (dQ_j + dQ_k) = the relation's
+            // headwater at the start state, less the start water surface of node k.
             a[0] = -r.dh_dtw;
-            a[1] = r.dh_dq;
+            a[1] = r.dh_dq + r.inertia;
             b[0] = 1.0;
-            b[1] = 0.0;
+            b[1] = r.inertia;
             checked_at(sys.rhs, k)[0] = r.headwater + r.dh_dq * (r.q - checked_at(start.q, j)) +
                                         r.dh_dtw * (checked_at(start.wsel, j) - r.tw) - checked_at(start.wsel, k);
             continue;
         }
         a[0] = 1.0;
-        a[1] = -r.dh_dq;
+        a[1] = -r.dh_dq - r.inertia;
         b[0] = -r.dh_dtw;
-        b[1] = 0.0;
+        b[1] = 0.0 - r.inertia;
         checked_at(sys.rhs, k)[0] = r.headwater + r.dh_dq * (checked_at(start.q, j) - r.q) +
                                     r.dh_dtw * (checked_at(start.wsel, k) - r.tw) - start.wsel[j];
     }
