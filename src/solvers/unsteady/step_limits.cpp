@@ -27,6 +27,7 @@ Taken take_in_parts(const reach::NodeList& nodes, GridState& state, const StepIn
     const double theta = step.theta;
     StepInputs sub = step;
     sub.dt = step.dt / parts;
+    sub.sub_step = parts > 1;
     // Every sub-step but the last takes in the step's theta-weighted inflow, the
     // last ends at the step's own: the sub-steps together take in what one step
     // would, dt ((1 - θ) Q_start + θ Q_up).
@@ -55,6 +56,7 @@ bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const
     if (!advance_with_structures(nodes, state, step, plan, step_work, coupling_work)) return false;
     if (!limited(nodes, state, step_work)) return true;
     step_work.clipped = state;
+    keep_step_top_widths(nodes, step_work.before, step_work);
     for (int parts = 2; parts <= max_sub_steps; parts *= 2) {
         const Taken t = take_in_parts(nodes, state, step, parts, false, plan, step_work, coupling_work);
         if (t == Taken::Within) return true;

@@ -47,7 +47,7 @@ struct NodeTerms {
 };
 
 NodeTerms node_terms(const reach::ReachNode& node, double wsel, double q, const StepInputs& step,
-                     NodeLevel& level) {
+                     NodeLevel& level, const double* storage_width) {
     const NodeLevel& at = level_with_slope(node, wsel, level);
     NodeTerms n;
     n.h = wsel;
@@ -63,7 +63,7 @@ NodeTerms node_terms(const reach::ReachNode& node, double wsel, double q, const 
     const double sigma = froude < 1.0 ? max_ignoring_nan(1.0 - froude * froude, 0.0) : 0.0;
     n.depth = max_ignoring_nan(n.h - node.bed, 0.0);
     const double th = step.theta;
-    n.storage = n.t / (2.0 * step.dt);
+    n.storage = (storage_width ? *storage_width : n.t) / (2.0 * step.dt);
     n.th_sigma_t_v2 = th * sigma * n.t * n.v2;
     n.two_th_sigma_v = 2.0 * th * sigma * n.v;
     n.sigma_q2_per_a = sigma * (n.q * n.q) / n.a;
@@ -185,7 +185,8 @@ bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, 
     // the last node's and the one before.
     NodeTerms terms[2];
     for (std::size_t i = 0; i < n; ++i) {
-        terms[i % 2] = node_terms(nodes[i], state.wsel[i], state.q[i], step, work.levels[i]);
+        const double* storage_width = step.sub_step ? &checked_at(work.step_top_widths, i) : nullptr;
+        terms[i % 2] = node_terms(nodes[i], state.wsel[i], state.q[i], step, work.levels[i], storage_width);
         if (i == 0) continue;
         const std::size_t j = i - 1;
         assemble_cell(sys, j, terms[j % 2], terms[i % 2], work.cell_lengths[j], step);
@@ -195,6 +196,14 @@ bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, 
     }
     eliminate_block_row(sys, n - 1, work.solve);
     return true;
+}
+
+void keep_step_top_widths(const reach::NodeList& nodes, const GridState& state, StepWork& work) {
+    work.step_top_widths.resize(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const double t = level_at(nodes[i], checked_at(state.wsel, i), checked_at(work.levels, i)).top_width;
+        work.step_top_widths[i] = max_ignoring_nan(t, dry_top_width);
+    }
 }
 
 double cell_inertia(const reach::NodeList& nodes, const GridState& start, const StepWork& work, std::size_t j,

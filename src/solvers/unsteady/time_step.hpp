@@ -23,6 +23,9 @@ struct StepInputs {
     double coeff_expansion = 0.0;
     // The structure rows carry their cells' inertia (StructureRow::inertia).
     bool structure_inertia = false;
+    // A sub-step: the continuity rows weigh each node's rise with its top width at
+    // the whole step's start (StepWork::step_top_widths), not at the sub-step's.
+    bool sub_step = false;
 };
 
 // Block row i: A_i couples to node i - 1, B_i to node i, C_i to node i + 1. Row 0 of
@@ -76,9 +79,17 @@ struct StepWork {
     // With structures: of the solves of one step, the state that stands where none
     // meets the structures' relations.
     GridState best;
+    // Per node, the top width (floored as the continuity rows floor it) at the start
+    // of a time step taken in sub-steps. The sub-steps' rises, each weighed with the
+    // width at the whole step's start, then add up to the storage of the step's rise
+    // as one step weighs it: the rows account for their water as for any step's.
+    std::vector<double> step_top_widths;
 };
 
 StepWork step_work(const reach::NodeList& nodes);
+
+// work.step_top_widths taken at `state`, the start of a step to be taken in sub-steps.
+void keep_step_top_widths(const reach::NodeList& nodes, const GridState& state, StepWork& work);
 
 // The inertia of cell (j, j + 1) at the step's start state `start`: dx / (2 g Ā dt),
 // Ā the geometric mean of its two nodes' areas, each floored at 1e-6 m².
