@@ -140,6 +140,37 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
         with_inertia(nodes, step, step_work, rows);
     }
     if (!kept) return false;
+    // Where even the best solve leaves a headwater below its tailwater (the tailwater
+    // slope, read as a difference across a jump of the relation, came out below one
+    // while the tailwater rose past it), one more solve holds the relation's head
+    // across those cells: the rows about the best state with a tailwater slope of
+    // one, so the headwater side stands above the tailwater side by the relation's
+    // own head (headwater less tailwater, never negative for a sound relation). It
+    // stands if it is better.
+    if (best.below) {
+        state = step_work.best;
+        structure_rows(plan, nodes, state, coupling_work, rows, true);
+        with_inertia(nodes, step, step_work, rows);
+        bool any = false;
+        for (StructureRow& r : rows) {
+            const double up = checked_at(state.wsel, r.reverse ? r.node + 1 : r.node);
+            const double down = checked_at(state.wsel, r.reverse ? r.node : r.node + 1);
+            if (up < down - below_tolerance) {
+                r.dh_dtw = 1.0;
+                any = true;
+            }
+        }
+        step_work.sys = step_work.channel;
+        set_structure_rows(step_work.sys, rows, step_work.start);
+        if (any && solve_block_tridiagonal(step_work.sys, step_work.solve) == BlockSolveStatus::Solved) {
+            step_work.limited = apply_increments(step_work.solve.x, step_work.start, step, state);
+            const Standing now = standing(plan, nodes, state, step, step_work, coupling_work);
+            if (better(now, best)) {
+                best = now;
+                step_work.best = state;
+            }
+        }
+    }
     state = step_work.best;
     step_work.limited = best.limited;
     return true;
