@@ -141,3 +141,14 @@ def test_a_generated_family_closes_its_volume_balance(seed):
     run = flood_run(seed, sections=(20, 40), bridges=(0, 0))
     result = solve_unsteady(run["doc"])
     assert abs(flood_balance(run, result)) < 1e-3
+
+
+# The same family with one to three bridges whose chords the flood crosses, and up to
+# two culverts beside them: relations that jump between answers (low flow and a choked
+# answer, low flow and pressure), whose steps keep the best of their solves or take
+# back their cells' inertia.
+@pytest.mark.parametrize("seed", range(24))
+def test_a_generated_family_with_bridges_closes_its_volume_balance(seed):
+    run = flood_run(seed, sections=(20, 40), culverts=(0, 2), bridges=(1, 3))
+    result = solve_unsteady(run["doc"])
+    assert abs(flood_balance(run, result)) < 1e-3
