@@ -144,9 +144,9 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
     // slope, read as a difference across a jump of the relation, came out below one
     // while the tailwater rose past it), one more solve holds the relation's head
     // across those cells: the rows about the best state with a tailwater slope of
-    // one, so the headwater side stands above the tailwater side by the relation's
-    // own head (headwater less tailwater, never negative for a sound relation). It
-    // stands if it is better.
+    // one and no discharge slope, so the headwater side stands above the tailwater
+    // side by the relation's own head there (headwater less tailwater, never negative
+    // for a sound relation). It stands if it is better.
     if (best.below) {
         state = step_work.best;
         structure_rows(plan, nodes, state, coupling_work, rows, true);
@@ -156,6 +156,7 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
             const double up = checked_at(state.wsel, r.reverse ? r.node + 1 : r.node);
             const double down = checked_at(state.wsel, r.reverse ? r.node : r.node + 1);
             if (up < down - below_tolerance) {
+                r.dh_dq = 0.0;
                 r.dh_dtw = 1.0;
                 any = true;
             }
