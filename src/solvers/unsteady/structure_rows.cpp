@@ -146,8 +146,10 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
     // across those cells: the rows about the best state with a tailwater slope of
     // one and no discharge slope, so the headwater side stands above the tailwater
     // side by the relation's own head there (headwater less tailwater, never negative
-    // for a sound relation). It stands if it is better.
-    if (best.below) {
+    // for a sound relation). Where that head is more than the step's limits allow (a
+    // jump of a metre), a last solve holds the two sides level. Each stands if it is
+    // better.
+    for (int hold = 0; hold < 2 && best.below; ++hold) {
         state = step_work.best;
         structure_rows(plan, nodes, state, coupling_work, rows, true);
         with_inertia(nodes, step, step_work, rows);
@@ -156,20 +158,21 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
             const double up = checked_at(state.wsel, r.reverse ? r.node + 1 : r.node);
             const double down = checked_at(state.wsel, r.reverse ? r.node : r.node + 1);
             if (up < down - below_tolerance) {
+                if (hold == 1) r.headwater = r.tw;
                 r.dh_dq = 0.0;
                 r.dh_dtw = 1.0;
                 any = true;
             }
         }
+        if (!any) break;
         step_work.sys = step_work.channel;
         set_structure_rows(step_work.sys, rows, step_work.start);
-        if (any && solve_block_tridiagonal(step_work.sys, step_work.solve) == BlockSolveStatus::Solved) {
-            step_work.limited = apply_increments(step_work.solve.x, step_work.start, step, state);
-            const Standing now = standing(plan, nodes, state, step, step_work, coupling_work);
-            if (better(now, best)) {
-                best = now;
-                step_work.best = state;
-            }
+        if (solve_block_tridiagonal(step_work.sys, step_work.solve) != BlockSolveStatus::Solved) break;
+        step_work.limited = apply_increments(step_work.solve.x, step_work.start, step, state);
+        const Standing now = standing(plan, nodes, state, step, step_work, coupling_work);
+        if (better(now, best)) {
+            best = now;
+            step_work.best = state;
         }
     }
     state = step_work.best;
