@@ -141,3 +141,24 @@ def test_a_generated_family_closes_its_volume_balance(seed):
     run = flood_run(seed, sections=(20, 40), bridges=(0, 0))
     result = solve_unsteady(run["doc"])
     assert abs(flood_balance(run, result)) < 1e-3
+
+
+# The same family with one to three bridges whose chords the flood crosses, and up to
+# two culverts beside them: relations that jump between answers (low flow and a choked
+# answer, low flow and pressure), whose steps keep the best of their solves or take
+# back their cells' inertia.
+@pytest.mark.parametrize("seed", range(24))
+def test_a_generated_family_with_bridges_closes_its_volume_balance(seed):
+    run = flood_run(seed, sections=(20, 40), culverts=(0, 2), bridges=(1, 3))
+    result = solve_unsteady(run["doc"])
+    assert abs(flood_balance(run, result)) < 1e-3
+    # The sections just above and below each structure (the runs hold no
+    # interpolated nodes): with the flow running downstream, the upper stands no more
+    # than 1 mm below the lower.
+    stations = run["stations"]
+    for key in ("culvert_stations", "bridge_stations"):
+        for station in run["doc"].get(key, []):
+            up = max(i for i, s in enumerate(stations) if s > station)
+            for h, q in zip(result["wsel"], result["q"]):
+                if q[up] > 0.0:
+                    assert h[up] >= h[up + 1] - 0.001

@@ -1,6 +1,8 @@
 // Sub-steps of a time step whose increments would pass a limit.
 #include "solvers/unsteady/step_limits.hpp"
 
+#include <cstdint>
+
 #include "solvers/unsteady/state_guards.hpp"
 #include "solvers/unsteady/structure_rows.hpp"
 #include "utils/broken_invariant.hpp"
@@ -15,6 +17,37 @@ bool limited(const reach::NodeList& nodes, const GridState& state, StepWork& wor
     return work.limited || passes_discharge_cap(nodes, state, work.levels);
 }
 
+enum class Taken : std::uint8_t { Within, Limited, Unsolved };
+
+// The step taken from step_work.before in `parts` equal sub-steps (1: the step
+// itself): Within where none passes a limit, the state then holding their end; with
+// `clip`, every sub-step is taken, clipping where it must.
+Taken take_in_parts(const reach::NodeList& nodes, GridState& state, const StepInputs& step, int parts, bool clip,
+                    const CouplingPlan& plan, StepWork& step_work, CouplingWork& coupling_work) {
+    const double theta = step.theta;
+    StepInputs sub = step;
+    sub.dt = step.dt / parts;
+    sub.sub_step = parts > 1;
+    // Every sub-step but the last takes in the step's theta-weighted inflow, the
+    // last ends at the step's own: the sub-steps together take in what one step
+    // would, dt ((1 - θ) Q_start + θ Q_up).
+    sub.upstream_q = (1.0 - theta) * checked_at(step_work.before.q, 0) + theta * step.upstream_q;
+    state = step_work.before;
+    double outflow = 0.0;  // what the sub-steps pass out of the last node, m³ per dt
+    bool within = true;
+    for (int i = 0; i < parts && (within || clip); ++i) {
+        if (i + 1 == parts) sub.upstream_q = step.upstream_q;
+        const double q_before = state.q.back();
+        if (!advance_with_structures(nodes, state, sub, plan, step_work, coupling_work)) return Taken::Unsolved;
+        outflow += ((1.0 - theta) * q_before + theta * state.q.back()) / parts;
+        within = within && !limited(nodes, state, step_work);
+    }
+    // The last node's discharge that, weighted as one step weighs it, passes out what
+    // the sub-steps passed: the rows then account for that water.
+    if (parts > 1) state.q.back() = (outflow - (1.0 - theta) * step_work.before.q.back()) / theta;
+    return within ? Taken::Within : Taken::Limited;
+}
+
 }  // namespace
 
 bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const StepInputs& step,
@@ -23,39 +56,39 @@ bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const
     if (!advance_with_structures(nodes, state, step, plan, step_work, coupling_work)) return false;
     if (!limited(nodes, state, step_work)) return true;
     step_work.clipped = state;
-    const double theta = step.theta;
-    const double inflow_start = checked_at(step_work.before.q, 0);
-    const double outflow_start = step_work.before.q.back();
+    keep_step_top_widths(nodes, step_work.before, step_work);
     for (int parts = 2; parts <= max_sub_steps; parts *= 2) {
-        StepInputs sub = step;
-        sub.dt = step.dt / parts;
-        // Every sub-step but the last takes in the step's theta-weighted inflow, the
-        // last ends at the step's own: the sub-steps together take in what one step
-        // would, dt ((1 - θ) Q_start + θ Q_up).
-        sub.upstream_q = (1.0 - theta) * inflow_start + theta * step.upstream_q;
-        const bool last_try = parts == max_sub_steps;
-        state = step_work.before;
-        bool within = true;
-        double outflow = 0.0;  // what the sub-steps pass out of the last node, m³ per dt
-        for (int i = 0; i < parts && within; ++i) {
-            if (i + 1 == parts) sub.upstream_q = step.upstream_q;
-            const double q_before = state.q.back();
-            if (!advance_with_structures(nodes, state, sub, plan, step_work, coupling_work)) {
-                state = step_work.clipped;
-                return true;
-            }
-            outflow += ((1.0 - theta) * q_before + theta * state.q.back()) / parts;
-            // The last try runs through, clipping where it must.
-            within = last_try || !limited(nodes, state, step_work);
-        }
-        if (within) {
-            // The last node's discharge that, weighted as one step weighs it, passes
-            // out what the sub-steps passed: the rows then account for that water.
-            state.q.back() = (outflow - (1.0 - theta) * outflow_start) / theta;
+        const Taken t = take_in_parts(nodes, state, step, parts, false, plan, step_work, coupling_work);
+        if (t == Taken::Within) return true;
+        if (t == Taken::Unsolved) {
+            state = step_work.clipped;
             return true;
         }
     }
-    return true;  // not reached: the last try always ends the loop
+    // Even the shortest sub-steps pass a limit: a structure whose relation the start
+    // state does not meet (the answer jumps between two branches, and the step before
+    // stood on the other one) and whose row asks the step to close that gap at once,
+    // whatever its length: where the relation's discharge slope is small, by a change
+    // of discharge far past the limit, in a sub-step of a second as in a step of a
+    // minute. Clipped, the increments delete water; taken as solved, they leave the
+    // range the linearisation holds in. So the structure rows take back the inertia
+    // of their cells: each becomes its cell's momentum equation with the structure's
+    // head loss (headwater less tailwater) in place of friction, whose discharges
+    // follow the gap at the rate the water's mass allows, and close it as the step
+    // runs. Over a long step it is the relation itself; in short sub-steps the
+    // discharges change little. The step is taken whole, then in sub-steps, with
+    // these rows; only where even their shortest sub-steps pass a limit are those
+    // clipped.
+    StepInputs inertial = step;
+    inertial.structure_inertia = true;
+    for (int parts = 1; parts <= max_sub_steps; parts *= 2) {
+        const Taken t =
+            take_in_parts(nodes, state, inertial, parts, parts == max_sub_steps, plan, step_work, coupling_work);
+        if (t == Taken::Unsolved) break;
+        if (t == Taken::Within || parts == max_sub_steps) return true;
+    }
+    state = step_work.clipped;
+    return true;
 }
 
 }  // namespace velmora::unsteady

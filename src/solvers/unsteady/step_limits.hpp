@@ -21,14 +21,14 @@ inline constexpr int max_sub_steps = 32;
 // increments would pass a limit, or whose discharge at a node would pass the cap, is
 // taken again from its start in 2, 4, ... equal sub-steps of dt / m, each with the
 // step's boundary values, until none does; each sub-step is an ordinary step, whose
-// continuity rows balance every cell. (The result rows show only the step's ends,
-// whose theta-weighted boundary discharges differ from the sub-steps' by a share of
-// the discharge's change within the step.) Only where even `max_sub_steps` sub-steps
-// pass a limit (a structure's relation that jumps by more than a limit, whatever the
-// step's length) are their increments clipped, and where a sub-step cannot be solved
-// the step stands as one clipped step. A step that passes no limit is the single
-// step, bit for bit. False, with the state unchanged, where advance_with_structures
-// is.
+// continuity rows balance every cell, weighing each node's rise with its top width at
+// the step's start, so that the sub-steps store what one step's rows account for.
+// Where even `max_sub_steps` sub-steps pass a limit, the structures' rows carry their
+// cells' inertia and the step is tried again, whole and in sub-steps (see the
+// definition); only where those too pass a limit are the last sub-steps' increments
+// clipped, and where a sub-step cannot be solved the step stands as one clipped step.
+// A step that passes no limit is the single step, bit for bit. False, with the state
+// unchanged, where advance_with_structures is.
 bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const StepInputs& step,
                            const CouplingPlan& plan, StepWork& step_work, CouplingWork& coupling_work);
 

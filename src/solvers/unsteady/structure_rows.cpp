@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "solvers/unsteady/state_guards.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/units.hpp"
 
@@ -15,23 +16,73 @@ namespace {
 // step of the structures' relations: a smooth rating closes to the tolerance in one
 // or two, a kink (the onset of overtopping or of outlet control) takes a third. Where
 // a fourth still leaves a gap the relation is not smooth there, and more solves buy
-// little (a bridge whose tailwater reaches its low chord jumps there from low to high
-// flow: no state satisfies it); the last solve's state then stands, which balances
-// every cell, and the structure's rows report what its hydraulics give there.
+// little (a bridge whose answer jumps between two branches, low flow and pressure at
+// its low chord, or a free and a choked answer: no state satisfies it). Every solve's
+// state balances every cell, so any of them may stand; but the Newton steps across
+// such a jump swing between the branches, and the later solves can reach states far
+// from the step's start (a discharge 40 m³/s off in a step, the water above the
+// structure below the water under it). Such a state passes the step's limits, the
+// step is then retaken in ever shorter sub-steps that swing the same way, and the
+// last of them is clipped, which deletes water. So the solve that stands is the best
+// of the step's solves (better()), and the structure's rows report what its
+// hydraulics give there.
 constexpr int max_structure_solves = 4;
 
-// The water above every governing structure lies within the headwater tolerance of
-// the coupling's culvert iteration; the coupling then moves it by no more than that.
-bool structures_agree(const CouplingPlan& plan, const reach::NodeList& nodes, const GridState& state,
-                      CouplingWork& work) {
-    const double tolerance = headwater_tolerance(plan.units);
+// How near a solved state comes to the structures' relations: the largest distance
+// (run units) between the water above a governing structure and the headwater its
+// relation gives there (a NaN distance counts as infinite; a structure whose relation
+// gives no number is left out, as no row stands for it), and whether any structure's
+// headwater side stands more than 1 mm below its tailwater side.
+struct Standing {
+    bool limited = false;  // an increment passed a limit, or a discharge the cap
+    bool below = false;
+    double gap = 0.0;
+};
+
+constexpr double below_tolerance = 0.001;  // m
+
+Standing standing(const CouplingPlan& plan, const reach::NodeList& nodes, const GridState& state, const StepInputs& step,
+                  StepWork& step_work, CouplingWork& work) {
+    Standing s;
+    s.limited = step_work.limited || passes_discharge_cap(nodes, state, step_work.levels);
     for (const StructureEvent& ev : plan.governing) {
         const HeadwaterSide h = structure_headwater(plan, ev, nodes, state, work);
         if (!std::isfinite(h.headwater)) continue;  // no row stands for it
-        const double above = length_from_si(checked_at(state.wsel, h.node), plan.units);
-        if (!(std::abs(h.headwater - above) <= tolerance)) return false;
+        const double above = checked_at(state.wsel, h.node);
+        const bool reverse = h.node != ev.node;
+        // Where the rows carry their cells' inertia, the water above the structure
+        // stands above its headwater by what the cell's discharges gained (below by
+        // what they lost; the other way round for backflow).
+        double inertial = 0.0;
+        if (step.structure_inertia) {
+            const std::size_t j = ev.node;
+            const double gained = checked_at(state.q, j) - checked_at(step_work.start.q, j) +
+                                  checked_at(state.q, j + 1) - checked_at(step_work.start.q, j + 1);
+            const double lift = cell_inertia(nodes, step_work.start, step_work, j, step.dt) * gained;
+            inertial = reverse ? -lift : lift;
+        }
+        const double gap = std::abs(h.headwater - length_from_si(above - inertial, plan.units));
+        s.gap = gap <= s.gap ? s.gap : (std::isnan(gap) ? HUGE_VAL : gap);
+        const std::size_t other = reverse ? ev.node : ev.node + 1;
+        if (above < checked_at(state.wsel, other) - below_tolerance) s.below = true;
     }
-    return true;
+    return s;
+}
+
+// The solve a step keeps where none meets the relations: first one within the
+// limits, then one that leaves no headwater below its tailwater, then the nearest to
+// the relations; the earlier of two equal ones.
+bool better(const Standing& a, const Standing& b) {
+    if (a.limited != b.limited) return !a.limited;
+    if (a.below != b.below) return !a.below;
+    return a.gap < b.gap;
+}
+
+// Each row given its cell's inertia where the step asks for it.
+void with_inertia(const reach::NodeList& nodes, const StepInputs& step, const StepWork& step_work,
+                  std::vector<StructureRow>& rows) {
+    if (!step.structure_inertia) return;
+    for (StructureRow& r : rows) r.inertia = cell_inertia(nodes, step_work.start, step_work, r.node, step.dt);
 }
 
 }  // namespace
@@ -50,7 +101,7 @@ void structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, cons
         // chases the jump nor leaves the headwater below a tailwater it followed.
         const double dh_dq = std::fmax(l.dh_dq, 0.0);
         const double dh_dtw = std::fmin(std::fmax(l.dh_dtw, 0.0), 1.0);
-        rows.push_back({ev.node, l.headwater, q, tw, dh_dq, dh_dtw, l.reverse});
+        rows.push_back({ev.node, l.headwater, q, tw, dh_dq, dh_dtw, l.reverse, 0.0});
     }
 }
 
@@ -66,16 +117,67 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
     step_work.start = state;
     std::vector<StructureRow>& rows = step_work.structure_rows;
     structure_rows(plan, nodes, state, coupling_work, rows, false);
+    with_inertia(nodes, step, step_work, rows);
+    const double tolerance = headwater_tolerance(plan.units);
+    Standing best;
+    bool kept = false;  // step_work.best holds a solved state of this step
     for (int solve = 1;; ++solve) {
         // A structure that gives no row this time keeps its cell's momentum row.
         if (solve > 1) step_work.sys = step_work.channel;
         set_structure_rows(step_work.sys, rows, step_work.start);
-        // A later solve that fails keeps the state the one before it reached.
-        if (solve_block_tridiagonal(step_work.sys, step_work.solve) != BlockSolveStatus::Solved) return solve > 1;
+        // A later solve that fails keeps the best state an earlier one reached.
+        if (solve_block_tridiagonal(step_work.sys, step_work.solve) != BlockSolveStatus::Solved) break;
         step_work.limited = apply_increments(step_work.solve.x, step_work.start, step, state);
-        if (solve == max_structure_solves || structures_agree(plan, nodes, state, coupling_work)) return true;
+        const Standing now = standing(plan, nodes, state, step, step_work, coupling_work);
+        if (now.gap <= tolerance) return true;
+        if (!kept || better(now, best)) {
+            best = now;
+            step_work.best = state;
+            kept = true;
+        }
+        if (solve == max_structure_solves) break;
         structure_rows(plan, nodes, state, coupling_work, rows, solve >= 2);
+        with_inertia(nodes, step, step_work, rows);
     }
+    if (!kept) return false;
+    // Where even the best solve leaves a headwater below its tailwater (the tailwater
+    // slope, read as a difference across a jump of the relation, came out below one
+    // while the tailwater rose past it), one more solve holds the relation's head
+    // across those cells: the rows about the best state with a tailwater slope of
+    // one and no discharge slope, so the headwater side stands above the tailwater
+    // side by the relation's own head there (headwater less tailwater, never negative
+    // for a sound relation). Where that head is more than the step's limits allow (a
+    // jump of a metre), a last solve holds the two sides level. Each stands if it is
+    // better.
+    for (int hold = 0; hold < 2 && best.below; ++hold) {
+        state = step_work.best;
+        structure_rows(plan, nodes, state, coupling_work, rows, true);
+        with_inertia(nodes, step, step_work, rows);
+        bool any = false;
+        for (StructureRow& r : rows) {
+            const double up = checked_at(state.wsel, r.reverse ? r.node + 1 : r.node);
+            const double down = checked_at(state.wsel, r.reverse ? r.node : r.node + 1);
+            if (up < down - below_tolerance) {
+                if (hold == 1) r.headwater = r.tw;
+                r.dh_dq = 0.0;
+                r.dh_dtw = 1.0;
+                any = true;
+            }
+        }
+        if (!any) break;
+        step_work.sys = step_work.channel;
+        set_structure_rows(step_work.sys, rows, step_work.start);
+        if (solve_block_tridiagonal(step_work.sys, step_work.solve) != BlockSolveStatus::Solved) break;
+        step_work.limited = apply_increments(step_work.solve.x, step_work.start, step, state);
+        const Standing now = standing(plan, nodes, state, step, step_work, coupling_work);
+        if (better(now, best)) {
+            best = now;
+            step_work.best = state;
+        }
+    }
+    state = step_work.best;
+    step_work.limited = best.limited;
+    return true;
 }
 
 }  // namespace velmora::unsteady

@@ -24,7 +24,8 @@ void structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, cons
 // row of open channel stay linearised at the step's start state; only the structure
 // rows follow the latest state. A reach without a structure steps exactly as
 // advance_state does. False, with the state unchanged, where advance_state would
-// skip the step; a later solve that fails leaves the state of the one before.
+// skip the step. Where no solve meets the relations (or a later solve fails), the
+// best of the step's solves stands (structure_rows.cpp says which is best).
 bool advance_with_structures(const reach::NodeList& nodes, GridState& state, const StepInputs& step,
                              const CouplingPlan& plan, StepWork& step_work, CouplingWork& coupling_work);
 

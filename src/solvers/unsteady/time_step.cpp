@@ -5,6 +5,7 @@
 
 #include "solvers/reach/critical_depth.hpp"
 #include "solvers/unsteady/state_guards.hpp"
+#include "geometry/processor/property_table.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/units.hpp"
@@ -46,7 +47,7 @@ struct NodeTerms {
 };
 
 NodeTerms node_terms(const reach::ReachNode& node, double wsel, double q, const StepInputs& step,
-                     NodeLevel& level) {
+                     NodeLevel& level, const double* storage_width) {
     const NodeLevel& at = level_with_slope(node, wsel, level);
     NodeTerms n;
     n.h = wsel;
@@ -62,7 +63,7 @@ NodeTerms node_terms(const reach::ReachNode& node, double wsel, double q, const 
     const double sigma = froude < 1.0 ? max_ignoring_nan(1.0 - froude * froude, 0.0) : 0.0;
     n.depth = max_ignoring_nan(n.h - node.bed, 0.0);
     const double th = step.theta;
-    n.storage = n.t / (2.0 * step.dt);
+    n.storage = (storage_width ? *storage_width : n.t) / (2.0 * step.dt);
     n.th_sigma_t_v2 = th * sigma * n.t * n.v2;
     n.two_th_sigma_v = 2.0 * th * sigma * n.v;
     n.sigma_q2_per_a = sigma * (n.q * n.q) / n.a;
@@ -184,7 +185,8 @@ bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, 
     // the last node's and the one before.
     NodeTerms terms[2];
     for (std::size_t i = 0; i < n; ++i) {
-        terms[i % 2] = node_terms(nodes[i], state.wsel[i], state.q[i], step, work.levels[i]);
+        const double* storage_width = step.sub_step ? &checked_at(work.step_top_widths, i) : nullptr;
+        terms[i % 2] = node_terms(nodes[i], state.wsel[i], state.q[i], step, work.levels[i], storage_width);
         if (i == 0) continue;
         const std::size_t j = i - 1;
         assemble_cell(sys, j, terms[j % 2], terms[i % 2], work.cell_lengths[j], step);
@@ -196,29 +198,47 @@ bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, 
     return true;
 }
 
+void keep_step_top_widths(const reach::NodeList& nodes, const GridState& state, StepWork& work) {
+    work.step_top_widths.resize(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const double t = level_at(nodes[i], checked_at(state.wsel, i), checked_at(work.levels, i)).top_width;
+        work.step_top_widths[i] = max_ignoring_nan(t, dry_top_width);
+    }
+}
+
+double cell_inertia(const reach::NodeList& nodes, const GridState& start, const StepWork& work, std::size_t j,
+                    double dt) {
+    const std::size_t k = j + 1;
+    const double a_j = max_ignoring_nan(
+        geometry::lookup_properties(checked_at(nodes, j).table, checked_at(start.wsel, j)).area, dry_area);
+    const double a_k = max_ignoring_nan(
+        geometry::lookup_properties(checked_at(nodes, k).table, checked_at(start.wsel, k)).area, dry_area);
+    return checked_at(work.cell_lengths, j) / (2.0 * gravity * std::sqrt(a_j * a_k) * dt);
+}
+
 void set_structure_rows(StepSystem& sys, const std::vector<StructureRow>& rows, const GridState& start) {
     for (const StructureRow& r : rows) {
         const std::size_t j = r.node;
         const std::size_t k = j + 1;
-        // dh_j - dh_dq dQ_j - dh_dtw dh_k = the relation's headwater at the start
-        // state, less the start water surface of node j.
+        // dh_j - dh_dq dQ_j - dh_dtw dh_k - inertia (dQ_j + dQ_k) = the relation's
+        // headwater at the start state, less the start water surface of node j.
         Block2& a = checked_at(sys.lower, k);
         Block2& b = checked_at(sys.diag, k);
         if (r.reverse) {
-            // dh_k + dh_dq dQ_j - dh_dtw dh_j = the relation's headwater at the start
-            // state, less the start water surface of node k.
+            // dh_k + dh_dq dQ_j - dh_dtw dh_j + inertia (dQ_j + dQ_k) = the relation's
+            // headwater at the start state, less the start water surface of node k.
             a[0] = -r.dh_dtw;
-            a[1] = r.dh_dq;
+            a[1] = r.dh_dq + r.inertia;
             b[0] = 1.0;
-            b[1] = 0.0;
+            b[1] = r.inertia;
             checked_at(sys.rhs, k)[0] = r.headwater + r.dh_dq * (r.q - checked_at(start.q, j)) +
                                         r.dh_dtw * (checked_at(start.wsel, j) - r.tw) - checked_at(start.wsel, k);
             continue;
         }
         a[0] = 1.0;
-        a[1] = -r.dh_dq;
+        a[1] = -r.dh_dq - r.inertia;
         b[0] = -r.dh_dtw;
-        b[1] = 0.0;
+        b[1] = 0.0 - r.inertia;
         checked_at(sys.rhs, k)[0] = r.headwater + r.dh_dq * (checked_at(start.q, j) - r.q) +
                                     r.dh_dtw * (checked_at(start.wsel, k) - r.tw) - start.wsel[j];
     }

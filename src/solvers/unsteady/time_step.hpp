@@ -21,6 +21,11 @@ struct StepInputs {
     double theta = 0.0;
     double coeff_contraction = 0.0;
     double coeff_expansion = 0.0;
+    // The structure rows carry their cells' inertia (StructureRow::inertia).
+    bool structure_inertia = false;
+    // A sub-step: the continuity rows weigh each node's rise with its top width at
+    // the whole step's start (StepWork::step_top_widths), not at the sub-step's.
+    bool sub_step = false;
 };
 
 // Block row i: A_i couples to node i - 1, B_i to node i, C_i to node i + 1. Row 0 of
@@ -43,7 +48,13 @@ struct StructureRow {
     double dh_dq = 0.0;       // m per m³/s
     double dh_dtw = 0.0;
     bool reverse = false;
+    // Where the row carries the cell's inertia: dx / (2 g Ā dt), m per m³/s, and the
+    // row is the cell's momentum equation with the structure's head loss in place of
+    // friction, h_j = headwater + ... + inertia (ΔQ_j + ΔQ_k) (h_k = headwater + ...
+    // - inertia (ΔQ_j + ΔQ_k) for `reverse`), ΔQ the change over the step. Else 0.
+    double inertia = 0.0;
 };
+
 
 // Everything the time steps of one run reuse, sized once for its grid, so that a step
 // allocates nothing of its own.
@@ -65,9 +76,25 @@ struct StepWork {
     // increments clipped, while the step is tried again in sub-steps.
     GridState before;
     GridState clipped;
+    // With structures: of the solves of one step, the state that stands where none
+    // meets the structures' relations.
+    GridState best;
+    // Per node, the top width (floored as the continuity rows floor it) at the start
+    // of a time step taken in sub-steps. The sub-steps' rises, each weighed with the
+    // width at the whole step's start, then add up to the storage of the step's rise
+    // as one step weighs it: the rows account for their water as for any step's.
+    std::vector<double> step_top_widths;
 };
 
 StepWork step_work(const reach::NodeList& nodes);
+
+// work.step_top_widths taken at `state`, the start of a step to be taken in sub-steps.
+void keep_step_top_widths(const reach::NodeList& nodes, const GridState& state, StepWork& work);
+
+// The inertia of cell (j, j + 1) at the step's start state `start`: dx / (2 g Ā dt),
+// Ā the geometric mean of its two nodes' areas, each floored at 1e-6 m².
+double cell_inertia(const reach::NodeList& nodes, const GridState& start, const StepWork& work, std::size_t j,
+                    double dt);
 
 // The system at the current state into `work.sys`; false when a cell has no positive
 // length. `state` holds one entry per node. Each block row is also eliminated (the
