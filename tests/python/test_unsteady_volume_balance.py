@@ -76,7 +76,10 @@ def dropped_culvert():
 # the flood): the bridge held at its low chord +0.11, at its high chord +0.07, backflow
 # through the culvert under its road +4.7 (it sent up to 58 m³/s back over the road at
 # zero head) and through the bridge -0.04, the stage at the bed +1.5 (the discharge cap
-# held the outflow at 3.75 m³/s), below critical depth +0.02, the dropped culvert +1.3.
+# held the outflow at 3.75 m³/s), below critical depth +0.02, the dropped culvert +1.3;
+# a base flow 12 cm deep against a stage at the bed -0.009 (its nodes stored water by
+# the top width of the table's lowest bracket, read up from a dry bed row, short of the
+# rectangle's 10 m).
 CASES = {
     "bridge-at-low-chord": lambda: reach_run(bridge(2.2, 5.0)),
     "bridge-at-high-chord": lambda: reach_run(bridge(1.2, 2.6)),
@@ -85,6 +88,7 @@ CASES = {
     "stage-at-bed": lambda: reach_run(stages=[0.0] * STEPS),
     "stage-below-critical-depth": lambda: reach_run(stages=[0.5 * (10.0**2 / (G * WIDTH**2)) ** (1 / 3)] * STEPS),
     "supercritical-tail-below-dropped-culvert": dropped_culvert,
+    "shallow-base-flow-against-a-stage-at-the-bed": lambda: reach_run(base=0.3, peak=3.0, stages=[0.0] * STEPS),
 }
 
 
@@ -162,3 +166,15 @@ def test_a_generated_family_with_bridges_closes_its_volume_balance(seed):
             for h, q in zip(result["wsel"], result["q"]):
                 if q[up] > 0.0:
                     assert h[up] >= h[up + 1] - 0.001
+
+
+# Runs of the wider family (up to 200 sections) with a node drawn down between
+# bridges into the table's lowest bracket or to the wetting floor: the node stored by
+# a top width read up from its dry bed row (13 m of 24.7 at 11 cm of depth in seed
+# 173), and the floor raised another by water no cell took in (seed 178: -0.03 and
+# -0.076 of the flood before).
+@pytest.mark.parametrize("seed", [173, 178])
+def test_runs_with_a_nearly_dry_node_close_their_volume_balance(seed):
+    run = flood_run(seed, sections=(20, 200))
+    result = solve_unsteady(run["doc"])
+    assert abs(flood_balance(run, result)) < 1e-3

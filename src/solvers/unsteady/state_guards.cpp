@@ -34,6 +34,13 @@ bool passes_discharge_cap(const reach::NodeList& nodes, const GridState& state, 
     return false;
 }
 
+bool passes_wetting_floor(const reach::NodeList& nodes, const GridState& state) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (checked_at(state.wsel, i) < nodes[i].bed + wetting_floor) return true;
+    }
+    return false;
+}
+
 void apply_start_guards(const reach::NodeList& nodes, GridState& state) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const reach::ReachNode& node = nodes[i];

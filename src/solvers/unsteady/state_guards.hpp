@@ -27,6 +27,10 @@ void apply_step_guards(const reach::NodeList& nodes, GridState& state, double up
 // `levels` as for apply_step_guards, which then finds there the rows it reads.
 bool passes_discharge_cap(const reach::NodeList& nodes, const GridState& state, NodeLevels& levels);
 
+// Whether the step guards would raise a node of `state` to the wetting floor: water
+// the step's continuity never took in. A NaN water surface is not counted.
+bool passes_wetting_floor(const reach::NodeList& nodes, const GridState& state);
+
 // The largest discharge a node may carry at water surface `wsel`, where its table gives
 // `area`: 15 m/s over that area, scaled down in water shallower than 0.1 m (to no less
 // than a tenth).

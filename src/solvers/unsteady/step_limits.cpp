@@ -11,10 +11,14 @@ namespace velmora::unsteady {
 
 namespace {
 
-// The latest (sub-)step passed a limit, or the guards' cap would clip a discharge of
-// it: a discharge other than the one its cells were balanced with.
+// The latest (sub-)step passed a limit, or the guards would change it: the cap would
+// clip a discharge other than the one its cells were balanced with, or the wetting
+// floor would raise a node by water no cell took in. Shorter sub-steps follow a node
+// that drains towards its bed more closely, and its neighbours' discharges fall with
+// its depth before it empties, so a step that lowers a node past the floor is taken
+// in sub-steps as one that passes a limit is.
 bool limited(const reach::NodeList& nodes, const GridState& state, StepWork& work) {
-    return work.limited || passes_discharge_cap(nodes, state, work.levels);
+    return work.limited || passes_discharge_cap(nodes, state, work.levels) || passes_wetting_floor(nodes, state);
 }
 
 enum class Taken : std::uint8_t { Within, Limited, Unsolved };
