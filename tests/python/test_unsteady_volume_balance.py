@@ -79,7 +79,9 @@ def dropped_culvert():
 # held the outflow at 3.75 m³/s), below critical depth +0.02, the dropped culvert +1.3;
 # a base flow 12 cm deep against a stage at the bed -0.009 (its nodes stored water by
 # the top width of the table's lowest bracket, read up from a dry bed row, short of the
-# rectangle's 10 m).
+# rectangle's 10 m); the same flood against the normal depth of its inflow, which rises
+# at the outlet before the flood arrives and drains a node to the wetting floor, -0.026
+# (the floor raised it by water no cell took in), and under a bridge -0.088.
 CASES = {
     "bridge-at-low-chord": lambda: reach_run(bridge(2.2, 5.0)),
     "bridge-at-high-chord": lambda: reach_run(bridge(1.2, 2.6)),
@@ -89,6 +91,8 @@ CASES = {
     "stage-below-critical-depth": lambda: reach_run(stages=[0.5 * (10.0**2 / (G * WIDTH**2)) ** (1 / 3)] * STEPS),
     "supercritical-tail-below-dropped-culvert": dropped_culvert,
     "shallow-base-flow-against-a-stage-at-the-bed": lambda: reach_run(base=0.3, peak=3.0, stages=[0.0] * STEPS),
+    "shallow-flood-draining-a-node-to-the-wetting-floor": lambda: reach_run(base=0.3, peak=3.0),
+    "shallow-flood-under-a-bridge": lambda: reach_run(bridge(0.4, 1.0), base=0.3, peak=6.0),
 }
 
 
@@ -172,8 +176,8 @@ def test_a_generated_family_with_bridges_closes_its_volume_balance(seed):
 # bridges into the table's lowest bracket or to the wetting floor: the node stored by
 # a top width read up from its dry bed row (13 m of 24.7 at 11 cm of depth in seed
 # 173), and the floor raised another by water no cell took in (seed 178: -0.03 and
-# -0.076 of the flood before).
-@pytest.mark.parametrize("seed", [173, 178])
+# -0.076 of the flood before; 559 and 579 of the next hundreds -0.028 and -0.0055).
+@pytest.mark.parametrize("seed", [173, 178, 559, 579])
 def test_runs_with_a_nearly_dry_node_close_their_volume_balance(seed):
     run = flood_run(seed, sections=(20, 200))
     result = solve_unsteady(run["doc"])

@@ -41,6 +41,31 @@ bool passes_wetting_floor(const reach::NodeList& nodes, const GridState& state) 
     return false;
 }
 
+void raise_to_floor_holding_water(const reach::NodeList& nodes, GridState& state, const std::vector<double>& top_widths,
+                                  const std::vector<double>& cell_lengths, double theta, double dt) {
+    // A node raised by d stores T d dx / 2 more in each of its two cells. The cell above
+    // takes that in where the node's own discharge passes out less by it; the cell below
+    // then takes in less, and takes its own share as well, where every discharge below
+    // the node passes out less by both shares, down to the last node, whose lower outflow
+    // keeps the reach's balance. The water a drained node is raised by is thus water
+    // that never left below it: what a node that ran dry could not have passed on.
+    double held = 0.0;  // m³/s, held back from every discharge below the nodes raised so far
+    const std::size_t n = nodes.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        double& q = checked_at(state.q, i);
+        q -= held;  // node 0's discharge is imposed and never holds any
+        if (i + 1 == n) break;
+        double& wsel = checked_at(state.wsel, i);
+        const double floor = nodes[i].bed + wetting_floor;
+        if (!(wsel < floor)) continue;  // NaN is left to the step guards
+        const double rise = checked_at(top_widths, i) * (floor - wsel) / (2.0 * theta * dt);
+        const double above = i > 0 ? rise * checked_at(cell_lengths, i - 1) : 0.0;
+        q -= above;
+        held += above + rise * checked_at(cell_lengths, i);
+        wsel = floor;
+    }
+}
+
 void apply_start_guards(const reach::NodeList& nodes, GridState& state) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const reach::ReachNode& node = nodes[i];

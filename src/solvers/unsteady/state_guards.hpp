@@ -2,6 +2,8 @@
 // carry: once on the start state and after every successful time step.
 #pragma once
 
+#include <vector>
+
 #include "solvers/reach/node_list.hpp"
 #include "solvers/unsteady/grid_state.hpp"
 #include "solvers/unsteady/node_levels.hpp"
@@ -30,6 +32,13 @@ bool passes_discharge_cap(const reach::NodeList& nodes, const GridState& state, 
 // Whether the step guards would raise a node of `state` to the wetting floor: water
 // the step's continuity never took in. A NaN water surface is not counted.
 bool passes_wetting_floor(const reach::NodeList& nodes, const GridState& state);
+
+// Every node of `state` but the last below its wetting floor (not NaN) raised to it, the
+// water that adds taken from the discharges below it, so that every cell keeps its
+// balance: `top_widths` are the nodes' storage widths of the step, `cell_lengths` the
+// grid's, `theta` and `dt` the step's.
+void raise_to_floor_holding_water(const reach::NodeList& nodes, GridState& state, const std::vector<double>& top_widths,
+                                  const std::vector<double>& cell_lengths, double theta, double dt);
 
 // The largest discharge a node may carry at water surface `wsel`, where its table gives
 // `area`: 15 m/s over that area, scaled down in water shallower than 0.1 m (to no less

@@ -52,6 +52,15 @@ Taken take_in_parts(const reach::NodeList& nodes, GridState& state, const StepIn
     return within ? Taken::Within : Taken::Limited;
 }
 
+// A step no sub-steps keep above the wetting floor: a node still drains below it,
+// and the floor the guards hold it at would add water no cell took in. Its nodes are
+// raised here with that water taken from the discharges below them (the step's
+// top widths at its start weigh the rise, as its continuity rows do). True.
+bool keeping_floor_water(const reach::NodeList& nodes, GridState& state, const StepInputs& step, StepWork& work) {
+    raise_to_floor_holding_water(nodes, state, work.step_top_widths, work.cell_lengths, step.theta, step.dt);
+    return true;
+}
+
 }  // namespace
 
 bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const StepInputs& step,
@@ -66,7 +75,7 @@ bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const
         if (t == Taken::Within) return true;
         if (t == Taken::Unsolved) {
             state = step_work.clipped;
-            return true;
+            return keeping_floor_water(nodes, state, step, step_work);
         }
     }
     // Even the shortest sub-steps pass a limit: a structure whose relation the start
@@ -89,10 +98,11 @@ bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const
         const Taken t =
             take_in_parts(nodes, state, inertial, parts, parts == max_sub_steps, plan, step_work, coupling_work);
         if (t == Taken::Unsolved) break;
-        if (t == Taken::Within || parts == max_sub_steps) return true;
+        if (t == Taken::Within) return true;
+        if (parts == max_sub_steps) return keeping_floor_water(nodes, state, step, step_work);
     }
     state = step_work.clipped;
-    return true;
+    return keeping_floor_water(nodes, state, step, step_work);
 }
 
 }  // namespace velmora::unsteady
