@@ -430,17 +430,23 @@ TEST_P(DeckWeirShare, SplitsTheDischargeWithTheOpening) {
 INSTANTIATE_TEST_SUITE_P(All, DeckWeirShare, ::testing::ValuesIn(deck_weir_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HandOver, ResultAtTheDeckNeverBelowItself) {
-    // Yarnell gives about 2.013 with the low chord at 2.005, so high flow decides. The
-    // tailwater 5 mm under the chord drowns the outlet: the orifice on the head across
-    // the bridge passes less than the free gate and governs, and pressure flow (about
-    // 2.049) stands above Yarnell's level.
+// One 1 m pier in the 10 m rectangle, the low chord at 2.005 m and the deck top at 3 m:
+// Yarnell's level at 20 m³/s lies just above the chord.
+BridgeContext one_pier_under_a_low_chord() {
     PlainBridge b;
     b.pier_width = 1.0;
     b.num_piers = 1;
     b.low_chord = 2.005;
     b.high_chord = 3.0;
-    const BridgeContext ctx = b.context();
+    return b.context();
+}
+
+TEST(HandOver, ResultAtTheDeckNeverBelowItself) {
+    // Yarnell gives about 2.013 with the low chord at 2.005, so high flow decides. The
+    // tailwater 5 mm under the chord drowns the outlet: the orifice on the head across
+    // the bridge passes less than the free gate and governs, and pressure flow (about
+    // 2.049) stands above Yarnell's level.
+    const BridgeContext ctx = one_pier_under_a_low_chord();
     const double high = bridge_high_flow(20.0, ctx, 2.0, ten_metres(), ten_metres());
     const double w = bridge_low_flow(20.0, 2.0, ctx, ten_metres(), ten_metres());
     EXPECT_GT(high, 2.04);
@@ -452,12 +458,7 @@ TEST(HandOver, FreeGateAtTheChordLeavesTheLowFlowLevel) {
     // The same bridge over a tailwater of 1: the free gate at the chord passes more
     // than 20 m³/s and would pin pressure flow to the chord, while the low-flow level
     // lies below it and stands.
-    PlainBridge b;
-    b.pier_width = 1.0;
-    b.num_piers = 1;
-    b.low_chord = 2.005;
-    b.high_chord = 3.0;
-    const BridgeContext ctx = b.context();
+    const BridgeContext ctx = one_pier_under_a_low_chord();
     EXPECT_LT(bridge_high_flow(20.0, ctx, 1.0, ten_metres(), ten_metres()), 2.005 + 1e-5);
     const double w = bridge_low_flow(20.0, 1.0, ctx, ten_metres(), ten_metres());
     EXPECT_GT(w, 1.0);
