@@ -160,9 +160,13 @@ def test_a_generated_family_with_bridges_closes_its_volume_balance(seed):
     run = flood_run(seed, sections=(20, 40), culverts=(0, 2), bridges=(1, 3))
     result = solve_unsteady(run["doc"])
     assert abs(flood_balance(run, result)) < 1e-3
-    # The sections just above and below each structure (the runs hold no
-    # interpolated nodes): with the flow running downstream, the upper stands no more
-    # than 1 mm below the lower.
+    assert_headwater_above_tailwater(run, result)
+
+
+def assert_headwater_above_tailwater(run, result):
+    """The sections just above and below each structure of a generated run (the runs
+    hold no interpolated nodes): with the flow running downstream, the upper stands no
+    more than 1 mm below the lower."""
     stations = run["stations"]
     for key in ("culvert_stations", "bridge_stations"):
         for station in run["doc"].get(key, []):
@@ -170,6 +174,18 @@ def test_a_generated_family_with_bridges_closes_its_volume_balance(seed):
             for h, q in zip(result["wsel"], result["q"]):
                 if q[up] > 0.0:
                     assert h[up] >= h[up + 1] - 0.001
+
+
+# Runs of the wider family whose steps met their structure rows with the cells'
+# inertia while the discharge fell: the inertia held the water above a structure up
+# to 2 cm below the water under it (seed 115). Such a solve stands only where the held
+# head, which carries no inertia, does no better.
+@pytest.mark.parametrize("seed", [115, 221, 278, 359, 506, 573])
+def test_a_falling_discharge_leaves_no_headwater_below_its_tailwater(seed):
+    run = flood_run(seed, sections=(20, 200))
+    result = solve_unsteady(run["doc"])
+    assert abs(flood_balance(run, result)) < 1e-3
+    assert_headwater_above_tailwater(run, result)
 
 
 # Runs of the wider family (up to 200 sections) with a node drawn down between

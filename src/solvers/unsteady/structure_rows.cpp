@@ -129,7 +129,11 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
         if (solve_block_tridiagonal(step_work.sys, step_work.solve) != BlockSolveStatus::Solved) break;
         step_work.limited = apply_increments(step_work.solve.x, step_work.start, step, state);
         const Standing now = standing(plan, nodes, state, step, step_work, coupling_work);
-        if (now.gap <= tolerance) return true;
+        // A solve that meets rows carrying their cells' inertia may still leave a
+        // headwater below its tailwater: the inertia lowers the headwater side as the
+        // cell's discharge falls. It stands only as the best so far; the held head
+        // below may do better.
+        if (now.gap <= tolerance && !now.below) return true;
         if (!kept || better(now, best)) {
             best = now;
             step_work.best = state;
@@ -147,8 +151,9 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
     // one and no discharge slope, so the headwater side stands above the tailwater
     // side by the relation's own head there (headwater less tailwater, never negative
     // for a sound relation). Where that head is more than the step's limits allow (a
-    // jump of a metre), a last solve holds the two sides level. Each stands if it is
-    // better.
+    // jump of a metre), a last solve holds the two sides level. A held row carries no
+    // inertia: a falling discharge would pull its headwater side below the tailwater
+    // side again, by as much as the inertia left it. Each stands if it is better.
     for (int hold = 0; hold < 2 && best.below; ++hold) {
         state = step_work.best;
         structure_rows(plan, nodes, state, coupling_work, rows, true);
@@ -161,6 +166,7 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
                 if (hold == 1) r.headwater = r.tw;
                 r.dh_dq = 0.0;
                 r.dh_dtw = 1.0;
+                r.inertia = 0.0;
                 any = true;
             }
         }
