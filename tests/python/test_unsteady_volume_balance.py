@@ -176,12 +176,13 @@ def assert_headwater_above_tailwater(run, result):
                     assert h[up] >= h[up + 1] - 0.001
 
 
-# Runs of the wider family whose steps met their structure rows with the cells'
-# inertia while the discharge fell: the inertia held the water above a structure up
-# to 2 cm below the water under it (seed 115). Such a solve stands only where the held
-# head, which carries no inertia, does no better.
-@pytest.mark.parametrize("seed", [115, 221, 278, 359, 506, 573])
-def test_a_falling_discharge_leaves_no_headwater_below_its_tailwater(seed):
+# Runs of the wider family that left the water above a structure below the water under
+# it while the flow ran downstream: steps that met their structure rows with the cells'
+# inertia while the discharge fell (up to 2 cm below in seed 115), and steps whose only
+# solves within the limits stood below (up to 0.5 m in seed 275), kept before a solve
+# past the limits that the sub-steps would have taken again.
+@pytest.mark.parametrize("seed", [91, 115, 221, 262, 275, 278, 326, 359, 488, 506, 573])
+def test_wider_runs_leave_no_headwater_below_its_tailwater(seed):
     run = flood_run(seed, sections=(20, 200))
     result = solve_unsteady(run["doc"])
     assert abs(flood_balance(run, result)) < 1e-3

@@ -69,12 +69,14 @@ Standing standing(const CouplingPlan& plan, const reach::NodeList& nodes, const 
     return s;
 }
 
-// The solve a step keeps where none meets the relations: first one within the
-// limits, then one that leaves no headwater below its tailwater, then the nearest to
-// the relations; the earlier of two equal ones.
+// The solve a step keeps where none meets the relations: first one that leaves no
+// headwater below its tailwater, then one within the limits, then the nearest to the
+// relations; the earlier of two equal ones. A state past the limits costs no water:
+// the step is then taken again in sub-steps (and with its cells' inertia), each
+// balancing every cell; a headwater left below its tailwater would stand.
 bool better(const Standing& a, const Standing& b) {
-    if (a.limited != b.limited) return !a.limited;
     if (a.below != b.below) return !a.below;
+    if (a.limited != b.limited) return !a.limited;
     return a.gap < b.gap;
 }
 
