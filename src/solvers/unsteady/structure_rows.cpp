@@ -21,11 +21,10 @@ namespace {
 // state balances every cell, so any of them may stand; but the Newton steps across
 // such a jump swing between the branches, and the later solves can reach states far
 // from the step's start (a discharge 40 m³/s off in a step, the water above the
-// structure below the water under it). Such a state passes the step's limits, the
-// step is then retaken in ever shorter sub-steps that swing the same way, and the
-// last of them is clipped, which deletes water. So the solve that stands is the best
-// of the step's solves (better()), and the structure's rows report what its
-// hydraulics give there.
+// structure below the water under it). Such a state passes the step's limits, and
+// ever shorter sub-steps swing the same way, so the step would end on its inertial
+// rows or, rarest, clipped. So the solve that stands is the best of the step's solves
+// (better()), and the structure's rows report what its hydraulics give there.
 constexpr int max_structure_solves = 4;
 
 // How near a solved state comes to the structures' relations: the largest distance
