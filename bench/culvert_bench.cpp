@@ -15,11 +15,18 @@ namespace {
 
 using velmora::culvert::CulvertRatingCurveInputs;
 
+// Discharges step, 2 step, ..., count step (cfs).
+std::vector<double> discharges(int count, double step) {
+    std::vector<double> q;
+    for (int i = 1; i <= count; ++i) q.push_back(step * i);
+    return q;
+}
+
 // Three 4 ft x 3 ft boxes, the road crest 3.5 ft above the inlet invert; the
 // discharges run from barrels alone to well over the road.
 CulvertRatingCurveInputs three_box_culvert() {
     CulvertRatingCurveInputs in;
-    for (int i = 1; i <= 20; ++i) in.q_values.push_back(25.0 * i);
+    in.q_values = discharges(20, 25.0);
     auto& p = in.params;
     p.shape_type = 1;
     p.span = 4.0;
@@ -65,8 +72,7 @@ BENCHMARK(BM_CulvertRatingCurveThreeDifferentBarrels)->Unit(benchmark::kMillisec
 // The same three different boxes for 40 discharges from 10 to 400 cfs.
 void BM_CulvertRatingCurveThreeDifferentBarrels40(benchmark::State& state) {
     CulvertRatingCurveInputs in = three_different_boxes();
-    in.q_values.clear();
-    for (int i = 1; i <= 40; ++i) in.q_values.push_back(10.0 * i);
+    in.q_values = discharges(40, 10.0);
     run_rating_curve(state, in);
 }
 BENCHMARK(BM_CulvertRatingCurveThreeDifferentBarrels40)->Unit(benchmark::kMillisecond);
@@ -75,7 +81,7 @@ BENCHMARK(BM_CulvertRatingCurveThreeDifferentBarrels40)->Unit(benchmark::kMillis
 // of 878 ft down to 868 ft, over a tailwater of 870 ft; 20 discharges from 10 to 200 cfs.
 CulvertRatingCurveInputs two_metal_pipes() {
     CulvertRatingCurveInputs in;
-    for (int i = 1; i <= 20; ++i) in.q_values.push_back(10.0 * i);
+    in.q_values = discharges(20, 10.0);
     auto& p = in.params;
     p.shape_type = 0;
     p.inlet_type = 1;
@@ -99,8 +105,7 @@ BENCHMARK(BM_CulvertRatingCurveTwoMetalPipes)->Unit(benchmark::kMillisecond);
 // invert; 20 discharges from 20 to 400 cfs, from barrels alone to well over the road.
 void BM_CulvertRatingCurveThreeMetalPipesUnderRoad(benchmark::State& state) {
     CulvertRatingCurveInputs in = two_metal_pipes();
-    in.q_values.clear();
-    for (int i = 1; i <= 20; ++i) in.q_values.push_back(20.0 * i);
+    in.q_values = discharges(20, 20.0);
     in.params.num_barrels = 3;
     in.params.crest_elev = 884.0;
     in.params.weir_length = 60.0;
