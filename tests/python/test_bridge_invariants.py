@@ -95,6 +95,20 @@ TRAPEZOID_BRIDGE = {
 }
 # The default 3 m rectangle with its deck at 2 to 3 m.
 METRIC_CHANNEL = {"units": "Metric", "channel_width": 3.0, "low_chord": 2.0, "high_chord": 3.0, "z_up": 0.0, "z_down": 0.0}
+# Surveyed metric faces whose lowest ground (0.08 and 0.783 m) stands above the inverts
+# given for the bridge (0.05 and 0 m), with two piers laid out without stations: one
+# stands in the channel, the other on a bank.
+SURVEYED_BRIDGE = {
+    "units": "Metric",
+    "xs_up": {"station": 110.0, "x": [0, 10, 24, 44, 46, 49, 54, 71, 72, 83, 96, 100],
+              "y": [12, 4.32, 3.432, 1.025, 0.08, 1.264, 0.925, 5.896, 3.856, 3.47, 4.125, 12],
+              "n_stations": [0, 35, 65], "n_values": [0.06, 0.035, 0.08], "unit_system": "Metric"},
+    "xs_down": {"station": 90.0, "x": [0, 5, 8, 20, 21, 34, 39, 62, 80, 84, 89, 91, 100],
+                "y": [12, 5.77, 4.95, 4.616, 5.563, 4.144, 1.286, 0.783, 5.056, 3.312, 3.039, 4.688, 12],
+                "n_stations": [0, 35, 65], "n_values": [0.06, 0.035, 0.08], "unit_system": "Metric"},
+    "z_up": 0.05, "z_down": 0.0, "low_chord": 8.0, "high_chord": 10.0, "length": 12.0,
+    "num_piers": 2, "pier_width": 1.2,
+}
 
 
 def steps(first, last, step):
@@ -105,12 +119,17 @@ def steps(first, last, step):
 # Each bridge with discharges from a trickle to deep over the deck, and tailwaters from
 # just above the bed to above the deck top in steps of 0.05 ft (0.015 m).
 SCANS = [
-    pytest.param(README_BRIDGE, steps(500, 15000, 1000), steps(96.0, 111.0, 0.05), id="readme"),
-    pytest.param(COMPOUND_BRIDGE, steps(1000, 29000, 2000), steps(606.5, 629.5, 0.05), id="compound"),
-    pytest.param(NATURAL_BRIDGE, steps(200, 6000, 400), steps(500.05, 518.0, 0.05), id="natural"),
-    pytest.param(DECKED_BRIDGE, steps(200, 6000, 400), steps(500.05, 518.0, 0.05), id="natural-deck"),
-    pytest.param(TRAPEZOID_BRIDGE, steps(200, 5000, 600), steps(600.05, 610.0, 0.05), id="trapezoid-abutment"),
-    pytest.param(METRIC_CHANNEL, steps(2, 60, 6), steps(0.015, 4.0, 0.015), id="metric-rectangle"),
+    pytest.param(README_BRIDGE, steps(500, 15000, 1000), steps(96.0, 111.0, 0.05), LOW_FLOW_METHODS, id="readme"),
+    pytest.param(COMPOUND_BRIDGE, steps(1000, 29000, 2000), steps(606.5, 629.5, 0.05), LOW_FLOW_METHODS, id="compound"),
+    pytest.param(NATURAL_BRIDGE, steps(200, 6000, 400), steps(500.05, 518.0, 0.05), LOW_FLOW_METHODS, id="natural"),
+    pytest.param(DECKED_BRIDGE, steps(200, 6000, 400), steps(500.05, 518.0, 0.05), LOW_FLOW_METHODS, id="natural-deck"),
+    pytest.param(TRAPEZOID_BRIDGE, steps(200, 5000, 600), steps(600.05, 610.0, 0.05), LOW_FLOW_METHODS, id="trapezoid-abutment"),
+    pytest.param(METRIC_CHANNEL, steps(2, 60, 6), steps(0.015, 4.0, 0.015), LOW_FLOW_METHODS, id="metric-rectangle"),
+    # The energy low-flow methods (3, 4) on these faces still leap where the balance
+    # closes at the upstream critical level at one discharge and far above it at the
+    # next: not yet part of the scan.
+    pytest.param(SURVEYED_BRIDGE, steps(30, 900, 90), steps(0.798, 11.0, 0.015), range(3),
+                 id="surveyed-unplaced-piers"),
 ]
 
 
@@ -124,13 +143,15 @@ def label_matches(level, label, low_chord, high_chord):
     return label == "energy"
 
 
-@pytest.mark.parametrize("bridge, q_values, tailwaters", SCANS)
-def test_rating_meets_the_engineers_checks(bridge, q_values, tailwaters):
+@pytest.mark.parametrize("bridge, q_values, tailwaters, low_flow_methods", SCANS)
+def test_rating_meets_the_engineers_checks(bridge, q_values, tailwaters, low_flow_methods):
     metric = bridge["units"] == "Metric"
     fall = 0.003 if metric else 0.01  # what the searches' tolerances may leave
     rise = 0.1 if metric else 0.3  # per tailwater step
-    lc, hc = bridge["low_chord"], bridge["high_chord"]
-    for low in LOW_FLOW_METHODS:
+    # The deck's lowest chords, where a deck profile gives them.
+    lc = min(bridge.get("deck_low_elevations", [bridge["low_chord"]]))
+    hc = min(bridge.get("deck_high_elevations", [bridge["high_chord"]]))
+    for low in low_flow_methods:
         for high in HIGH_FLOW_METHODS:
             rows = []
             for tw in tailwaters:
@@ -149,14 +170,11 @@ def test_rating_meets_the_engineers_checks(bridge, q_values, tailwaters):
                 for q, (level, label) in zip(q_values, row):
                     assert label_matches(level, label, lc, hc), (case, tw, q, level, label)
             # 3: never falling as the tailwater rises, and rising without leaps, also
-            # where low flow hands over to pressure flow; not yet where it hands over to
-            # the energy high-flow method, whose balance and the low-flow methods other
-            # than energy need not meet there.
+            # where low flow hands over to pressure flow or to the energy balance.
             for tw, before, after in zip(tailwaters[1:], rows, rows[1:]):
-                for q, (a, label_a), (b, label_b) in zip(q_values, before, after):
+                for q, (a, _), (b, _) in zip(q_values, before, after):
                     assert b >= a - fall, (case, tw, q, a, b)
-                    if not (label_a.startswith("low_") and label_b == "energy"):
-                        assert b - a <= rise, (case, tw, q, a, b)
+                    assert b - a <= rise, (case, tw, q, a, b)
 
 
 def one(bridge, tw, q, **methods):
@@ -366,3 +384,45 @@ def test_notched_bed_critical_level_from_the_invert():
               "num_piers": 2, "pier_width": 1, "low_flow_method": 1}
     at = [one(bridge, tw, 20)[0] for tw in (0.2, 0.4, 0.6)]
     assert at[0] == at[1] == at[2]
+
+
+def test_inverts_below_the_faces_ground_change_no_low_flow_answer():
+    # Two 10 m rectangles with their bed at 0.5 m: the bridge's inverts given at the
+    # bed or 0.5 m below it (no piers, no abutments, the deck far above) describe the
+    # same water. Measured from the lower invert, the critical level once lay below the
+    # bed and 5 m³/s stood over the deck.
+    def rectangle(station):
+        return {"station": station, "x": [0, 0, 10, 10], "y": [6.5, 0.5, 0.5, 6.5], "n_stations": [0],
+                "n_values": [0.03], "unit_system": "Metric"}
+
+    bridge = {"units": "Metric", "xs_up": rectangle(110), "xs_down": rectangle(100), "low_chord": 5.0,
+              "high_chord": 6.0, "length": 10.0, "tw_wsel": 0.55}
+    q_values = [0.5, 1, 2, 5, 20]
+    for method in LOW_FLOW_METHODS:
+        at_bed = levels({**bridge, "z_up": 0.5, "z_down": 0.5}, 0.55, q_values, low_flow_method=method)
+        below = levels({**bridge, "z_up": 0.0, "z_down": 0.0}, 0.55, q_values, low_flow_method=method)
+        assert below == pytest.approx(at_bed, abs=1e-9), method
+        assert max(at_bed) < 2.0, method
+
+
+def test_piers_without_stations_stand_on_their_own_ground():
+    # Two piers 2 ft wide laid out over the natural faces' 200 ft stand at stations 67
+    # and 133 ft, on banks 7.6 ft and more above the bed: at a tailwater of 500.6 ft they
+    # are dry and block what piers placed there block, which is nothing.
+    unplaced = {key: value for key, value in NATURAL_BRIDGE.items() if key != "pier_stations"}
+    for method in LOW_FLOW_METHODS:
+        laid_out = levels(unplaced, 500.6, [20, 100, 400], low_flow_method=method)
+        placed = levels({**unplaced, "pier_stations": [67, 133]}, 500.6, [20, 100, 400], low_flow_method=method)
+        assert laid_out == placed, method
+        assert laid_out[0] < 501.5, method
+
+
+def test_energy_methods_choke_under_the_deck():
+    # The surveyed faces with the tailwater below critical depth: the energy balance
+    # over the choked tailwater once failed to close (the WSPRO loss on the opening's
+    # area at the downstream level, under the upstream ground) and returned the end of
+    # its search, 20 m above the chord.
+    for method in (3, 4):
+        for high in HIGH_FLOW_METHODS:
+            out = levels(SURVEYED_BRIDGE, 0.8, [5, 30, 60], low_flow_method=method, high_flow_method=high)
+            assert all(0.8 < level < SURVEYED_BRIDGE["low_chord"] for level in out), (method, high, out)

@@ -53,7 +53,7 @@ struct BridgeContext {
     double pier_width = 0.0;      // one pier
     double pier_blockage = 0.0;   // pier_blockage_width of this context, worked out once by the builder
     // Ground under each pier that pier_blockage counts, on each face section (the
-    // builder's pier_grounds); empty without pier stations or without the section.
+    // builder's pier_grounds, stations given or laid out); empty without the section.
     std::vector<double> pier_grounds_up;
     std::vector<double> pier_grounds_down;
     double skew_factor = 1.0;     // between 0.52 and 1

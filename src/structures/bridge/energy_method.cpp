@@ -33,6 +33,7 @@ struct EnergyBalance {
     double energy_down = 0.0;          // energy elevation at ws_down, m
     double velocity_head_down = 0.0;   // m
     bool wspro = false;                // WSPRO-type loss in place of contraction/expansion
+    double lowest = -std::numeric_limits<double>::infinity();  // m: the upstream critical level
 };
 
 EnergyBalance energy_balance_at(double q, double ws_down, const BridgeContext& ctx,
@@ -82,7 +83,11 @@ double wspro_loss(const EnergyBalance& b, double x, const UpstreamFace& face, co
                   OpeningTables& kept) {
     const double c = ctx.wspro_coeff;
     if (c < 1e-6) return 0.0;
-    const double z_b = min_ignoring_nan(ctx.low_chord_min, min_ignoring_nan(b.ws_down, x));
+    // The water in the opening stands no lower than the level at which it passes q
+    // critical: a tailwater held at its own critical depth below a higher upstream bed
+    // would leave the opening an area that passes q at no rise of the water above.
+    const double z_b =
+        min_ignoring_nan(ctx.low_chord_min, max_ignoring_nan(min_ignoring_nan(b.ws_down, x), b.lowest));
     const double a_b = narrowest_area(z_b, ctx, kept);
     const double rho = face.area / max_ignoring_nan(a_b, 1e-5);
     const double k = 1 - rho / c;
@@ -106,11 +111,47 @@ double residual_at(const EnergyBalance& b, double x, const BridgeContext& ctx, O
     return x + head_up - b.energy_down - friction - loss;
 }
 
-// The closing of the balance over the tailwater ws_down, searched from `lowest` up.
-double energy_closing(double q, double ws_down, const BridgeContext& ctx,
-                      const geometry::PropertyTable& upstream_table,
-                      const geometry::PropertyTable& downstream_table, bool wspro, double lowest) {
-    const EnergyBalance b = energy_balance_at(q, ws_down, ctx, downstream_table, wspro);
+// The closing of the balance over the tailwater ws_down, searched from `lowest` up,
+// and whether it closed there: a balance still short at the top of the search gives
+// that top.
+struct Closing {
+    double wsel = 0.0;
+    bool closed = true;
+};
+
+// The bisection of the balance in [short_at, closes_at], the residual short of
+// zero at the first and not at the second.
+template <class Residual>
+double closing_between(double short_at, double closes_at, Residual&& residual) {
+    return bisect(short_at, closes_at, bisection_evaluations, [&](double mid) {
+               const double f = residual(mid);
+               if (std::fabs(f) < 1e-6) return Step::Done;
+               return f < 0 ? Step::Above : Step::Below;
+           })
+        .mid;
+}
+
+// The lowest closing above `from`, where the balance is short, up to `top`. Above
+// the chord the balance can close more than once (the opening's area and losses
+// change fast where the water spreads over the banks): the lowest closing is
+// bracketed by steps up from the start, so that the answer rises with the tailwater
+// and does not leap to a higher one. Still short at `top`: its end is the answer.
+template <class Residual>
+Closing lowest_closing_above(double from, double top, Residual&& residual) {
+    double start = from;
+    for (int i = 1; i <= extension_steps; ++i) {
+        const double x = i == extension_steps ? top : from + (top - from) * i / extension_steps;
+        if (residual(x) >= 0) return {closing_between(start, x, residual), true};
+        start = x;
+    }
+    return {top, false};
+}
+
+Closing energy_closing(double q, double ws_down, const BridgeContext& ctx,
+                       const geometry::PropertyTable& upstream_table,
+                       const geometry::PropertyTable& downstream_table, bool wspro, double lowest) {
+    EnergyBalance b = energy_balance_at(q, ws_down, ctx, downstream_table, wspro);
+    b.lowest = lowest;
     OpeningTables kept{{upstream_table, downstream_table}};
     auto residual = [&](double x) { return residual_at(b, x, ctx, kept); };
     // The upstream water stands at or above the tailwater and the upstream invert. The
@@ -118,35 +159,12 @@ double energy_closing(double q, double ws_down, const BridgeContext& ctx,
     // the chord or the tailwater, whichever is higher (a tailwater at or above the
     // chord would leave the first bracket empty).
     const double lower = max_ignoring_nan(max_ignoring_nan(ws_down, ctx.invert_up), lowest);
-    const double at_lower = residual(lower);
+    const double chord = ctx.low_chord_min;
+    const double top = max_ignoring_nan(chord, lower) + bracket_extension;
     // Energy to spare at the tailwater: the water need not rise above it.
-    if (at_lower >= 0) return lower;
-    double start = lower;
-    double upper = ctx.low_chord_min;
-    if (!(upper > lower) || !(residual(upper) >= 0)) {
-        // Above the chord the balance can close more than once (the opening's area
-        // and losses change fast where the water spreads over the banks): the lowest
-        // closing is bracketed by steps up from the start, so that the answer rises
-        // with the tailwater and does not leap to a higher one.
-        const double top = max_ignoring_nan(ctx.low_chord_min, lower) + bracket_extension;
-        upper = top;
-        for (int i = 1; i <= extension_steps; ++i) {
-            const double x = i == extension_steps ? top : lower + (top - lower) * i / extension_steps;
-            if (residual(x) >= 0) {
-                upper = x;
-                break;
-            }
-            // Still short at the top of the search: its end is the answer.
-            if (i == extension_steps) return top;
-            start = x;
-        }
-    }
-    return bisect(start, upper, bisection_evaluations, [&](double mid) {
-               const double f = residual(mid);
-               if (std::fabs(f) < 1e-6) return Step::Done;
-               return f < 0 ? Step::Above : Step::Below;
-           })
-        .mid;
+    if (residual(lower) >= 0) return {lower, true};
+    if (!(chord > lower) || !(residual(chord) >= 0)) return lowest_closing_above(lower, top, residual);
+    return {closing_between(lower, chord, residual), true};
 }
 
 }  // namespace
@@ -160,12 +178,15 @@ double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
 double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table,
                           const geometry::PropertyTable& downstream_table, bool wspro, const EnergyLimits& limits) {
-    const double w = energy_closing(q, ws_down, ctx, upstream_table, downstream_table, wspro, limits.lowest);
+    const double w = energy_closing(q, ws_down, ctx, upstream_table, downstream_table, wspro, limits.lowest).wsel;
     // A choke level that is not a number, or the tailwater itself, holds nothing up.
     if (!(limits.choke_tailwater > ws_down) && !(limits.choke_tailwater < ws_down)) return w;
-    const double choked =
+    // Nor does a balance that does not close over it: with the water downstream at
+    // critical depth the WSPRO loss, on the opening's area at that level, can exceed
+    // any rise of the water above the bridge.
+    const Closing choked =
         energy_closing(q, limits.choke_tailwater, ctx, upstream_table, downstream_table, wspro, limits.lowest);
-    return choked > w ? choked : w;
+    return choked.closed && choked.wsel > w ? choked.wsel : w;
 }
 
 double balance_length(const BridgeContext& ctx) { return ctx.length > min_length ? ctx.length : default_length; }

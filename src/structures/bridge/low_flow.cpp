@@ -35,6 +35,9 @@ constexpr int bracket_steps = 40;
 constexpr double above_chord_search = 20.0;
 // Tolerance on the level at which the opening and the deck weir share a discharge, m.
 constexpr double opening_and_weir_tolerance = 1e-6;
+// How much faster than the distance left to the energy hand-over the answer may rise
+// towards the energy balance.
+constexpr double energy_approach_slope = 3.0;
 
 // The two faces' tables with the context and the discharge every method of one
 // low-flow computation reads.
@@ -289,6 +292,11 @@ LowFlowClass flow_class(const Faces& f, double ws_down, const CriticalFaces& cri
     const double mc = critical.up.force >= critical.down.force ? critical.up.force : critical.down.force;
     const NetOpening down = face_opening(f.downstream, ws_down, ctx, Face::Downstream);
     const double m_down = f.force_down(ws_down);
+    // A tailwater below the downstream critical level is supercritical, also where the
+    // net area there is too small for its Froude number to tell.
+    if (ws_down < critical_level(f, Face::Downstream, critical.down) && ws_down < ctx.low_chord_min) {
+        return LowFlowClass::C;
+    }
     if (down.area > 1e-5) {
         const double froude =
             (f.q / down.area) / std::sqrt(gravity * down.area / max_ignoring_nan(down.top_width, 0.001));
@@ -393,12 +401,21 @@ HandedOver hand_over(const Faces& f, double ws_down, const CriticalFaces& critic
     }
     if (ctx.high_flow_energy) {
         // The energy balance takes over as the energy line of the low-flow level reaches
-        // the highest low chord. Where the low-flow method is not itself an energy
-        // balance the two can differ there by more than the whole clearance under the
-        // deck, and no rise towards the balance short of that point would leave the
-        // rating unchanged away from it: the answer changes branch there.
-        if (ctx.low_chord_max >= upstream_energy_elevation(f.q, w, ctx, f.upstream)) return {w, false};
-        return {max_ignoring_nan(f.energy(ws_down, high_flow_uses_wspro(ctx)), w), true};
+        // the highest low chord, or the tailwater the lowest. Where the low-flow method
+        // is not itself an energy balance the two can differ there by more than the
+        // whole clearance under the deck: approaching the hand-over the answer rises
+        // towards the balance, never lower than the balance less three times the
+        // distance left to go (the nearer of the two), so that it meets the balance
+        // where it takes over and rises at most three times as fast as the water it
+        // stands on. Far from the hand-over that floor lies under the low-flow level,
+        // which stands.
+        const double e_w = upstream_energy_elevation(f.q, w, ctx, f.upstream);
+        const double balance = f.energy(ws_down, high_flow_uses_wspro(ctx));
+        if (ctx.low_chord_max >= e_w) {
+            const double to_go = std::fmin(ctx.low_chord_max - e_w, ctx.low_chord_min - ws_down);
+            return toward_deck(w, balance - energy_approach_slope * to_go);
+        }
+        return {max_ignoring_nan(balance, w), true};
     }
     // Pressure flow jumps from nothing to its full value as the water passes the
     // chord: where that value falls short of q, the water must rise above the chord to

@@ -35,6 +35,9 @@ struct FaceRow {
     double gross = 0.0;  // G: the (effective) channel area, or the whole area without a channel
 };
 
+// Evenly spaced piers up to this count are laid out one by one on the face's ground.
+constexpr std::int64_t max_laid_out_piers = 1000;
+
 const std::optional<geometry::CrossSection>& face_section(const BridgeContext& ctx, Face face) {
     return face == Face::Upstream ? ctx.upstream_section : ctx.downstream_section;
 }
@@ -132,8 +135,10 @@ NetOpening net_from_face(const FaceRow& f, const PropertyTable& table, double z,
     double top = f.row.top_width;
     if (f.row.channel_area > min_channel_area) {
         // The channel's mean width caps the surface width; a top width that is not a
-        // number gives way to it.
-        top = min_ignoring_nan(top, f.gross / max_ignoring_nan(y, 0.001));
+        // number gives way to it. The mean is over the depth of water standing on the
+        // face, from its lowest ground where that lies above the bridge's invert.
+        const double ground = table.empty() ? invert : max_ignoring_nan(invert, table.front().wsel);
+        top = min_ignoring_nan(top, f.gross / max_ignoring_nan(z - ground, 0.001));
     }
     n.top_width = max_ignoring_nan(top - piers.width - abutments.width, min_net_top_width);
     return n;
@@ -195,12 +200,23 @@ double pier_blockage_width(const BridgeContext& ctx) {
 std::vector<double> pier_grounds(const BridgeContext& ctx, Face face) {
     std::vector<double> grounds;
     const std::optional<geometry::CrossSection>& section = face_section(ctx, face);
-    if (ctx.pier_stations.empty() || !section || section->x.empty() || section->y.size() < section->x.size()) {
-        return grounds;
-    }
+    if (!section || section->x.empty() || section->y.size() < section->x.size()) return grounds;
     const double w = ctx.pier_width / ctx.skew_factor;
     const Span span = pier_span(ctx);
-    for (const double s : ctx.pier_stations) {
+    std::vector<double> stations = ctx.pier_stations;
+    if (stations.empty()) {
+        // Piers without stations stand evenly spaced across the span, as they are
+        // counted; each stands on the ground at its station, so piers on banks the
+        // water has not reached block nothing. Beyond a count no real bridge has they
+        // are taken over the whole depth.
+        if (ctx.num_piers < 1 || ctx.num_piers > max_laid_out_piers) return grounds;
+        const std::int64_t n = ctx.num_piers;
+        const double u = max_ignoring_nan(max_ignoring_nan(span.end - span.start, 0.001) - w, w);
+        for (std::int64_t i = 1; i <= n; ++i) {
+            stations.push_back(span.start + w / 2 + static_cast<double>(i) * u / (static_cast<double>(n) + 1));
+        }
+    }
+    for (const double s : stations) {
         if (span.start < s + w / 2 && s - w / 2 < span.end) grounds.push_back(interpolate_along(section->x, section->y, s));
     }
     return grounds;
@@ -271,7 +287,7 @@ double opening_critical_depth(const PropertyTable& table, double invert, double 
     const double z0 = table.front().wsel;
     // At least 10 m of depth is searched, however shallow the table.
     const double upper = max_ignoring_nan(table.back().wsel - z0, 10.0);
-    return bisect(0.0, upper, bisection_evaluations, [&](double mid) {
+    const double depth = bisect(0.0, upper, bisection_evaluations, [&](double mid) {
                const double z = z0 + mid;
                const NetOpening n =
                    net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx, face, no_moment);
@@ -281,6 +297,9 @@ double opening_critical_depth(const PropertyTable& table, double invert, double 
                return r < 0 ? Step::Above : Step::Below;
            })
         .mid;
+    // As a depth over the invert the level is read from, which need not be the
+    // table's lowest point.
+    return z0 + depth - invert;
 }
 
 double critical_specific_force(const PropertyTable& table, double invert, double q, const BridgeContext& ctx,

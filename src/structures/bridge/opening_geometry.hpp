@@ -77,7 +77,7 @@ struct NetOpeningFlow {
 NetOpeningFlow net_opening_flow(const geometry::PropertyTable& table, double z, double invert,
                                 const BridgeContext& ctx, Face face);
 
-// Depth of critical flow of discharge q (m³/s) above the table's first level, by
+// Depth over `invert` of the level at which discharge q (m³/s) flows critical, by
 // bisection on the net opening measured from `invert`; 0 for q of 1e-5 or less or an
 // empty table.
 double opening_critical_depth(const geometry::PropertyTable& table, double invert, double q,
