@@ -426,3 +426,30 @@ def test_energy_methods_choke_under_the_deck():
         for high in HIGH_FLOW_METHODS:
             out = levels(SURVEYED_BRIDGE, 0.8, [5, 30, 60], low_flow_method=method, high_flow_method=high)
             assert all(0.8 < level < SURVEYED_BRIDGE["low_chord"] for level in out), (method, high, out)
+
+
+def test_choke_hands_over_without_a_leap_where_the_upstream_bed_is_higher():
+    # Surveyed faces in feet: the upstream ground (3.67 ft) stands above the downstream
+    # face's critical level at 1,059 cfs (3.49 ft), and the downstream face controls the
+    # choke. The class B momentum search once started on the upstream face's dry,
+    # supercritical side and stopped there: 3.49 ft below the critical tailwater, then
+    # 6.65 ft just above it.
+    bridge = {
+        "units": "USCustomary", "z_up": 0.164, "z_down": 0.0, "low_chord": 26.2467, "high_chord": 32.8084,
+        "length": 39.3701, "num_piers": 2, "pier_width": 3.937,
+        "xs_up": {"station": 110.0, "x": [0, 3.2808, 32.8084, 59.0551, 82.021, 91.8635, 98.4252, 160.7612, 177.1654,
+                                          242.7822, 278.8714, 328.084],
+                  "y": [39.3701, 10.5052, 9.9081, 17.6936, 16.7684, 14.3602, 18.2874, 3.6713, 3.7566, 10.4692, 17.8609,
+                        39.3701],
+                  "n_stations": [0, 114.8294, 213.2546], "n_values": [0.06, 0.03, 0.08], "unit_system": "USCustomary"},
+        "xs_down": {"station": 90.0, "x": [0, 6.5617, 91.8635, 95.1444, 144.357, 177.1654, 229.6588, 232.9396, 262.4672,
+                                            265.748, 282.1522, 328.084],
+                    "y": [39.3701, 16.519, 10.607, 10.8596, 2.1621, 0.0525, 18.2119, 15.8957, 16.7651, 10.1148, 12.1522,
+                          39.3701],
+                    "n_stations": [0, 114.8294, 213.2546], "n_values": [0.06, 0.035, 0.08], "unit_system": "USCustomary"},
+    }
+    tailwaters = steps(3.0, 6.0, 0.05)
+    for method in (0, 1, 2):
+        row = [levels(bridge, tw, [1059.44], low_flow_method=method)[0] for tw in tailwaters]
+        for tw, a, b in zip(tailwaters[1:], row, row[1:]):
+            assert -0.01 <= b - a <= 0.3, (method, tw, a, b)

@@ -159,15 +159,25 @@ Bisection subcritical_momentum(const Faces& f, double lower, double target) {
     return momentum_search(f, lower, {target, true, nullptr}, class_bc_momentum_tolerance);
 }
 
+// The level above which the upstream water is subcritical: the upstream face's
+// critical level, where it lies under the lowest low chord.
+double upstream_subcritical_from(const Faces& f, const CriticalFaces& critical) {
+    return min_ignoring_nan(f.ctx.invert_up + critical.up.depth, f.ctx.low_chord_min);
+}
+
 // Class A momentum: the upstream force, with the weight of the water between the
 // faces and less the friction on it, balances the downstream force plus the drag at
-// the downstream level.
-double class_a_momentum(const Faces& f, double ws_down) {
+// the downstream level. Class A is subcritical throughout: the upstream closing is
+// searched from the upstream face's critical level where the tailwater lies lower
+// (below it the face's force, on its supercritical side, can close the balance
+// short of the water the flow needs).
+double class_a_momentum(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const BridgeContext& ctx = f.ctx;
     const double target = f.force_down(ws_down) + f.pier_drag(ws_down);
     const NetOpeningFlow down = net_opening_flow(f.downstream, ws_down, ctx.invert_down, ctx, Face::Downstream);
     const ReachForces reach{down.area, down.conveyance, ctx.invert_up - ctx.invert_down, balance_length(ctx)};
-    return momentum_search(f, ws_down, {target, false, &reach}, class_a_momentum_tolerance).mid;
+    const double lower = max_ignoring_nan(ws_down, upstream_subcritical_from(f, critical));
+    return momentum_search(f, lower, {target, false, &reach}, class_a_momentum_tolerance).mid;
 }
 
 // The area the piers, at their full width (not divided by the skew factor), take from
@@ -202,25 +212,25 @@ std::optional<double> yarnell(const Faces& f, double ws_down) {
     return ws_down + 2 * k * (k + 10 * omega - 0.6) * (alpha + 15 * (alpha2 * alpha2)) * h_v;
 }
 
-double yarnell_or_momentum(const Faces& f, double ws_down) {
+double yarnell_or_momentum(const Faces& f, double ws_down, const CriticalFaces& critical) {
     if (const std::optional<double> w = yarnell(f, ws_down)) return *w;
-    return class_a_momentum(f, ws_down);
+    return class_a_momentum(f, ws_down, critical);
 }
 
-double class_a(const Faces& f, double ws_down) {
+double class_a(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const BridgeContext& ctx = f.ctx;
     switch (ctx.low_flow_method) {
         case LowFlowMethod::Automatic:
-            if (ctx.num_piers > 0) return yarnell_or_momentum(f, ws_down);
+            if (ctx.num_piers > 0) return yarnell_or_momentum(f, ws_down, critical);
             return f.energy(ws_down, has_abutments(ctx));
         case LowFlowMethod::Yarnell:
-            if (ctx.num_piers > 0) return yarnell_or_momentum(f, ws_down);
-            return class_a_momentum(f, ws_down);
-        case LowFlowMethod::Momentum: return class_a_momentum(f, ws_down);
+            if (ctx.num_piers > 0) return yarnell_or_momentum(f, ws_down, critical);
+            return class_a_momentum(f, ws_down, critical);
+        case LowFlowMethod::Momentum: return class_a_momentum(f, ws_down, critical);
         case LowFlowMethod::Energy: return f.energy(ws_down, false);
         case LowFlowMethod::Wspro: return f.energy(ws_down, true);
     }
-    return class_a_momentum(f, ws_down);
+    return class_a_momentum(f, ws_down, critical);
 }
 
 // `w`, raised to `floor` where the floor is higher. A floor that is not a number
@@ -234,7 +244,12 @@ double critical_momentum(const Faces& f, double ws_down, const CriticalFaces& cr
     const bool up_controls = critical.up.force >= critical.down.force;
     const CriticalDepth& controlling = up_controls ? critical.up : critical.down;
     const double invert = face_invert(ctx, up_controls ? Face::Upstream : Face::Downstream);
-    const Bisection found = subcritical_momentum(f, invert + controlling.depth, controlling.force);
+    // The upstream water's subcritical level lies above the upstream face's own
+    // critical level: searched from a lower downstream critical level, the search would
+    // start on the upstream face's supercritical branch, whose force exceeds the target
+    // where that face is nearly dry, and end there.
+    const double lower = max_ignoring_nan(invert + controlling.depth, upstream_subcritical_from(f, critical));
+    const Bisection found = subcritical_momentum(f, lower, controlling.force);
     if (found.stopped || found.mid > ws_down) return found.mid;
     return f.energy(ws_down, ctx.low_flow_method == LowFlowMethod::Automatic && has_abutments(ctx));
 }
@@ -251,7 +266,7 @@ bool energy_method(const BridgeContext& ctx) {
 // where the class changes, and without the floor the rating would fall there as the
 // flow rises (the momentum method's two classes already meet there).
 double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
-    const double a = class_a(f, ws_down);
+    const double a = class_a(f, ws_down, critical);
     if (energy_method(f.ctx)) return a;
     return not_below(critical_momentum(f, ws_down, critical), a);
 }
@@ -284,7 +299,7 @@ double choked_tailwater(const Faces& f, double ws_down, const CriticalFaces& cri
 double supercritical_class_c(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const double w = subcritical_momentum(f, ws_down, f.force_down(ws_down)).mid;
     if (energy_method(f.ctx)) return w;
-    return not_below(w, class_a(f, choked_tailwater(f, ws_down, critical)));
+    return not_below(w, class_a(f, choked_tailwater(f, ws_down, critical), critical));
 }
 
 LowFlowClass flow_class(const Faces& f, double ws_down, const CriticalFaces& critical) {
@@ -322,7 +337,7 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
     const LowFlowClass c = flow_class(f, ws_down, critical);
     if (answer == Answer::SupercriticalPassage) {
         switch (c) {
-            case LowFlowClass::A: return {c, ws_down, class_a(f, ws_down)};
+            case LowFlowClass::A: return {c, ws_down, class_a(f, ws_down, critical)};
             case LowFlowClass::B: return {c, ws_down, class_b(f, ws_down, critical)};
             case LowFlowClass::C: return {c, ws_down, supercritical_class_c(f, ws_down, critical)};
         }

@@ -122,6 +122,9 @@ BridgeSolveResult solve_bridge(double q, double tw, const BridgeOptions& options
 
     BridgeSolveResult result;
     result.wsel = length_from_si(solution.wsel, units);
+    // A level at or above the tailwater stays so in the caller's units: converted
+    // there and back, a level at the tailwater can come back an ulp below it.
+    if (solution.wsel >= tw_si && result.wsel < tw) result.wsel = tw;
     const BridgeFlowRegime regime = regime_of(solution, contexts.placed);
     result.flow_regime = std::string(bridge_flow_regime_text(regime));
     result.wsel_down = tw;
