@@ -180,8 +180,12 @@ def assert_headwater_above_tailwater(run, result):
 # it while the flow ran downstream: steps that met their structure rows with the cells'
 # inertia while the discharge fell (up to 2 cm below in seed 115), and steps whose only
 # solves within the limits stood below (up to 0.5 m in seed 275), kept before a solve
-# past the limits that the sub-steps would have taken again.
-@pytest.mark.parametrize("seed", [91, 115, 221, 262, 275, 278, 326, 359, 488, 506, 573])
+# past the limits that the sub-steps would have taken again. And runs where holding one
+# structure's head moved another below: a culvert upstream of a bridge pulled to the
+# other branch of its jump (seed 187, the bridge 3 to 6 cm below), bridges in
+# neighbouring cells whose inertia drew the shared node down as the discharge fell
+# (seed 201, 10 cm), and culverts in the last of 32 clipped sub-steps (seed 309, 2.5 mm).
+@pytest.mark.parametrize("seed", [91, 115, 187, 201, 221, 262, 275, 278, 309, 326, 359, 488, 506, 573])
 def test_wider_runs_leave_no_headwater_below_its_tailwater(seed):
     run = flood_run(seed, sections=(20, 200))
     result = solve_unsteady(run["doc"])

@@ -1,6 +1,7 @@
 // Structure rows of the time step and the solves that bring them to agreement.
 #include "solvers/unsteady/structure_rows.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "solvers/unsteady/state_guards.hpp"
@@ -86,6 +87,90 @@ void with_inertia(const reach::NodeList& nodes, const StepInputs& step, const St
     for (StructureRow& r : rows) r.inertia = cell_inertia(nodes, step_work.start, step_work, r.node, step.dt);
 }
 
+// Whether the row's headwater side stands more than 1 mm below its tailwater side.
+bool row_below(const StructureRow& r, const GridState& state) {
+    const double up = checked_at(state.wsel, r.reverse ? r.node + 1 : r.node);
+    const double down = checked_at(state.wsel, r.reverse ? r.node : r.node + 1);
+    return up < down - below_tolerance;
+}
+
+// The row holds its head across the cell: a tailwater slope of one, no discharge
+// slope, and no inertia (a falling discharge would pull the headwater side below the
+// tailwater side again, by as much as the inertia left it).
+void hold_row(StructureRow& r) {
+    r.dh_dq = 0.0;
+    r.dh_dtw = 1.0;
+    r.inertia = 0.0;
+}
+
+// One more solve of the step with `step_work.structure_rows` in place of the
+// channel's momentum rows of their cells; its state, in `state`, becomes the best
+// (with its rows) where it is better. False where the system cannot be solved.
+bool solve_rows(const reach::NodeList& nodes, GridState& state, const StepInputs& step, const CouplingPlan& plan,
+                StepWork& step_work, CouplingWork& coupling_work, Standing& best) {
+    step_work.sys = step_work.channel;
+    set_structure_rows(step_work.sys, step_work.structure_rows, step_work.start);
+    if (solve_block_tridiagonal(step_work.sys, step_work.solve) != BlockSolveStatus::Solved) return false;
+    step_work.limited = apply_increments(step_work.solve.x, step_work.start, step, state);
+    const Standing now = standing(plan, nodes, state, step, step_work, coupling_work);
+    if (better(now, best)) {
+        best = now;
+        step_work.best = state;
+        step_work.best_rows = step_work.structure_rows;
+    }
+    return true;
+}
+
+// Row `r` held at the head its structure's relation gives at the best state (never
+// below level): a structure whose relation gives no number there stays as it is.
+// False then. Only the one headwater is computed, and no slopes are taken: the rows
+// of the step's later solves would read them.
+bool held_at_best(const CouplingPlan& plan, const reach::NodeList& nodes, const StepWork& step_work,
+                  CouplingWork& coupling_work, StructureRow& r) {
+    const GridState& at = step_work.best;
+    for (const StructureEvent& ev : plan.governing) {
+        if (ev.node != r.node) continue;
+        const HeadwaterSide h = structure_headwater(plan, ev, nodes, at, coupling_work);
+        if (!std::isfinite(h.headwater)) return false;
+        const bool reverse = h.node != ev.node;
+        const double tw = checked_at(at.wsel, reverse ? ev.node : ev.node + 1);
+        r = {ev.node, std::fmax(length_to_si(h.headwater, plan.units), tw), checked_at(at.q, ev.node), tw};
+        r.reverse = reverse;
+        hold_row(r);
+        return true;
+    }
+    return false;
+}
+
+// Where holding the heads of the structures left below still leaves one below, the
+// hold moved another: the structures of a reach share its water, so holding one
+// structure's head changes the discharges through its neighbours, whose rows, taken
+// afresh at the best state, ask for what that state did not stand at (a culvert
+// upstream on the other branch of a jump, or a neighbour's inertia as the discharge
+// between two bridges falls). So the rows hold together: the rows that gave the best
+// state stand, the ones that leave their structure below are held at their relation's
+// head at the best state, and a structure that the next solve leaves below joins
+// them, until none is left below or none is left to hold; each solve stands if it is
+// better.
+void hold_together(const reach::NodeList& nodes, GridState& state, const StepInputs& step, const CouplingPlan& plan,
+                   StepWork& step_work, CouplingWork& coupling_work, Standing& best) {
+    std::vector<StructureRow>& rows = step_work.structure_rows;
+    std::vector<std::size_t>& held = step_work.held_cells;
+    rows = step_work.best_rows;
+    state = step_work.best;
+    held.clear();
+    for (;;) {
+        bool more = false;
+        for (StructureRow& r : rows) {
+            if (!row_below(r, state) || std::find(held.begin(), held.end(), r.node) != held.end()) continue;
+            held.push_back(r.node);  // held, or left as it is where it cannot be
+            more = held_at_best(plan, nodes, step_work, coupling_work, r) || more;
+        }
+        if (!more) return;
+        if (!solve_rows(nodes, state, step, plan, step_work, coupling_work, best) || !best.below) return;
+    }
+}
+
 }  // namespace
 
 void structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, const GridState& state, CouplingWork& work,
@@ -138,6 +223,7 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
         if (!kept || better(now, best)) {
             best = now;
             step_work.best = state;
+            step_work.best_rows = rows;
             kept = true;
         }
         if (solve == max_structure_solves) break;
@@ -161,27 +247,16 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
         with_inertia(nodes, step, step_work, rows);
         bool any = false;
         for (StructureRow& r : rows) {
-            const double up = checked_at(state.wsel, r.reverse ? r.node + 1 : r.node);
-            const double down = checked_at(state.wsel, r.reverse ? r.node : r.node + 1);
-            if (up < down - below_tolerance) {
+            if (row_below(r, state)) {
                 if (hold == 1) r.headwater = r.tw;
-                r.dh_dq = 0.0;
-                r.dh_dtw = 1.0;
-                r.inertia = 0.0;
+                hold_row(r);
                 any = true;
             }
         }
         if (!any) break;
-        step_work.sys = step_work.channel;
-        set_structure_rows(step_work.sys, rows, step_work.start);
-        if (solve_block_tridiagonal(step_work.sys, step_work.solve) != BlockSolveStatus::Solved) break;
-        step_work.limited = apply_increments(step_work.solve.x, step_work.start, step, state);
-        const Standing now = standing(plan, nodes, state, step, step_work, coupling_work);
-        if (better(now, best)) {
-            best = now;
-            step_work.best = state;
-        }
+        if (!solve_rows(nodes, state, step, plan, step_work, coupling_work, best)) break;
     }
+    if (best.below) hold_together(nodes, state, step, plan, step_work, coupling_work, best);
     state = step_work.best;
     step_work.limited = best.limited;
     return true;

@@ -79,6 +79,8 @@ struct StepWork {
     // With structures: of the solves of one step, the state that stands where none
     // meets the structures' relations.
     GridState best;
+    std::vector<StructureRow> best_rows;  // the rows that gave `best`
+    std::vector<std::size_t> held_cells;  // cells whose rows are held about `best`
     // Per node, the top width (floored as the continuity rows floor it) at the start
     // of a time step taken in sub-steps. The sub-steps' rises, each weighed with the
     // width at the whole step's start, then add up to the storage of the step's rise
