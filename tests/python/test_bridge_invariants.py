@@ -453,3 +453,14 @@ def test_choke_hands_over_without_a_leap_where_the_upstream_bed_is_higher():
         row = [levels(bridge, tw, [1059.44], low_flow_method=method)[0] for tw in tailwaters]
         for tw, a, b in zip(tailwaters[1:], row, row[1:]):
             assert -0.01 <= b - a <= 0.3, (method, tw, a, b)
+
+
+def test_still_water_stands_level_through_the_bridge():
+    # No discharge: the water above the bridge stands at the tailwater, whatever the
+    # shapes of the two faces and the piers between them. The momentum balance once
+    # left the difference of the faces' hydrostatic forces (and the piers' faces) to be
+    # carried by a rise of the water: 0.39 m on the surveyed faces.
+    for method in LOW_FLOW_METHODS:
+        for tw in (1.5, 4.0, 7.0):
+            level = levels(SURVEYED_BRIDGE, tw, [0.0], low_flow_method=method)[0]
+            assert tw <= level < tw + 1e-5, (method, tw, level)  # the balance's tolerance

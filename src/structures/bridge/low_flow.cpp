@@ -177,7 +177,14 @@ double class_a_momentum(const Faces& f, double ws_down, const CriticalFaces& cri
     const NetOpeningFlow down = net_opening_flow(f.downstream, ws_down, ctx.invert_down, ctx, Face::Downstream);
     const ReachForces reach{down.area, down.conveyance, ctx.invert_up - ctx.invert_down, balance_length(ctx)};
     const double lower = max_ignoring_nan(ws_down, upstream_subcritical_from(f, critical));
-    return momentum_search(f, lower, {target, false, &reach}, class_a_momentum_tolerance).mid;
+    // Still water stands level: the part of the balance that remains without flow at
+    // the tailwater (the faces' shapes differ, the piers' faces carry their hydrostatic
+    // force on both sides) is carried by the banks and piers, not by a rise of the water.
+    Faces still{{f.upstream, f.downstream}, ctx, 0.0};
+    const ReachForces still_reach{down.area, down.conveyance, reach.drop, reach.length};
+    const double still_target = still.force_down(ws_down) + still.pier_drag(ws_down);
+    const double at_rest = momentum_residual(still, {still_target, false, &still_reach}, ws_down, {});
+    return momentum_search(f, lower, {target + at_rest, false, &reach}, class_a_momentum_tolerance).mid;
 }
 
 // The area the piers, at their full width (not divided by the skew factor), take from
@@ -239,7 +246,7 @@ double not_below(double w, double floor) { return floor > w ? floor : w; }
 
 // Critical momentum: the upstream force, less drag, equals the larger critical force
 // of the two faces, searched from critical depth at that face.
-double critical_momentum(const Faces& f, double ws_down, const CriticalFaces& critical) {
+double critical_momentum(const Faces& f, const CriticalFaces& critical) {
     const BridgeContext& ctx = f.ctx;
     const bool up_controls = critical.up.force >= critical.down.force;
     const CriticalDepth& controlling = up_controls ? critical.up : critical.down;
@@ -249,9 +256,12 @@ double critical_momentum(const Faces& f, double ws_down, const CriticalFaces& cr
     // start on the upstream face's supercritical branch, whose force exceeds the target
     // where that face is nearly dry, and end there.
     const double lower = max_ignoring_nan(invert + controlling.depth, upstream_subcritical_from(f, critical));
-    const Bisection found = subcritical_momentum(f, lower, controlling.force);
-    if (found.stopped || found.mid > ws_down) return found.mid;
-    return f.energy(ws_down, ctx.low_flow_method == LowFlowMethod::Automatic && has_abutments(ctx));
+    // A search that ends without closing found the upstream face holding more force
+    // than the choke asks wherever it looked: its end chokes nothing above it, and
+    // class B's floor, the class A answer, stands. (An energy balance in its place can
+    // close feet above the tailwater where the upstream face is near critical, and the
+    // rating would leap there and fall back where the class changes.)
+    return subcritical_momentum(f, lower, controlling.force).mid;
 }
 
 // The energy methods balance energy in class B as in class A; the others choke by
@@ -268,7 +278,7 @@ bool energy_method(const BridgeContext& ctx) {
 double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const double a = class_a(f, ws_down, critical);
     if (energy_method(f.ctx)) return a;
-    return not_below(critical_momentum(f, ws_down, critical), a);
+    return not_below(critical_momentum(f, critical), a);
 }
 
 // Level at which the flow through a face is critical: the face's invert plus its

@@ -101,13 +101,15 @@ double class_a_friction(double q, double z_up, double z_down, double open) {
 TEST(Momentum, ClassABalancesDownstreamForcePlusPierDragAndFriction) {
     // Two piers 0.5 wide (P = 1): A_n(z) = 9z, M_n(z) = 9z / 10z × 5z² = 4.5 z².
     // Downstream at 2: M = 400 / (9.80665 × 18) + 18; drag of the square piers
-    // (C_D = 1) on 1 × 2 m² at V = 20 / 18: (20/18)² × 2 / 9.80665 + 0.5 × 2 × 2. The
-    // faces share their invert: no weight along the bed.
+    // (C_D = 1) on 1 × 2 m² at V = 20 / 18: (20/18)² × 2 / 9.80665. The hydrostatic
+    // force on the piers' faces (0.5 × 2 × 2) is the same in still water at 2 m, where
+    // the piers carry it: it raises nothing. The faces share their invert: no weight
+    // along the bed.
     PlainBridge b;
     b.pier_width = 0.5;
     b.num_piers = 2;
     b.params.low_flow_method = 2;
-    const double target = 400.0 / (gravity * 18.0) + 18.0 + (20.0 / 18.0) * (20.0 / 18.0) * 2.0 / gravity + 2.0;
+    const double target = 400.0 / (gravity * 18.0) + 18.0 + (20.0 / 18.0) * (20.0 / 18.0) * 2.0 / gravity;
     const double w = bridge_low_flow(20.0, 2.0, b.context(), ten_metres(), ten_metres());
     EXPECT_GT(w, 2.0);
     EXPECT_NEAR(400.0 / (gravity * 9.0 * w) + 4.5 * w * w - class_a_friction(20.0, w, 2.0, 0.9), target, 1e-4);
