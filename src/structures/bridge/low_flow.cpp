@@ -181,9 +181,8 @@ double class_a_momentum(const Faces& f, double ws_down, const CriticalFaces& cri
     // the tailwater (the faces' shapes differ, the piers' faces carry their hydrostatic
     // force on both sides) is carried by the banks and piers, not by a rise of the water.
     Faces still{{f.upstream, f.downstream}, ctx, 0.0};
-    const ReachForces still_reach{down.area, down.conveyance, reach.drop, reach.length};
     const double still_target = still.force_down(ws_down) + still.pier_drag(ws_down);
-    const double at_rest = momentum_residual(still, {still_target, false, &still_reach}, ws_down, {});
+    const double at_rest = momentum_residual(still, {still_target, false, &reach}, ws_down, {});
     return momentum_search(f, lower, {target + at_rest, false, &reach}, class_a_momentum_tolerance).mid;
 }
 

@@ -157,6 +157,16 @@ std::int64_t first_holding(std::int64_t n, Holds&& holds) {
     return lo;
 }
 
+// Whether a pier of width w at station s reaches into the span.
+bool pier_in_span(const Span& span, double s, double w) { return span.start < s + w / 2 && s - w / 2 < span.end; }
+
+// Station of pier i (1 to n) of n piers of width w standing evenly spaced across the
+// span, as they are counted and laid out on the ground.
+double evenly_spaced_pier_station(const Span& span, double w, std::int64_t i, std::int64_t n) {
+    const double u = max_ignoring_nan(max_ignoring_nan(span.end - span.start, 0.001) - w, w);
+    return span.start + w / 2 + static_cast<double>(i) * u / (static_cast<double>(n) + 1);
+}
+
 // How many of n evenly spaced piers of width w reach into the span. Pier i stands at
 // a + w/2 + i u / (n + 1); with u never negative that station never decreases with i
 // (and when it is infinite or not a number it is the same for every i), so the piers
@@ -165,10 +175,7 @@ std::int64_t first_holding(std::int64_t n, Holds&& holds) {
 // give the same count in time that grows with log n, not n: a pier count near 2^31
 // would otherwise take seconds at every trial elevation.
 std::int64_t evenly_spaced_piers_inside(const Span& span, double w, std::int64_t n) {
-    const double u = max_ignoring_nan(max_ignoring_nan(span.end - span.start, 0.001) - w, w);
-    auto station = [&](std::int64_t i) {
-        return span.start + w / 2 + static_cast<double>(i) * u / (static_cast<double>(n) + 1);
-    };
+    auto station = [&](std::int64_t i) { return evenly_spaced_pier_station(span, w, i, n); };
     const std::int64_t first_past_start = first_holding(n, [&](std::int64_t i) { return span.start < station(i) + w / 2; });
     const std::int64_t first_past_end = first_holding(n, [&](std::int64_t i) { return !(station(i) - w / 2 < span.end); });
     return first_past_end > first_past_start ? first_past_end - first_past_start : 0;
@@ -188,7 +195,7 @@ double pier_blockage_width(const BridgeContext& ctx) {
     std::int64_t count = 0;
     if (!ctx.pier_stations.empty()) {
         for (double s : ctx.pier_stations) {
-            if (span.start < s + w / 2 && s - w / 2 < span.end) ++count;
+            if (pier_in_span(span, s, w)) ++count;
         }
     } else if (ctx.num_piers >= 1) {
         // Piers without stations stand evenly spaced across the span.
@@ -210,14 +217,12 @@ std::vector<double> pier_grounds(const BridgeContext& ctx, Face face) {
         // water has not reached block nothing. Beyond a count no real bridge has they
         // are taken over the whole depth.
         if (ctx.num_piers < 1 || ctx.num_piers > max_laid_out_piers) return grounds;
-        const std::int64_t n = ctx.num_piers;
-        const double u = max_ignoring_nan(max_ignoring_nan(span.end - span.start, 0.001) - w, w);
-        for (std::int64_t i = 1; i <= n; ++i) {
-            stations.push_back(span.start + w / 2 + static_cast<double>(i) * u / (static_cast<double>(n) + 1));
+        for (std::int64_t i = 1; i <= ctx.num_piers; ++i) {
+            stations.push_back(evenly_spaced_pier_station(span, w, i, ctx.num_piers));
         }
     }
     for (const double s : stations) {
-        if (span.start < s + w / 2 && s - w / 2 < span.end) grounds.push_back(interpolate_along(section->x, section->y, s));
+        if (pier_in_span(span, s, w)) grounds.push_back(interpolate_along(section->x, section->y, s));
     }
     return grounds;
 }
