@@ -275,6 +275,12 @@ def test_choked_trapezoid_stays_near_its_deck():
         pytest.param(README_BRIDGE, 102.25, [8760, 8770], {"low_flow_method": 4}, id="wspro-b-to-c-lower"),
         # Weir flow over the compound deck against a tailwater of 623 ft.
         pytest.param(COMPOUND_BRIDGE, 623.0, [23000, 26000, 30000], {}, id="weir-level"),
+        # Weir flow over a deck lowest at one end, its first segment short: the weir's
+        # length grows with the head from the low point, so the rating rises through
+        # the range where whole segments, counted by their midpoints, made it fall.
+        pytest.param({**NATURAL_BRIDGE, "deck_stations": [0, 20, 200], "deck_low_elevations": [512, 512.5, 513.5],
+                      "deck_high_elevations": [516, 516.6, 517.8]}, 510.0, list(range(6700, 7300, 100)), {},
+                     id="weir-over-a-sloping-deck"),
         # Momentum over the 0.1 ft bed step of the README bridge as it was computed
         # with its piers dropped, through classes A and B.
         pytest.param({**README_BRIDGE, "num_piers": 0, "pier_stations": []}, 103.8, [6000, 6100, 6300, 6325],

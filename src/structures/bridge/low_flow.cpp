@@ -425,18 +425,19 @@ HandedOver hand_over(const Faces& f, double ws_down, const CriticalFaces& critic
     }
     if (ctx.high_flow_energy) {
         // The energy balance takes over as the energy line of the low-flow level reaches
-        // the highest low chord, or the tailwater the lowest. Where the low-flow method
-        // is not itself an energy balance the two can differ there by more than the
-        // whole clearance under the deck: approaching the hand-over the answer rises
-        // towards the balance, never lower than the balance less three times the
-        // distance left to go (the nearer of the two), so that it meets the balance
-        // where it takes over and rises at most three times as fast as the water it
-        // stands on. Far from the hand-over that floor lies under the low-flow level,
-        // which stands.
+        // the highest low chord, or the low-flow level itself (or the tailwater) the
+        // lowest. Where the low-flow method is not itself an energy balance the two can
+        // differ there by more than the whole clearance under the deck: approaching the
+        // hand-over the answer rises towards the balance, never lower than the balance
+        // less three times the distance left to go (the nearest of the three), so that
+        // it meets the balance where it takes over and rises at most three times as
+        // fast as the water it stands on. Far from the hand-over that floor lies under
+        // the low-flow level, which stands.
         const double e_w = upstream_energy_elevation(f.q, w, ctx, f.upstream);
         const double balance = f.energy(ws_down, high_flow_uses_wspro(ctx));
         if (ctx.low_chord_max >= e_w) {
-            const double to_go = std::fmin(ctx.low_chord_max - e_w, ctx.low_chord_min - ws_down);
+            const double to_go = std::fmin(std::fmin(ctx.low_chord_max - e_w, ctx.low_chord_min - ws_down),
+                                           ctx.low_chord_min - w);
             return toward_deck(w, balance - energy_approach_slope * to_go);
         }
         return {max_ignoring_nan(balance, w), true};

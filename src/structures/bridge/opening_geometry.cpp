@@ -370,8 +370,16 @@ double overtopped_deck_length(const BridgeContext& ctx, double e, double fallbac
     for (std::size_t i = 0; i + 1 < deck->stations.size(); ++i) {
         const double l = (deck->stations[i + 1] - deck->stations[i]) * ctx.skew_factor;
         if (!(l > 0)) continue;
-        const double mid = (deck->stations[i] + deck->stations[i + 1]) / 2;
-        if (interpolate_along(deck->stations, deck->high_elevations, mid) < e) length += l;
+        // The part of the segment whose top lies below e, along its straight top: the
+        // length grows with e from the deck's low point on, so that the weir never
+        // passes less as the water rises (a whole segment counted once its midpoint is
+        // overtopped, with the whole valley standing in before, made it jump both ways).
+        const double h0 = deck->high_elevations[i];
+        const double h1 = deck->high_elevations[i + 1];
+        const double low = h0 < h1 ? h0 : h1;
+        const double high = h0 < h1 ? h1 : h0;
+        if (!(low < e)) continue;
+        length += high <= e ? l : l * ((e - low) / (high - low));
     }
     return length > 0.001 ? length : max_ignoring_nan(fallback, 0.001);
 }

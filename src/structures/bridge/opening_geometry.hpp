@@ -101,8 +101,9 @@ double net_opening_area(const BridgeContext& ctx, const geometry::PropertyTable&
 double pressure_flow_area(const BridgeContext& ctx, const geometry::PropertyTable& upstream_table,
                           const geometry::PropertyTable& downstream_table);
 
-// Deck length below the energy elevation e (m), skew-projected; `fallback` without a
-// deck.
+// Deck length whose top lies below the energy elevation e (m), skew-projected, each
+// segment's top taken as straight between its stations; `fallback` without a deck, and
+// the larger of `fallback` and 0.001 m where the deck lies nowhere below e.
 double overtopped_deck_length(const BridgeContext& ctx, double e, double fallback);
 
 }  // namespace velmora::bridge

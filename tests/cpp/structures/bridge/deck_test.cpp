@@ -93,12 +93,33 @@ TEST(NetOpeningArea, LowChordBelowTheInvertLeavesTheFloor) {
     EXPECT_EQ(net_opening_area(b.context(), table, 0.0, Face::Upstream), 1e-4);
 }
 
-TEST(OvertoppedDeckLength, SegmentsWhoseMidpointTopLiesBelowTheEnergy) {
-    // Two segments of 5 m with mid-tops 3.5: both count at 3.6, neither at 3.4.
+TEST(OvertoppedDeckLength, TheDeckWhoseTopLiesBelowTheEnergy) {
+    // A V-shaped top: 4 m at the ends, 3 m in the middle, two segments of 5 m. At 3.4
+    // each is overtopped over 0.4 of its length, at 3.6 over 0.6, above 4 whole; at the
+    // low point nowhere, and the fallback stands.
     const BridgeContext ctx = deck_context({{0.0, 5.0, 10.0}, {2.0, 2.0, 2.0}, {4.0, 3.0, 4.0}});
-    EXPECT_EQ(overtopped_deck_length(ctx, 3.6, 0.0), 10.0);
-    EXPECT_EQ(overtopped_deck_length(ctx, 3.4, 0.0), 0.001);
-    EXPECT_EQ(overtopped_deck_length(ctx, 3.4, 7.0), 7.0);
+    EXPECT_DOUBLE_EQ(overtopped_deck_length(ctx, 3.4, 0.0), 4.0);
+    EXPECT_DOUBLE_EQ(overtopped_deck_length(ctx, 3.6, 0.0), 6.0);
+    EXPECT_EQ(overtopped_deck_length(ctx, 4.5, 0.0), 10.0);
+    EXPECT_EQ(overtopped_deck_length(ctx, 3.0, 0.0), 0.001);
+    EXPECT_EQ(overtopped_deck_length(ctx, 3.0, 7.0), 7.0);
+}
+
+TEST(OvertoppedDeckLength, NeverFallsAsTheEnergyRises) {
+    // Lowest at one end, with a short first segment: whole segments counted by their
+    // midpoints would give the fallback (here a 100 m valley) up to the first midpoint
+    // and 2 m just above it.
+    const BridgeContext ctx = deck_context({{0.0, 2.0, 20.0}, {2.0, 2.0, 2.0}, {3.0, 3.2, 4.0}});
+    double last = 0.0;
+    for (int i = 1; i <= 200; ++i) {
+        const double e = 3.0 + 0.006 * i;
+        const double l = overtopped_deck_length(ctx, e, 100.0);
+        if (l != 100.0) {
+            EXPECT_GE(l, last) << "at " << e;
+            last = l;
+        }
+    }
+    EXPECT_EQ(last, 20.0);
 }
 
 TEST(OvertoppedDeckLength, NoDeckReturnsTheFallbackUnchanged) {
