@@ -6,6 +6,8 @@ leaps, and its label names the flow at its level. Then one case for each fault t
 rules mend, at its own numbers, worked by hand where the answer allows it."""
 
 import json
+import pathlib
+import sys
 
 import pytest
 
@@ -470,3 +472,19 @@ def test_still_water_stands_level_through_the_bridge():
         for tw in (1.5, 4.0, 7.0):
             level = levels(SURVEYED_BRIDGE, tw, [0.0], low_flow_method=method)[0]
             assert tw <= level < tw + 1e-5, (method, tw, level)  # the balance's tolerance
+
+
+def test_energy_hand_over_meets_the_balance_where_the_low_flow_level_reaches_the_chord():
+    # A surveyed bridge of the golden corpus (lowest low chord 24.93 ft, highest 26.25
+    # ft), Yarnell's low flow handed to the energy balance: at 37,080 cfs the Yarnell
+    # level reaches the lowest chord while its energy line is still under the highest,
+    # and there high flow stands on its own. The approach counts that distance too, so
+    # the answer arrives at the balance without the 0.81 ft leap it made.
+    sys.path.insert(0, str(pathlib.Path(__file__).with_name("golden")))
+    import corpus
+
+    bridge = next(json.loads(t) for n, _, t in corpus.documents() if n == "bridge-full-5-USCustomary")
+    tailwaters = [24.0 + 0.05 * i for i in range(9)]
+    wsel = [one(bridge, tw, 37080.4, low_flow_method=1, high_flow_method=1)[0] for tw in tailwaters]
+    rises = [b - a for a, b in zip(wsel, wsel[1:])]
+    assert all(0 <= r <= 0.3 for r in rises), wsel
