@@ -296,6 +296,34 @@ def test_momentum_class_a_leaves_the_bed_step():
     assert all(b > a for a, b in zip(wsel, wsel[1:]))
 
 
+def test_momentum_over_a_barely_wetted_upstream_face_rises_with_the_discharge():
+    # Two 20 m rectangles, the upstream one with its bed 1 m above the downstream one,
+    # two piers 1 m wide: a tailwater of 1.1 m stands 0.1 m deep at the upstream face.
+    # The flow past the piers was read there, 60 m³/s through 18 x 0.1 = 1.8 m² at
+    # 33 m/s, and that drag, falling fast as the water at the upstream face deepened,
+    # carried the rating from 3.30 m at 60 m³/s down to 2.81 m at 70 m³/s. The
+    # subcritical flow can pass that face no faster than at its critical depth,
+    # (60² / (g 18²))^(1/3) = 1.04 m deep, 3.2 m/s.
+    def rectangle(station, bed):
+        return {"station": station, "x": [0, 0, 20, 20], "y": [bed + 8, bed, bed, bed + 8], "n_stations": [0],
+                "n_values": [0.03], "unit_system": "Metric"}
+
+    bridge = {"units": "Metric", "xs_up": rectangle(112, 1.0), "xs_down": rectangle(100, 0.0), "z_up": 0.05,
+              "z_down": 0.0, "low_chord": 6.0, "high_chord": 7.0, "length": 12.0, "num_piers": 2, "pier_width": 1.0,
+              "pier_stations": [7, 13], "low_flow_method": 2}
+    q_values = steps(5, 100, 2.5)
+    tailwaters = steps(1.01, 1.7, 0.015)
+    for high in HIGH_FLOW_METHODS:
+        rows = [levels(bridge, tw, q_values, high_flow_method=high) for tw in tailwaters]
+        for tw, row in zip(tailwaters, rows):
+            assert min(row) >= tw, (high, tw)
+            for q, a, b in zip(q_values[1:], row, row[1:]):
+                assert b >= a - 0.003, (high, tw, q, a, b)
+        for tw, before, after in zip(tailwaters[1:], rows, rows[1:]):
+            for q, a, b in zip(q_values, before, after):
+                assert -0.003 <= b - a <= 0.1, (high, tw, q, a, b)
+
+
 def test_tailwater_reaching_the_chord_moves_the_headwater_by_little():
     # README bridge, 7,000 cfs: the tailwater at the chord (106 ft) drowns the outlet;
     # just under it the orifice on the head across the bridge already governs.

@@ -61,7 +61,8 @@ struct Faces : FaceTables {
     }
 
     // Drag of the piers on the flow at upstream elevation z, plus the hydrostatic
-    // force on their submerged faces (m³); `area` gives the upstream net area at z.
+    // force on their submerged faces (m³); `area` gives the upstream net area at which
+    // the flow passes them.
     template <class Area>
     double pier_drag(double z, Area&& area) const {
         const PierBlockage piers = pier_blockage_at(ctx, Face::Upstream, z);
@@ -170,13 +171,19 @@ double upstream_subcritical_from(const Faces& f, const CriticalFaces& critical) 
 // the downstream level. Class A is subcritical throughout: the upstream closing is
 // searched from the upstream face's critical level where the tailwater lies lower
 // (below it the face's force, on its supercritical side, can close the balance
-// short of the water the flow needs).
+// short of the water the flow needs). For the same reason the velocity of the flow
+// past the piers is read on the upstream face no lower than that level: where the
+// upstream ground stands high, the tailwater barely wets that face, and the whole
+// discharge passing the sliver of area there gave a drag many times the downstream
+// force, one that fell fast as the tailwater at critical depth rose with the
+// discharge, and the rating with it.
 double class_a_momentum(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const BridgeContext& ctx = f.ctx;
-    const double target = f.force_down(ws_down) + f.pier_drag(ws_down);
+    const double lower = max_ignoring_nan(ws_down, upstream_subcritical_from(f, critical));
+    const double target = f.force_down(ws_down) +
+                          f.pier_drag(ws_down, [&] { return face_net_area(f.upstream, lower, ctx, Face::Upstream); });
     const NetOpeningFlow down = net_opening_flow(f.downstream, ws_down, ctx.invert_down, ctx, Face::Downstream);
     const ReachForces reach{down.area, down.conveyance, ctx.invert_up - ctx.invert_down, balance_length(ctx)};
-    const double lower = max_ignoring_nan(ws_down, upstream_subcritical_from(f, critical));
     // Still water stands level: the part of the balance that remains without flow at
     // the tailwater (the faces' shapes differ, the piers' faces carry their hydrostatic
     // force on both sides) is carried by the banks and piers, not by a rise of the water.
