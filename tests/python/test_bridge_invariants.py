@@ -324,6 +324,55 @@ def test_momentum_over_a_barely_wetted_upstream_face_rises_with_the_discharge():
                 assert -0.003 <= b - a <= 0.1, (high, tw, q, a, b)
 
 
+def rectangle_face(station, bed, width):
+    return {"station": station, "x": [0, 0, width, width], "y": [bed + 10, bed, bed, bed + 10], "n_stations": [0],
+            "n_values": [0.03], "unit_system": "Metric"}
+
+
+# A narrow upstream face whose bed lies lower than that of a wide downstream one: the
+# upstream face controls the choke, and still water there carries more force than at
+# the downstream face.
+SLOT_INTO_WIDE = {"units": "Metric", "xs_up": rectangle_face(112, 0.0, 10), "xs_down": rectangle_face(100, 0.5, 30),
+                  "z_up": 0.0, "z_down": 0.0, "low_chord": 9.0, "high_chord": 10.0, "length": 12.0,
+                  "num_piers": 2, "pier_width": 1.0, "low_flow_method": 2}
+# Surveyed faces in feet of the same kind: a slot about 55 ft wide upstream, its banks
+# marked as overbanks, a wide shallow section downstream, two piers.
+SURVEYED_SLOT = {
+    "units": "USCustomary", "z_up": 0.164, "z_down": 0.0, "low_chord": 26.2467, "high_chord": 32.8084,
+    "length": 39.3701, "num_piers": 2, "pier_width": 3.937, "pier_shape_type": 2, "low_flow_method": 2,
+    "xs_up": {"station": 110.0, "x": [0.0, 6.5617, 68.8976, 88.5827, 91.8635, 131.2336, 141.0761, 144.357, 160.7612,
+                                      200.1312, 226.378, 246.063, 291.9948, 301.8373, 328.084],
+              "y": [39.3701, 18.0479, 13.6581, 14.8392, 15.0656, 4.8688, 2.2539, 3.8386, 2.336, 0.9121, 12.7001,
+                    12.149, 17.5755, 12.5361, 39.3701],
+              "n_stations": [0.0, 114.8294, 213.2546], "n_values": [0.06, 0.03, 0.08], "unit_system": "USCustomary",
+              "is_overbank": [True] * 5 + [False] * 5 + [True] * 5},
+    "xs_down": {"station": 90.0, "x": [0.0, 49.2126, 59.0551, 95.1444, 111.5486, 160.7612, 311.6798, 321.5223, 328.084],
+                "y": [39.3701, 12.7067, 13.2251, 17.5722, 19.5669, 2.9331, 18.7631, 19.0026, 39.3701],
+                "n_stations": [0.0, 114.8294, 213.2546], "n_values": [0.06, 0.035, 0.08], "unit_system": "USCustomary"},
+}
+
+
+@pytest.mark.parametrize(
+    "bridge, tailwaters, q_values, fall",
+    [
+        pytest.param(SLOT_INTO_WIDE, [0.01, 0.6], steps(10, 40, 1), 0.003, id="rectangles"),
+        pytest.param(SURVEYED_SLOT, [2.983, 14.5], steps(14000, 17000, 100), 0.01, id="surveyed"),
+    ],
+)
+def test_choke_at_the_upstream_face_holds_the_water_as_the_discharge_rises(bridge, tailwaters, q_values, fall):
+    # Below the downstream face's critical level the answer is the choke's: critical
+    # momentum, held up by class A with the tailwater at critical depth. Near the
+    # upstream face's own choke that class A level draws down towards the face's
+    # critical level as the discharge rises (0.14 ft on the surveyed faces, from
+    # 14,800 to 15,900 cfs) before critical momentum takes over: the highest class A
+    # level of the smaller discharges holds the answer.
+    for high in HIGH_FLOW_METHODS:
+        for tw in tailwaters:
+            wsel = levels(bridge, tw, q_values, high_flow_method=high)
+            for q, a, b in zip(q_values[1:], wsel, wsel[1:]):
+                assert b >= a - fall, (high, tw, q, a, b)
+
+
 def test_tailwater_reaching_the_chord_moves_the_headwater_by_little():
     # README bridge, 7,000 cfs: the tailwater at the chord (106 ft) drowns the outlet;
     # just under it the orifice on the head across the bridge already governs.
