@@ -1,7 +1,8 @@
 // The bracketing searches of the engine: halve an interval of elevations, depths or
 // discharges a fixed number of times, or close it as far by interpolation. The culvert
 // and bridge hydraulics, the critical and normal depths and the standard step all
-// search with the halvings; the culvert's flow and headwater searches interpolate.
+// search with the halvings; the culvert's flow and headwater searches interpolate. A
+// golden-section search finds the least value of a function over an interval.
 #pragma once
 
 #include <cmath>

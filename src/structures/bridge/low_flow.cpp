@@ -384,7 +384,9 @@ constexpr double held_choke_closing = 1e-6;
 // `at_q` is that class A answer at q itself.
 double held_choke(const Faces& f, const CriticalFaces& critical, double critical_tail, double at_q) {
     const double nothing = std::numeric_limits<double>::quiet_NaN();
-    if (energy_method(f.ctx) || !(critical.up.force > critical.down.force) || !(f.q > 0)) return nothing;
+    if (energy_method(f.ctx) || !(critical.up.force > critical.down.force) || !(f.q > 0) || std::isnan(at_q)) {
+        return nothing;
+    }
     const double just_below = class_a_at_critical_tailwater(f, f.q * (1.0 - held_choke_step));
     const double start = max_ignoring_nan(critical_tail, upstream_subcritical_from(f, critical));
     if (!(just_below > at_q) && at_q > start + held_choke_closing) return nothing;
@@ -428,9 +430,7 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
     const double a_choked = class_a(f, critical_tail, critical);
     const double choked =
         not_below(class_b_over(f, critical, a_choked), held_choke(f, critical, critical_tail, a_choked));
-    if (c == LowFlowClass::C) {
-        return {c, tail, tail == critical_tail ? choked : not_below(class_b(f, tail, critical), choked)};
-    }
+    if (c == LowFlowClass::C) return {c, tail, tail == critical_tail ? choked : class_b(f, tail, critical)};
     return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
 }
 
