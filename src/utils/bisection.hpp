@@ -1,7 +1,8 @@
 // The bracketing searches of the engine: halve an interval of elevations, depths or
 // discharges a fixed number of times, or close it as far by interpolation. The culvert
 // and bridge hydraulics, the critical and normal depths and the standard step all
-// search with the halvings; the culvert's flow and headwater searches interpolate.
+// search with the halvings; the culvert's flow and headwater searches interpolate. A
+// golden-section search finds the least value of a function over an interval.
 #pragma once
 
 #include <cmath>
@@ -181,6 +182,38 @@ Bisection secant_search(double lower, double upper, int halvings, Evaluate&& eva
         }
     }
     return {mid, false, lo, hi};
+}
+
+// The least value of a function over [lo, hi], by `steps` golden-section steps: the
+// point of the two last evaluated that gives the lesser value (the first on a tie), and
+// that value. Where a value is not a number the interval moves up past its point. A
+// function with more than one low point gives one of them.
+struct GoldenSection {
+    double x = 0.0;
+    double value = 0.0;
+};
+
+template <class Evaluate>
+GoldenSection golden_section_least(double lo, double hi, int steps, Evaluate&& evaluate) {
+    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+    double x1 = hi - ratio * (hi - lo), x2 = lo + ratio * (hi - lo);
+    double f1 = evaluate(x1), f2 = evaluate(x2);
+    for (int i = 0; i < steps; ++i) {
+        if (f1 <= f2) {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - ratio * (hi - lo);
+            f1 = evaluate(x1);
+        } else {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + ratio * (hi - lo);
+            f2 = evaluate(x2);
+        }
+    }
+    return f1 <= f2 ? GoldenSection{x1, f1} : GoldenSection{x2, f2};
 }
 
 }  // namespace velmora

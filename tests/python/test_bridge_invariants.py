@@ -304,6 +304,83 @@ def test_momentum_class_a_leaves_the_bed_step():
     assert all(b > a for a, b in zip(wsel, wsel[1:]))
 
 
+def test_momentum_over_a_barely_wetted_upstream_face_rises_with_the_discharge():
+    # Two 20 m rectangles, the upstream one with its bed 1 m above the downstream one,
+    # two piers 1 m wide: a tailwater of 1.1 m stands 0.1 m deep at the upstream face.
+    # The flow past the piers was read there, 60 m³/s through 18 x 0.1 = 1.8 m² at
+    # 33 m/s, and that drag, falling fast as the water at the upstream face deepened,
+    # carried the rating from 3.30 m at 60 m³/s down to 2.81 m at 70 m³/s. The
+    # subcritical flow can pass that face no faster than at its critical depth,
+    # (60² / (g 18²))^(1/3) = 1.04 m deep, 3.2 m/s.
+    def rectangle(station, bed):
+        return {"station": station, "x": [0, 0, 20, 20], "y": [bed + 8, bed, bed, bed + 8], "n_stations": [0],
+                "n_values": [0.03], "unit_system": "Metric"}
+
+    bridge = {"units": "Metric", "xs_up": rectangle(112, 1.0), "xs_down": rectangle(100, 0.0), "z_up": 0.05,
+              "z_down": 0.0, "low_chord": 6.0, "high_chord": 7.0, "length": 12.0, "num_piers": 2, "pier_width": 1.0,
+              "pier_stations": [7, 13], "low_flow_method": 2}
+    q_values = steps(5, 100, 2.5)
+    tailwaters = steps(1.01, 1.7, 0.015)
+    for high in HIGH_FLOW_METHODS:
+        rows = [levels(bridge, tw, q_values, high_flow_method=high) for tw in tailwaters]
+        for tw, row in zip(tailwaters, rows):
+            assert min(row) >= tw, (high, tw)
+            for q, a, b in zip(q_values[1:], row, row[1:]):
+                assert b >= a - 0.003, (high, tw, q, a, b)
+        for tw, before, after in zip(tailwaters[1:], rows, rows[1:]):
+            for q, a, b in zip(q_values, before, after):
+                assert -0.003 <= b - a <= 0.1, (high, tw, q, a, b)
+
+
+def rectangle_face(station, bed, width):
+    return {"station": station, "x": [0, 0, width, width], "y": [bed + 10, bed, bed, bed + 10], "n_stations": [0],
+            "n_values": [0.03], "unit_system": "Metric"}
+
+
+# A narrow upstream face whose bed lies lower than that of a wide downstream one: the
+# upstream face controls the choke, and still water there carries more force than at
+# the downstream face.
+SLOT_INTO_WIDE = {"units": "Metric", "xs_up": rectangle_face(112, 0.0, 10), "xs_down": rectangle_face(100, 0.5, 30),
+                  "z_up": 0.0, "z_down": 0.0, "low_chord": 9.0, "high_chord": 10.0, "length": 12.0,
+                  "num_piers": 2, "pier_width": 1.0, "low_flow_method": 2}
+# Surveyed faces in feet of the same kind: a slot about 55 ft wide upstream, its banks
+# marked as overbanks, a wide shallow section downstream, two piers.
+SURVEYED_SLOT = {
+    "units": "USCustomary", "z_up": 0.164, "z_down": 0.0, "low_chord": 26.2467, "high_chord": 32.8084,
+    "length": 39.3701, "num_piers": 2, "pier_width": 3.937, "pier_shape_type": 2, "low_flow_method": 2,
+    "xs_up": {"station": 110.0, "x": [0.0, 6.5617, 68.8976, 88.5827, 91.8635, 131.2336, 141.0761, 144.357, 160.7612,
+                                      200.1312, 226.378, 246.063, 291.9948, 301.8373, 328.084],
+              "y": [39.3701, 18.0479, 13.6581, 14.8392, 15.0656, 4.8688, 2.2539, 3.8386, 2.336, 0.9121, 12.7001,
+                    12.149, 17.5755, 12.5361, 39.3701],
+              "n_stations": [0.0, 114.8294, 213.2546], "n_values": [0.06, 0.03, 0.08], "unit_system": "USCustomary",
+              "is_overbank": [True] * 5 + [False] * 5 + [True] * 5},
+    "xs_down": {"station": 90.0, "x": [0.0, 49.2126, 59.0551, 95.1444, 111.5486, 160.7612, 311.6798, 321.5223, 328.084],
+                "y": [39.3701, 12.7067, 13.2251, 17.5722, 19.5669, 2.9331, 18.7631, 19.0026, 39.3701],
+                "n_stations": [0.0, 114.8294, 213.2546], "n_values": [0.06, 0.035, 0.08], "unit_system": "USCustomary"},
+}
+
+
+@pytest.mark.parametrize(
+    "bridge, tailwaters, q_values, fall",
+    [
+        pytest.param(SLOT_INTO_WIDE, [0.01, 0.6], steps(10, 40, 1), 0.003, id="rectangles"),
+        pytest.param(SURVEYED_SLOT, [2.983, 14.5], steps(14000, 17000, 100), 0.01, id="surveyed"),
+    ],
+)
+def test_choke_at_the_upstream_face_holds_the_water_as_the_discharge_rises(bridge, tailwaters, q_values, fall):
+    # Below the downstream face's critical level the answer is the choke's: critical
+    # momentum, held up by class A with the tailwater at critical depth. Near the
+    # upstream face's own choke that class A level draws down towards the face's
+    # critical level as the discharge rises (0.14 ft on the surveyed faces, from
+    # 14,800 to 15,900 cfs) before critical momentum takes over: the highest class A
+    # level of the smaller discharges holds the answer.
+    for high in HIGH_FLOW_METHODS:
+        for tw in tailwaters:
+            wsel = levels(bridge, tw, q_values, high_flow_method=high)
+            for q, a, b in zip(q_values[1:], wsel, wsel[1:]):
+                assert b >= a - fall, (high, tw, q, a, b)
+
+
 def test_tailwater_reaching_the_chord_moves_the_headwater_by_little():
     # README bridge, 7,000 cfs: the tailwater at the chord (106 ft) drowns the outlet;
     # just under it the orifice on the head across the bridge already governs.

@@ -61,7 +61,8 @@ struct Faces : FaceTables {
     }
 
     // Drag of the piers on the flow at upstream elevation z, plus the hydrostatic
-    // force on their submerged faces (m³); `area` gives the upstream net area at z.
+    // force on their submerged faces (m³); `area` gives the upstream net area at which
+    // the flow passes them.
     template <class Area>
     double pier_drag(double z, Area&& area) const {
         const PierBlockage piers = pier_blockage_at(ctx, Face::Upstream, z);
@@ -170,13 +171,19 @@ double upstream_subcritical_from(const Faces& f, const CriticalFaces& critical) 
 // the downstream level. Class A is subcritical throughout: the upstream closing is
 // searched from the upstream face's critical level where the tailwater lies lower
 // (below it the face's force, on its supercritical side, can close the balance
-// short of the water the flow needs).
+// short of the water the flow needs). For the same reason the velocity of the flow
+// past the piers is read on the upstream face no lower than that level: where the
+// upstream ground stands high, the tailwater barely wets that face, and the whole
+// discharge passing the sliver of area there gave a drag many times the downstream
+// force, one that fell fast as the tailwater at critical depth rose with the
+// discharge, and the rating with it.
 double class_a_momentum(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const BridgeContext& ctx = f.ctx;
-    const double target = f.force_down(ws_down) + f.pier_drag(ws_down);
+    const double lower = max_ignoring_nan(ws_down, upstream_subcritical_from(f, critical));
+    const double target = f.force_down(ws_down) +
+                          f.pier_drag(ws_down, [&] { return face_net_area(f.upstream, lower, ctx, Face::Upstream); });
     const NetOpeningFlow down = net_opening_flow(f.downstream, ws_down, ctx.invert_down, ctx, Face::Downstream);
     const ReachForces reach{down.area, down.conveyance, ctx.invert_up - ctx.invert_down, balance_length(ctx)};
-    const double lower = max_ignoring_nan(ws_down, upstream_subcritical_from(f, critical));
     // Still water stands level: the part of the balance that remains without flow at
     // the tailwater (the faces' shapes differ, the piers' faces carry their hydrostatic
     // force on both sides) is carried by the banks and piers, not by a rise of the water.
@@ -274,10 +281,13 @@ bool energy_method(const BridgeContext& ctx) {
 // upstream water. Yarnell's empirical class A level and the momentum balance differ
 // where the class changes, and without the floor the rating would fall there as the
 // flow rises (the momentum method's two classes already meet there).
-double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
-    const double a = class_a(f, ws_down, critical);
+// `a` is the class A answer at the same tailwater.
+double class_b_over(const Faces& f, const CriticalFaces& critical, double a) {
     if (energy_method(f.ctx)) return a;
     return not_below(critical_momentum(f, critical), a);
+}
+double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
+    return class_b_over(f, critical, class_a(f, ws_down, critical));
 }
 
 // Level at which the flow through a face is critical: the face's invert plus its
@@ -342,6 +352,63 @@ struct LowFlowLevel {
 // model of the supercritical passage.
 enum class Answer : std::uint8_t { Upstream, SupercriticalPassage };
 
+// Class A's answer for discharge q with the tailwater at the downstream face's
+// critical level.
+double class_a_at_critical_tailwater(const Faces& f, double q) {
+    Faces at{{f.upstream, f.downstream}, f.ctx, q};
+    at.energy_limits = f.energy_limits;
+    const CriticalFaces critical = critical_faces(q, f.ctx, f.upstream, f.downstream);
+    return class_a(at, critical_level(at, Face::Downstream, critical.down), critical);
+}
+
+// Discharges at which the choke's class A floor is sampled from nothing up to the
+// discharge asked, and golden-section steps of the search about the highest sample.
+constexpr int held_choke_samples = 16;
+constexpr int held_choke_steps = 25;
+// Relative step below the discharge asked at which the floor is asked whether it
+// still rises.
+constexpr double held_choke_step = 1e-3;
+// How far above the level where its search starts class A must close to close above
+// it, m (a search that closes nowhere above its start ends a hair above it).
+constexpr double held_choke_closing = 1e-6;
+
+// What holds up the choke of the methods that choke by critical momentum, where the
+// upstream face controls it: the highest class A answer with the tailwater at critical
+// depth of any discharge up to q. Near the upstream face's own choke that balance,
+// which stood above critical momentum, draws the water at the face down towards its
+// critical level as the discharge rises (its energy still rises), and then no longer
+// closes above the level where its search starts, until critical momentum, rising,
+// takes over: without the hold the rating fell between the two. Where the answer at q
+// still rises and closes above that start, no smaller discharge stood higher and
+// nothing is searched. Not a number where the answer at q is the highest.
+// `at_q` is that class A answer at q itself.
+double held_choke(const Faces& f, const CriticalFaces& critical, double critical_tail, double at_q) {
+    const double nothing = std::numeric_limits<double>::quiet_NaN();
+    if (energy_method(f.ctx) || !(critical.up.force > critical.down.force) || !(f.q > 0) || std::isnan(at_q)) {
+        return nothing;
+    }
+    const double just_below = class_a_at_critical_tailwater(f, f.q * (1.0 - held_choke_step));
+    const double start = max_ignoring_nan(critical_tail, upstream_subcritical_from(f, critical));
+    if (!(just_below > at_q) && at_q > start + held_choke_closing) return nothing;
+    // The highest of the samples, the one just below q among them.
+    double best = max_ignoring_nan(at_q, just_below);
+    double best_q = just_below > at_q ? f.q * (1.0 - held_choke_step) : f.q;
+    const double step = f.q / held_choke_samples;
+    for (int i = 1; i < held_choke_samples; ++i) {
+        const double a = class_a_at_critical_tailwater(f, step * i);
+        if (a > best) {
+            best = a;
+            best_q = step * i;
+        }
+    }
+    if (best_q == f.q) return nothing;
+    // The highest answer lies within a sample's step of the highest sample.
+    const GoldenSection highest = golden_section_least(
+        max_ignoring_nan(best_q - step, 0.0), min_ignoring_nan(best_q + step, f.q), held_choke_steps,
+        [&](double q) { return -class_a_at_critical_tailwater(f, q); });
+    return max_ignoring_nan(best, -highest.value);
+}
+
 LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
     const LowFlowClass c = flow_class(f, ws_down, critical);
     if (answer == Answer::SupercriticalPassage) {
@@ -352,14 +419,18 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
         }
     }
     // The upstream water never stands below the level at which the opening chokes:
-    // class B's answer with the tailwater at its critical level. Class C (a tailwater
-    // below that level) takes it as it is; classes A and B never fall below it, so the
+    // class B's answer with the tailwater at its critical level, held where the
+    // upstream face controls the choke (see held_choke). Class C (a tailwater below
+    // that level) takes it as it is; classes A and B never fall below it, so the
     // answer neither falls as the tailwater rises out of class C nor leaps where the
     // class changes. For the methods that choke by critical momentum, class B's answer
     // already holds class A up by that momentum.
     const double tail = choked_tailwater(f, ws_down, critical);
-    if (c == LowFlowClass::C) return {c, tail, class_b(f, tail, critical)};
-    const double choked = class_b(f, critical_level(f, Face::Downstream, critical.down), critical);
+    const double critical_tail = critical_level(f, Face::Downstream, critical.down);
+    const double a_choked = class_a(f, critical_tail, critical);
+    const double choked =
+        not_below(class_b_over(f, critical, a_choked), held_choke(f, critical, critical_tail, a_choked));
+    if (c == LowFlowClass::C) return {c, tail, tail == critical_tail ? choked : class_b(f, tail, critical)};
     return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
 }
 

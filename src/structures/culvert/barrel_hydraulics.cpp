@@ -241,27 +241,12 @@ double critical_slope(const Geometry<S>& g, double d) {
 template <CulvertShape S>
 void find_limit_slope(const Geometry<S>& g, PreparedBarrel& out) {
     constexpr int steps = 60;
-    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-    double lo = out.floor, hi = out.dims.rise;
+    const double lo = out.floor, hi = out.dims.rise;
     if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi)) return;
-    double x1 = hi - ratio * (hi - lo), x2 = lo + ratio * (hi - lo);
-    double f1 = critical_slope(g, x1), f2 = critical_slope(g, x2);
-    for (int i = 0; i < steps; ++i) {
-        if (f1 <= f2) {
-            hi = x2; x2 = x1; f2 = f1;
-            x1 = hi - ratio * (hi - lo);
-            f1 = critical_slope(g, x1);
-        } else {
-            lo = x1; x1 = x2; f1 = f2;
-            x2 = lo + ratio * (hi - lo);
-            f2 = critical_slope(g, x2);
-        }
-    }
-    const double depth = f1 <= f2 ? x1 : x2;
-    const double slope = f1 <= f2 ? f1 : f2;
-    if (std::isfinite(slope)) {
-        out.limit_depth = depth;
-        out.limit_slope = slope;
+    const GoldenSection least = golden_section_least(lo, hi, steps, [&](double d) { return critical_slope(g, d); });
+    if (std::isfinite(least.value)) {
+        out.limit_depth = least.x;
+        out.limit_slope = least.value;
     }
 }
 

@@ -244,5 +244,23 @@ TEST(SecantSearch, FoundPointsStartTheBracket) {
     }
 }
 
+TEST(GoldenSection, FindsTheLeastOfAParabola) {
+    // (x - 1.25)^2 + 3 over [0, 4]: within about 1.5e-8 of 1.25 the values are 3 to the
+    // last bit, and the search can tell no nearer point.
+    const GoldenSection least =
+        golden_section_least(0.0, 4.0, 60, [](double x) { return (x - 1.25) * (x - 1.25) + 3.0; });
+    EXPECT_NEAR(least.x, 1.25, 1e-7);
+    EXPECT_DOUBLE_EQ(least.value, 3.0);
+}
+
+TEST(GoldenSection, NanValuesMoveTheIntervalUp) {
+    // Not a number below 2: the search leaves that part and finds the least above it.
+    const GoldenSection least = golden_section_least(0.0, 4.0, 60, [](double x) {
+        return x < 2.0 ? std::numeric_limits<double>::quiet_NaN() : (x - 3.0) * (x - 3.0);
+    });
+    EXPECT_NEAR(least.x, 3.0, 1e-6);
+    EXPECT_NEAR(least.value, 0.0, 1e-12);
+}
+
 }  // namespace
 }  // namespace velmora
