@@ -127,10 +127,10 @@ SCANS = [
     pytest.param(DECKED_BRIDGE, steps(200, 6000, 400), steps(500.05, 518.0, 0.05), LOW_FLOW_METHODS, id="natural-deck"),
     pytest.param(TRAPEZOID_BRIDGE, steps(200, 5000, 600), steps(600.05, 610.0, 0.05), LOW_FLOW_METHODS, id="trapezoid-abutment"),
     pytest.param(METRIC_CHANNEL, steps(2, 60, 6), steps(0.015, 4.0, 0.015), LOW_FLOW_METHODS, id="metric-rectangle"),
-    # The energy low-flow methods (3, 4) on these faces still leap where the balance
-    # closes at the upstream critical level at one discharge and far above it at the
-    # next: not yet part of the scan.
-    pytest.param(SURVEYED_BRIDGE, steps(30, 900, 90), steps(0.798, 11.0, 0.015), range(3),
+    # Where the energy low-flow methods (3, 4) close their balance at the upstream
+    # critical level at one discharge and far above it at the next, the choke's hold
+    # keeps the rating from falling between the two.
+    pytest.param(SURVEYED_BRIDGE, steps(30, 900, 90), steps(0.798, 11.0, 0.015), LOW_FLOW_METHODS,
                  id="surveyed-unplaced-piers"),
 ]
 
@@ -365,6 +365,13 @@ SURVEYED_SLOT = {
     [
         pytest.param(SLOT_INTO_WIDE, [0.01, 0.6], steps(10, 40, 1), 0.003, id="rectangles"),
         pytest.param(SURVEYED_SLOT, [2.983, 14.5], steps(14000, 17000, 100), 0.01, id="surveyed"),
+        # The energy methods on the same faces: the balance with the tailwater at
+        # critical depth slid down from 17.01 ft at 13,000 cfs to 15.41 ft at 15,600
+        # (code 3, tailwater 14.633 ft), the WSPRO balance by 0.47 ft.
+        pytest.param({**SURVEYED_SLOT, "low_flow_method": 3}, [14.5, 14.633], steps(13000, 17000, 200), 0.01,
+                     id="surveyed-energy"),
+        pytest.param({**SURVEYED_SLOT, "low_flow_method": 4}, [14.633, 16.433], steps(13000, 17000, 200), 0.01,
+                     id="surveyed-wspro"),
     ],
 )
 def test_choke_at_the_upstream_face_holds_the_water_as_the_discharge_rises(bridge, tailwaters, q_values, fall):
@@ -373,7 +380,8 @@ def test_choke_at_the_upstream_face_holds_the_water_as_the_discharge_rises(bridg
     # upstream face's own choke that class A level draws down towards the face's
     # critical level as the discharge rises (0.14 ft on the surveyed faces, from
     # 14,800 to 15,900 cfs) before critical momentum takes over: the highest class A
-    # level of the smaller discharges holds the answer.
+    # level of the smaller discharges holds the answer. The energy methods choke by
+    # their balance alone, and the same hold holds them.
     for high in HIGH_FLOW_METHODS:
         for tw in tailwaters:
             wsel = levels(bridge, tw, q_values, high_flow_method=high)
@@ -565,3 +573,18 @@ def test_energy_hand_over_meets_the_balance_where_the_low_flow_level_reaches_the
     wsel = [one(bridge, tw, 37080.4, low_flow_method=1, high_flow_method=1)[0] for tw in tailwaters]
     rises = [b - a for a, b in zip(wsel, wsel[1:])]
     assert all(0 <= r <= 0.3 for r in rises), wsel
+
+
+def test_wspro_balance_does_not_leap_between_its_closings():
+    # A surveyed golden-corpus bridge, WSPRO, tailwater 2.283 m: just above the upstream
+    # face's critical level the loss grows faster than the water, so the balance closes
+    # at that level and again about a metre higher. The answer leaped between them:
+    # 3.78 m at 100 m³/s, 2.283 m at 105, 4.47 m at 130. Held by the highest answer of
+    # the smaller discharges, it no longer falls.
+    sys.path.insert(0, str(pathlib.Path(__file__).with_name("golden")))
+    import corpus
+
+    bridge = next(json.loads(t) for n, _, t in corpus.documents() if n == "bridge-low0-high0-Metric")
+    q_values = steps(60, 200, 5)
+    wsel = levels(bridge, 2.283, q_values, low_flow_method=4)
+    assert all(b >= a - 0.003 for a, b in zip(wsel, wsel[1:])), wsel

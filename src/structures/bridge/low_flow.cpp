@@ -353,11 +353,13 @@ struct LowFlowLevel {
 enum class Answer : std::uint8_t { Upstream, SupercriticalPassage };
 
 // Class A's answer for discharge q with the tailwater at the downstream face's
-// critical level.
+// critical level. An energy balance asked for the upstream answer takes the limits of
+// that discharge's own critical levels.
 double class_a_at_critical_tailwater(const Faces& f, double q) {
     Faces at{{f.upstream, f.downstream}, f.ctx, q};
-    at.energy_limits = f.energy_limits;
     const CriticalFaces critical = critical_faces(q, f.ctx, f.upstream, f.downstream);
+    const bool limited = !std::isnan(f.energy_limits.choke_tailwater);
+    at.energy_limits = limited ? upstream_energy_limits(f.ctx, f.upstream, f.downstream, critical) : f.energy_limits;
     return class_a(at, critical_level(at, Face::Downstream, critical.down), critical);
 }
 
@@ -372,21 +374,23 @@ constexpr double held_choke_step = 1e-3;
 // it, m (a search that closes nowhere above its start ends a hair above it).
 constexpr double held_choke_closing = 1e-6;
 
-// What holds up the choke of the methods that choke by critical momentum, where the
-// upstream face controls it: the highest class A answer with the tailwater at critical
-// depth of any discharge up to q. Near the upstream face's own choke that balance,
-// which stood above critical momentum, draws the water at the face down towards its
-// critical level as the discharge rises (its energy still rises), and then no longer
-// closes above the level where its search starts, until critical momentum, rising,
-// takes over: without the hold the rating fell between the two. Where the answer at q
-// still rises and closes above that start, no smaller discharge stood higher and
+// What holds up the choke: the highest class A answer with the tailwater at critical
+// depth of any discharge up to q. Near the upstream face's own choke that balance
+// draws the water at the face down towards its critical level as the discharge rises
+// (its energy still rises), and then no longer closes above the level where its search
+// starts. For the methods that choke by critical momentum this happens where the
+// upstream face controls the choke, and critical momentum, rising, takes over only
+// later; the energy methods choke by their balance alone, which slides down the near-
+// critical stretch of the upstream face wherever its critical energy nears the
+// downstream face's, or leaps between a closing at the face's critical level and one
+// above the dip of its losses. Without the hold the rating fell there. Where the answer
+// at q still rises and closes above that start, no smaller discharge stood higher and
 // nothing is searched. Not a number where the answer at q is the highest.
 // `at_q` is that class A answer at q itself.
 double held_choke(const Faces& f, const CriticalFaces& critical, double critical_tail, double at_q) {
     const double nothing = std::numeric_limits<double>::quiet_NaN();
-    if (energy_method(f.ctx) || !(critical.up.force > critical.down.force) || !(f.q > 0) || std::isnan(at_q)) {
-        return nothing;
-    }
+    const bool may_hold = energy_method(f.ctx) || critical.up.force > critical.down.force;
+    if (!may_hold || !(f.q > 0) || std::isnan(at_q)) return nothing;
     const double just_below = class_a_at_critical_tailwater(f, f.q * (1.0 - held_choke_step));
     const double start = max_ignoring_nan(critical_tail, upstream_subcritical_from(f, critical));
     if (!(just_below > at_q) && at_q > start + held_choke_closing) return nothing;
