@@ -280,7 +280,9 @@ bool energy_method(const BridgeContext& ctx) {
 // momentum, but never below their own class A answer: choking can only raise the
 // upstream water. Yarnell's empirical class A level and the momentum balance differ
 // where the class changes, and without the floor the rating would fall there as the
-// flow rises (the momentum method's two classes already meet there).
+// flow rises; the momentum method's own class A carries the still-water correction and
+// the reach's forces, which critical momentum does not, so its two classes need not
+// meet there either.
 // `a` is the class A answer at the same tailwater.
 double class_b_over(const Faces& f, const CriticalFaces& critical, double a) {
     if (energy_method(f.ctx)) return a;
@@ -424,11 +426,12 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
     }
     // The upstream water never stands below the level at which the opening chokes:
     // class B's answer with the tailwater at its critical level, held where the
-    // upstream face controls the choke (see held_choke). Class C (a tailwater below
-    // that level) takes it as it is; classes A and B never fall below it, so the
-    // answer neither falls as the tailwater rises out of class C nor leaps where the
-    // class changes. For the methods that choke by critical momentum, class B's answer
-    // already holds class A up by that momentum.
+    // upstream face controls the choke and for the energy methods wherever the opening
+    // chokes (see held_choke). Class C (a tailwater below that level) takes it as it
+    // is; classes A and B never fall below it, so the answer neither falls as the
+    // tailwater rises out of class C nor leaps where the class changes. For the
+    // methods that choke by critical momentum, class B's answer already holds class A
+    // up by that momentum.
     const double tail = choked_tailwater(f, ws_down, critical);
     const double critical_tail = critical_level(f, Face::Downstream, critical.down);
     const double a_choked = class_a(f, critical_tail, critical);
