@@ -188,6 +188,14 @@ def levels(bridge, tw, q_values, **methods):
     return rating({**bridge, "tw_wsel": tw, "q_values": q_values, **methods})["wsel"]
 
 
+def corpus_bridge(name):
+    """A bridge rating document of the golden corpus, by its name."""
+    sys.path.insert(0, str(pathlib.Path(__file__).with_name("golden")))
+    import corpus
+
+    return next(json.loads(t) for n, _, t in corpus.documents() if n == name)
+
+
 def test_piers_anywhere_in_the_opening_narrow_it():
     # A metric rectangle 30 m wide without a deck profile, two piers 1 m wide at
     # stations 12 and 20 m, tailwater 2.5 m against the chord at 2 m, 40 m³/s: drowned
@@ -565,10 +573,7 @@ def test_energy_hand_over_meets_the_balance_where_the_low_flow_level_reaches_the
     # level reaches the lowest chord while its energy line is still under the highest,
     # and there high flow stands on its own. The approach counts that distance too, so
     # the answer arrives at the balance without the 0.81 ft leap it made.
-    sys.path.insert(0, str(pathlib.Path(__file__).with_name("golden")))
-    import corpus
-
-    bridge = next(json.loads(t) for n, _, t in corpus.documents() if n == "bridge-full-5-USCustomary")
+    bridge = corpus_bridge("bridge-full-5-USCustomary")
     tailwaters = [24.0 + 0.05 * i for i in range(9)]
     wsel = [one(bridge, tw, 37080.4, low_flow_method=1, high_flow_method=1)[0] for tw in tailwaters]
     rises = [b - a for a, b in zip(wsel, wsel[1:])]
@@ -581,10 +586,20 @@ def test_wspro_balance_does_not_leap_between_its_closings():
     # at that level and again about a metre higher. The answer leaped between them:
     # 3.78 m at 100 m³/s, 2.283 m at 105, 4.47 m at 130. Held by the highest answer of
     # the smaller discharges, it no longer falls.
-    sys.path.insert(0, str(pathlib.Path(__file__).with_name("golden")))
-    import corpus
-
-    bridge = next(json.loads(t) for n, _, t in corpus.documents() if n == "bridge-low0-high0-Metric")
+    bridge = corpus_bridge("bridge-low0-high0-Metric")
     q_values = steps(60, 200, 5)
     wsel = levels(bridge, 2.283, q_values, low_flow_method=4)
     assert all(b >= a - 0.003 for a, b in zip(wsel, wsel[1:])), wsel
+
+
+def test_energy_high_flow_finds_the_same_closing_at_every_tailwater():
+    # A surveyed golden-corpus bridge whose left ineffective block turns effective
+    # at 9.0 m: above the chord the balance closes just under that level and again
+    # 0.2 m higher. Steps counted from the tailwater found the lower closing over 26.235
+    # ft and passed over it at 26.285 ft (29.33 ft, then 30.04 ft); steps at fixed
+    # levels find it at both.
+    bridge = corpus_bridge("bridge-full-1-USCustomary")
+    tailwaters = steps(26.0, 26.5, 0.05)
+    wsel = [one(bridge, tw, 26486.0, low_flow_method=2, high_flow_method=1)[0] for tw in tailwaters]
+    rises = [b - a for a, b in zip(wsel, wsel[1:])]
+    assert all(0 <= r <= 0.3 for r in rises), wsel

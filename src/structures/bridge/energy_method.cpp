@@ -133,12 +133,28 @@ double closing_between(double short_at, double closes_at, Residual&& residual) {
 
 // The lowest closing above `from`, where the balance is short, up to `top`. Above
 // the chord the balance can close more than once (the opening's area and losses
-// change fast where the water spreads over the banks): the lowest closing is
-// bracketed by steps up from the start, so that the answer rises with the tailwater
-// and does not leap to a higher one. Still short at `top`: its end is the answer.
+// change fast where the water spreads over the banks, and an ineffective block turns
+// effective at its elevation): the lowest closing is bracketed by steps up from the
+// start, so that the answer rises with the tailwater and does not leap to a higher
+// one. The steps stand at fixed levels, every 0.1 m from `anchor` (the lowest low
+// chord), so that a narrow closing between two of them is found, or passed over, alike
+// at every tailwater; steps counted from the tailwater found one at one tailwater and
+// passed over it at the next. A start so far below that the fixed steps would number
+// more than 800 is stepped in 200 even steps instead. Still short at `top`: its end is
+// the answer.
 template <class Residual>
-Closing lowest_closing_above(double from, double top, Residual&& residual) {
+Closing lowest_closing_above(double from, double top, double anchor, Residual&& residual) {
+    const double h = bracket_extension / extension_steps;
+    const double count = (top - from) / h;
     double start = from;
+    if (count > 0 && count <= 4 * extension_steps && std::isfinite(anchor)) {
+        for (double k = std::floor((from - anchor) / h) + 1, x = anchor + k * h; x < top; k += 1, x = anchor + k * h) {
+            if (residual(x) >= 0) return {closing_between(start, x, residual), true};
+            start = x;
+        }
+        if (residual(top) >= 0) return {closing_between(start, top, residual), true};
+        return {top, false};
+    }
     for (int i = 1; i <= extension_steps; ++i) {
         const double x = i == extension_steps ? top : from + (top - from) * i / extension_steps;
         if (residual(x) >= 0) return {closing_between(start, x, residual), true};
@@ -163,7 +179,7 @@ Closing energy_closing(double q, double ws_down, const BridgeContext& ctx,
     const double top = max_ignoring_nan(chord, lower) + bracket_extension;
     // Energy to spare at the tailwater: the water need not rise above it.
     if (residual(lower) >= 0) return {lower, true};
-    if (!(chord > lower) || !(residual(chord) >= 0)) return lowest_closing_above(lower, top, residual);
+    if (!(chord > lower) || !(residual(chord) >= 0)) return lowest_closing_above(lower, top, chord, residual);
     return {closing_between(lower, chord, residual), true};
 }
 
