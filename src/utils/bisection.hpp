@@ -186,8 +186,9 @@ Bisection secant_search(double lower, double upper, int halvings, Evaluate&& eva
 
 // The least value of a function over [lo, hi], by `steps` golden-section steps: the
 // point of the two last evaluated that gives the lesser value (the first on a tie), and
-// that value. Where a value is not a number the interval moves up past its point. A
-// function with more than one low point gives one of them.
+// that value. Where either of the two values compared is not a number the interval
+// moves up, past the lower of the two points. A function with more than one low point
+// gives one of them.
 struct GoldenSection {
     double x = 0.0;
     double value = 0.0;
