@@ -592,6 +592,36 @@ def test_wspro_balance_does_not_leap_between_its_closings():
     assert all(b >= a - 0.003 for a, b in zip(wsel, wsel[1:])), wsel
 
 
+def test_wspro_balance_past_its_energy_to_spare_does_not_fall_as_the_tailwater_rises():
+    # A surveyed golden-corpus bridge, WSPRO, 330 m³/s. Up to a tailwater of about 4.54 m
+    # the balance has energy to spare at the tailwater itself; just above, the opening's
+    # small area there makes the loss grow as the upstream water rises, and the balance
+    # closes 0.58 m higher. That closing then fell as the tailwater rose: 5.1155 m over
+    # 4.547 m, 5.0921 m over 4.577 m, 5.067 m over 4.66 m. Held by the closing where the
+    # energy to spare ends, it stays level until the balance rises past it.
+    bridge = corpus_bridge("bridge-low1-high1-Metric")
+    tailwaters = steps(4.547, 5.0, 0.015)
+    for method in (3, 4):
+        wsel = [one(bridge, tw, 330.0, low_flow_method=method)[0] for tw in tailwaters]
+        assert all(b >= a - 1e-9 for a, b in zip(wsel, wsel[1:])), (method, wsel)
+    assert one(bridge, 4.577, 330.0, low_flow_method=4)[0] > 5.12
+
+
+@pytest.mark.parametrize("name, methods, q, tailwaters", [
+    # Left block at 29.5276 ft on both faces: the energy high flow fell 2.13 ft, from
+    # 32.8241 ft over 29.50 ft to 30.6903 ft over 29.55 ft.
+    ("bridge-full-1-USCustomary", {"low_flow_method": 3, "high_flow_method": 1}, 28000.0, steps(29.4, 29.7, 0.05)),
+    # Downstream right block at 8.8 m: 8.8768 m over 8.790 m, 8.8529 m over 8.805 m.
+    ("bridge-full-2-Metric", {"low_flow_method": 2, "high_flow_method": 1}, 1200.0, steps(8.745, 8.835, 0.015)),
+])
+def test_tailwater_passing_a_block_elevation_lowers_nothing(name, methods, q, tailwaters):
+    # A block of ineffective flow turns effective as the tailwater passes its elevation:
+    # the face widens at once, and the energy balance on it dropped the water above.
+    bridge = corpus_bridge(name)
+    wsel = [one(bridge, tw, q, **methods)[0] for tw in tailwaters]
+    assert all(b >= a - 1e-9 for a, b in zip(wsel, wsel[1:])), wsel
+
+
 def test_energy_high_flow_finds_the_same_closing_at_every_tailwater():
     # A surveyed golden-corpus bridge whose left ineffective block turns effective
     # at 9.0 m: above the chord the balance closes just under that level and again

@@ -163,18 +163,32 @@ Closing lowest_closing_above(double from, double top, double anchor, Residual&& 
     return {top, false};
 }
 
+// One balance over ws_down and where its search starts: the upstream water stands at
+// or above the tailwater, the upstream invert and `lowest`.
+struct BalanceOver {
+    EnergyBalance b;
+    OpeningTables kept;
+    double lower = 0.0;  // m
+};
+
+BalanceOver balance_over(double q, double ws_down, const BridgeContext& ctx,
+                         const geometry::PropertyTable& upstream_table,
+                         const geometry::PropertyTable& downstream_table, bool wspro, double lowest) {
+    BalanceOver o{energy_balance_at(q, ws_down, ctx, downstream_table, wspro), {{upstream_table, downstream_table}}};
+    o.b.lowest = lowest;
+    o.lower = max_ignoring_nan(max_ignoring_nan(ws_down, ctx.invert_up), lowest);
+    return o;
+}
+
 Closing energy_closing(double q, double ws_down, const BridgeContext& ctx,
                        const geometry::PropertyTable& upstream_table,
                        const geometry::PropertyTable& downstream_table, bool wspro, double lowest) {
-    EnergyBalance b = energy_balance_at(q, ws_down, ctx, downstream_table, wspro);
-    b.lowest = lowest;
-    OpeningTables kept{{upstream_table, downstream_table}};
-    auto residual = [&](double x) { return residual_at(b, x, ctx, kept); };
-    // The upstream water stands at or above the tailwater and the upstream invert. The
-    // balance is looked for under the lowest low chord first, then up to 20 m above
+    BalanceOver o = balance_over(q, ws_down, ctx, upstream_table, downstream_table, wspro, lowest);
+    auto residual = [&](double x) { return residual_at(o.b, x, ctx, o.kept); };
+    // The balance is looked for under the lowest low chord first, then up to 20 m above
     // the chord or the tailwater, whichever is higher (a tailwater at or above the
     // chord would leave the first bracket empty).
-    const double lower = max_ignoring_nan(max_ignoring_nan(ws_down, ctx.invert_up), lowest);
+    const double lower = o.lower;
     const double chord = ctx.low_chord_min;
     const double top = max_ignoring_nan(chord, lower) + bracket_extension;
     // Energy to spare at the tailwater: the water need not rise above it.
@@ -184,6 +198,13 @@ Closing energy_closing(double q, double ws_down, const BridgeContext& ctx,
 }
 
 }  // namespace
+
+bool bridge_energy_to_spare(double q, double ws_down, const BridgeContext& ctx,
+                            const geometry::PropertyTable& upstream_table,
+                            const geometry::PropertyTable& downstream_table, bool wspro, double lowest) {
+    BalanceOver o = balance_over(q, ws_down, ctx, upstream_table, downstream_table, wspro, lowest);
+    return residual_at(o.b, o.lower, ctx, o.kept) >= 0;
+}
 
 double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table,

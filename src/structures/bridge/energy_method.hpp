@@ -33,6 +33,12 @@ double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table,
                           const geometry::PropertyTable& downstream_table, bool wspro);
 
+// Whether the balance over ws_down has energy to spare where its search starts (the
+// tailwater, the upstream invert or `lowest`, whichever is highest).
+bool bridge_energy_to_spare(double q, double ws_down, const BridgeContext& ctx,
+                            const geometry::PropertyTable& upstream_table,
+                            const geometry::PropertyTable& downstream_table, bool wspro, double lowest);
+
 // Length (m) over which the balances between the faces count friction: the bridge
 // length, or 10 m for a bridge of 0.001 m or less.
 double balance_length(const BridgeContext& ctx);

@@ -415,6 +415,31 @@ double held_choke(const Faces& f, const CriticalFaces& critical, double critical
     return max_ignoring_nan(best, -highest.value);
 }
 
+// What holds up an energy balance that has stopped having energy to spare: where the
+// balance over the choke (the tailwater at its critical level) has energy to spare,
+// and the one over ws_down must rise above its start, the tailwater crosses a level
+// between the two at which the balance stops having it. Just above that level the
+// balance first closes above the dip of its losses: where the opening's area at the
+// tailwater is small the WSPRO loss grows as the upstream water rises and spreads,
+// and the balance, short there, closes well above its start. That closing then falls
+// as the tailwater rises further and the opening's area grows, faster than the
+// downstream energy rises. The answer over ws_down is never below it: a rising
+// tailwater never lowers the water above the bridge. Not a number where nothing holds.
+double held_past_spare(const Faces& f, double critical_tail, double ws_down) {
+    const double nothing = std::numeric_limits<double>::quiet_NaN();
+    if (!energy_method(f.ctx) || !(ws_down > critical_tail)) return nothing;
+    const bool wspro = f.ctx.low_flow_method == LowFlowMethod::Wspro;
+    auto spare = [&](double t) {
+        return bridge_energy_to_spare(f.q, t, f.ctx, f.upstream, f.downstream, wspro, f.energy_limits.lowest);
+    };
+    if (spare(ws_down) || !spare(critical_tail)) return nothing;
+    const Bisection stops = bisect(critical_tail, ws_down, bisection_evaluations,
+                                   [&](double t) { return spare(t) ? Step::Above : Step::Below; });
+    // The closing just past that level, held by nothing else (the choke holds its own).
+    Faces past{{f.upstream, f.downstream}, f.ctx, f.q, {f.energy_limits.lowest, nothing}};
+    return past.energy(stops.upper, wspro);
+}
+
 LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
     const LowFlowClass c = flow_class(f, ws_down, critical);
     if (answer == Answer::SupercriticalPassage) {
@@ -438,7 +463,8 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
     const double choked =
         not_below(class_b_over(f, critical, a_choked), held_choke(f, critical, critical_tail, a_choked));
     if (c == LowFlowClass::C) return {c, tail, tail == critical_tail ? choked : class_b(f, tail, critical)};
-    return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
+    const double b = not_below(class_b(f, ws_down, critical), choked);
+    return {c, ws_down, not_below(b, held_past_spare(f, critical_tail, ws_down))};
 }
 
 // Upstream level at which the opening, by its low-flow relation, and the deck weir

@@ -1,9 +1,11 @@
 // One bridge at one discharge.
 #include "structures/bridge/solve_bridge.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "geometry/processor/si.hpp"
 #include "structures/bridge/high_flow.hpp"
@@ -41,7 +43,7 @@ struct UpstreamSolution {
     bool high_flow = true;  // pressure, weir or energy flow at the deck
 };
 
-UpstreamSolution upstream_solution(double q, double tw, const BridgeContext& ctx, const FaceTables& tables) {
+UpstreamSolution solution_over(double q, double tw, const BridgeContext& ctx, const FaceTables& tables) {
     // A tailwater below the opening is computed just above its invert.
     const double ws = max_ignoring_nan(ctx.invert_down + 1e-4, tw);
     const CriticalFaces critical = critical_faces(q, ctx, tables.upstream, tables.downstream);
@@ -70,6 +72,37 @@ UpstreamSolution upstream_solution(double q, double tw, const BridgeContext& ctx
                 s.high_flow = low.high_flow;
             }
         }
+    }
+    return s;
+}
+
+// The elevations of the faces' blocks of ineffective flow, each once.
+std::vector<double> block_elevations(const BridgeContext& ctx) {
+    std::vector<double> out;
+    for (const auto* areas : {&ctx.upstream_ineffective, &ctx.downstream_ineffective}) {
+        if (!areas->has_value()) continue;
+        for (const auto* blocks : {&(*areas)->left_blocks, &(*areas)->right_blocks}) {
+            for (const geometry::IneffectiveBlock& block : *blocks) {
+                if (std::find(out.begin(), out.end(), block.elevation) == out.end()) out.push_back(block.elevation);
+            }
+        }
+    }
+    return out;
+}
+
+// A block of ineffective flow turns effective as the water passes its elevation, and
+// the face (and the opening's area at the tailwater) widens there at once: a tailwater
+// passing it lowers the downstream energy and the losses at once, and the balances on
+// them would drop the water above the bridge by as much. A rising tailwater never
+// lowers that water: the answer over a tailwater at or above a block's elevation is
+// never below the answer over a tailwater just under it.
+UpstreamSolution upstream_solution(double q, double tw, const BridgeContext& ctx, const FaceTables& tables) {
+    UpstreamSolution s = solution_over(q, tw, ctx, tables);
+    for (const double e : block_elevations(ctx)) {
+        if (!(e <= tw) || !(e > ctx.invert_down + 1e-4)) continue;
+        const UpstreamSolution under =
+            solution_over(q, std::nextafter(e, -std::numeric_limits<double>::infinity()), ctx, tables);
+        if (under.wsel > s.wsel) s = under;
     }
     return s;
 }
