@@ -613,10 +613,16 @@ def test_wspro_balance_past_its_energy_to_spare_does_not_fall_as_the_tailwater_r
     ("bridge-full-1-USCustomary", {"low_flow_method": 3, "high_flow_method": 1}, 28000.0, steps(29.4, 29.7, 0.05)),
     # Downstream right block at 8.8 m: 8.8768 m over 8.790 m, 8.8529 m over 8.805 m.
     ("bridge-full-2-Metric", {"low_flow_method": 2, "high_flow_method": 1}, 1200.0, steps(8.745, 8.835, 0.015)),
+    # The downstream piece wet from station 203.4 ft moves its middle across the right
+    # block's station (223.1 ft) at about 12.1 ft and turns ineffective: Yarnell leaped
+    # 1.35 ft there and fell back 0.5 ft over the next 0.75 ft of tailwater.
+    ("bridge-full-1-USCustomary", {"low_flow_method": 0, "high_flow_method": 0}, 10594.4, steps(12.0, 13.2, 0.05)),
 ])
-def test_tailwater_passing_a_block_elevation_lowers_nothing(name, methods, q, tailwaters):
-    # A block of ineffective flow turns effective as the tailwater passes its elevation:
-    # the face widens at once, and the energy balance on it dropped the water above.
+def test_tailwater_passing_an_area_jump_lowers_nothing(name, methods, q, tailwaters):
+    # A face's effective area jumps where a block of ineffective flow turns effective (the
+    # tailwater passes its elevation) or a wet piece turns effective or not (its middle
+    # crosses a block's station): the balances on it dropped the water above at once, or
+    # leaped and let it fall back as the face widened above.
     bridge = corpus_bridge(name)
     wsel = [one(bridge, tw, q, **methods)[0] for tw in tailwaters]
     assert all(b >= a - 1e-9 for a, b in zip(wsel, wsel[1:])), wsel

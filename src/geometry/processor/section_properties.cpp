@@ -254,6 +254,28 @@ double SectionLevels::power_of_zone(std::size_t zone) const {
     return zone_powers_[zone];
 }
 
+std::vector<double> SectionLevels::block_crossing_levels(const IneffectiveFlowAreas& areas) {
+    std::vector<double> out;
+    if (section_.x.size() < 2) return out;
+    if (!prepared_) prepare();
+    for (const Piece& c : pieces_) {
+        if (c.flat || !(c.high > c.low)) continue;
+        for (const auto* blocks : {&areas.left_blocks, &areas.right_blocks}) {
+            for (const IneffectiveBlock& b : *blocks) {
+                // The wet part runs from the piece's low end towards its high end, and
+                // its middle from the low end to the piece's own middle: it crosses the
+                // station where the wet part reaches twice the station's distance from
+                // the low end.
+                const double low_end = c.r > c.o ? c.q : c.p;
+                const double reach = 2 * (b.station - low_end) / (c.p - c.q);
+                const double z = c.low + (c.r > c.o ? reach : -reach) * (c.high - c.low);
+                if (z > c.low && z < c.high && z < b.elevation) out.push_back(z);
+            }
+        }
+    }
+    return out;
+}
+
 SectionLevels::WetPart SectionLevels::clipped(const Piece& c, double z) const {
     double q = c.q;
     double p = c.p;

@@ -73,6 +73,12 @@ public:
     // are answered by at() level by level, bit for bit, failures included.
     std::vector<PropertyRow> rows(const std::vector<double>& levels);
 
+    // The levels at which a piece the water line crosses turns effective or
+    // ineffective: its wet part's middle, by which a piece is taken as a whole,
+    // crosses a block's station while the water stands below the block's elevation.
+    // There the effective area jumps as the water rises by a hair.
+    std::vector<double> block_crossing_levels(const IneffectiveFlowAreas& areas);
+
 private:
     enum Part : std::uint8_t { Left, Channel, Right };
 

@@ -2,6 +2,7 @@
 #include "structures/bridge/bridge_context.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -88,6 +89,25 @@ std::shared_ptr<const ExactFace> exact_face(const std::optional<geometry::CrossS
     return std::make_shared<const ExactFace>(geometry::section_to_si(*section), blocks);
 }
 
+// The levels at which either face's effective area jumps: its blocks' elevations, and
+// where a wet piece's middle crosses a block's station below the block's elevation.
+std::vector<double> area_jump_levels(const BridgeContext& ctx) {
+    std::vector<double> out;
+    for (const auto* face : {&ctx.upstream_exact, &ctx.downstream_exact}) {
+        if (!*face || !(*face)->blocks) continue;
+        const geometry::IneffectiveFlowAreas& blocks = *(*face)->blocks;
+        for (const auto* side : {&blocks.left_blocks, &blocks.right_blocks}) {
+            for (const geometry::IneffectiveBlock& b : *side) out.push_back(b.elevation);
+        }
+        for (const double z : (*face)->levels.block_crossing_levels(blocks)) out.push_back(z);
+    }
+    // A level that is not a number holds nothing; sorted, each once.
+    std::erase_if(out, [](double z) { return !std::isfinite(z); });
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 }  // namespace
 
 ExactFace::ExactFace(geometry::CrossSection si_section, std::optional<geometry::IneffectiveFlowAreas> face_blocks)
@@ -127,6 +147,7 @@ BridgeContext build_bridge_context(const BridgeOptions& options, const BridgePar
     if (interior != nullptr) copy_face_data(ctx, *interior, units);
     ctx.upstream_exact = exact_face(ctx.upstream_section, ctx.upstream_ineffective);
     ctx.downstream_exact = exact_face(ctx.downstream_section, ctx.downstream_ineffective);
+    ctx.area_jump_levels = area_jump_levels(ctx);
 
     const double left_default = good_deck != nullptr ? good_deck->stations.front() : default_left_station;
     const double right_default = good_deck != nullptr ? good_deck->stations.back() : default_right_station;

@@ -1,11 +1,9 @@
 // One bridge at one discharge.
 #include "structures/bridge/solve_bridge.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <vector>
 
 #include "geometry/processor/si.hpp"
 #include "structures/bridge/high_flow.hpp"
@@ -76,33 +74,27 @@ UpstreamSolution solution_over(double q, double tw, const BridgeContext& ctx, co
     return s;
 }
 
-// The elevations of the faces' blocks of ineffective flow, each once.
-std::vector<double> block_elevations(const BridgeContext& ctx) {
-    std::vector<double> out;
-    for (const auto* areas : {&ctx.upstream_ineffective, &ctx.downstream_ineffective}) {
-        if (!areas->has_value()) continue;
-        for (const auto* blocks : {&(*areas)->left_blocks, &(*areas)->right_blocks}) {
-            for (const geometry::IneffectiveBlock& block : *blocks) {
-                if (std::find(out.begin(), out.end(), block.elevation) == out.end()) out.push_back(block.elevation);
-            }
-        }
-    }
-    return out;
-}
+// How far either side of a level at which a face's effective area jumps the answer
+// is read, m: the jump lies within it (a piece's middle is worked out to round-off).
+constexpr double area_jump_side = 1e-7;
 
-// A block of ineffective flow turns effective as the water passes its elevation, and
-// the face (and the opening's area at the tailwater) widens there at once: a tailwater
-// passing it lowers the downstream energy and the losses at once, and the balances on
-// them would drop the water above the bridge by as much. A rising tailwater never
-// lowers that water: the answer over a tailwater at or above a block's elevation is
-// never below the answer over a tailwater just under it.
+// A face's effective area jumps as the water passes a block's elevation (the block
+// turns effective), or a level at which a wet piece's middle crosses a block's
+// station (the piece turns effective or not). A tailwater passing such a level
+// changes the downstream energy and the losses at once, and the balances on them
+// would drop the water above the bridge at once, or raise it and let it fall back as
+// the face widens above. A rising tailwater never lowers that water: the answer over
+// a tailwater at or above such a level is never below the answers over the
+// tailwaters just under and just over it.
 UpstreamSolution upstream_solution(double q, double tw, const BridgeContext& ctx, const FaceTables& tables) {
     UpstreamSolution s = solution_over(q, tw, ctx, tables);
-    for (const double e : block_elevations(ctx)) {
-        if (!(e <= tw) || !(e > ctx.invert_down + 1e-4)) continue;
-        const UpstreamSolution under =
-            solution_over(q, std::nextafter(e, -std::numeric_limits<double>::infinity()), ctx, tables);
-        if (under.wsel > s.wsel) s = under;
+    for (const double level : ctx.area_jump_levels) {
+        if (!(level <= tw)) break;
+        for (const double side : {level - area_jump_side, level + area_jump_side}) {
+            if (!(side < tw) || !(side > ctx.invert_down + 1e-4)) continue;
+            const UpstreamSolution held = solution_over(q, side, ctx, tables);
+            if (held.wsel > s.wsel) s = held;
+        }
     }
     return s;
 }

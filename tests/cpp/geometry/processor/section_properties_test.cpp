@@ -191,6 +191,25 @@ TEST(SectionProperties, ShortRoughnessThrowsBrokenInvariant) {
     EXPECT_THROW(section_properties_at(s, 1, nullptr, nullptr), BrokenInvariant);
 }
 
+// A V: ground from (0, 10) down to (10, 0) and up to (20, 10), a right block at station
+// 13 up to 8 m. The right piece is wet from 10 to 10 + z, its middle at 10 + z / 2:
+// it crosses the block's station at z = 6, where that piece turns ineffective and the
+// effective area falls from z² / 2 + z² / 2 to z² / 2. The left piece never reaches the
+// station. A block at 4 m stands below the crossing: nothing turns there.
+TEST(SectionLevels, BlockCrossingLevelsWhereAWetPieceTurns) {
+    const CrossSection v = metric_section({0, 10, 20}, {10, 0, 10});
+    const IneffectiveFlowAreas high{{}, {{13, 8}}};
+    SectionLevels levels(v, nullptr);
+    const std::vector<double> crossing = levels.block_crossing_levels(high);
+    ASSERT_EQ(crossing.size(), 1u);
+    EXPECT_DOUBLE_EQ(crossing[0], 6.0);
+    EXPECT_NEAR(levels.at(6.0 - 1e-7, &high).effective_area, 36.0, 1e-5);
+    EXPECT_NEAR(levels.at(6.0 + 1e-7, &high).effective_area, 18.0, 1e-5);
+    EXPECT_TRUE(levels.block_crossing_levels(IneffectiveFlowAreas{{}, {{13, 4}}}).empty());
+    // Mirrored: a left block at station 7 turns the left piece at the same level.
+    EXPECT_EQ(levels.block_crossing_levels(IneffectiveFlowAreas{{{7, 8}}, {}}), std::vector<double>{6.0});
+}
+
 // Halving over stations needs every one a number, in order; equal neighbours are in order.
 TEST(NumbersInOrder, OnlyNumbersNotDescending) {
     const double nan = std::nan("");
