@@ -592,18 +592,19 @@ def test_wspro_balance_does_not_leap_between_its_closings():
     assert all(b >= a - 0.003 for a, b in zip(wsel, wsel[1:])), wsel
 
 
-def test_wspro_balance_past_its_energy_to_spare_does_not_fall_as_the_tailwater_rises():
+def test_wspro_balance_about_the_end_of_its_energy_to_spare_neither_falls_nor_leaps():
     # A surveyed golden-corpus bridge, WSPRO, 330 m³/s. Up to a tailwater of about 4.54 m
     # the balance has energy to spare at the tailwater itself; just above, the opening's
     # small area there makes the loss grow as the upstream water rises, and the balance
-    # closes 0.58 m higher. That closing then fell as the tailwater rose: 5.1155 m over
-    # 4.547 m, 5.0921 m over 4.577 m, 5.067 m over 4.66 m. Held by the closing where the
-    # energy to spare ends, it stays level until the balance rises past it.
+    # closes 0.58 m higher. The answer leaped there (4.532 m, then 5.1155 m over 4.547
+    # m), and that closing then fell as the tailwater rose: 5.0921 m over 4.577 m, 5.067
+    # m over 4.66 m. Now it rises towards that closing and stays level past it until the
+    # balance rises again.
     bridge = corpus_bridge("bridge-low1-high1-Metric")
-    tailwaters = steps(4.547, 5.0, 0.015)
+    tailwaters = steps(4.3, 5.0, 0.015)
     for method in (3, 4):
         wsel = [one(bridge, tw, 330.0, low_flow_method=method)[0] for tw in tailwaters]
-        assert all(b >= a - 1e-9 for a, b in zip(wsel, wsel[1:])), (method, wsel)
+        assert all(-1e-9 <= b - a <= 0.1 for a, b in zip(wsel, wsel[1:])), (method, wsel)
     assert one(bridge, 4.577, 330.0, low_flow_method=4)[0] > 5.12
 
 
@@ -616,16 +617,19 @@ def test_wspro_balance_past_its_energy_to_spare_does_not_fall_as_the_tailwater_r
     # The downstream piece wet from station 203.4 ft moves its middle across the right
     # block's station (223.1 ft) at about 12.1 ft and turns ineffective: Yarnell leaped
     # 1.35 ft there and fell back 0.5 ft over the next 0.75 ft of tailwater.
-    ("bridge-full-1-USCustomary", {"low_flow_method": 0, "high_flow_method": 0}, 10594.4, steps(12.0, 13.2, 0.05)),
+    ("bridge-full-1-USCustomary", {"low_flow_method": 0, "high_flow_method": 0}, 10594.4, steps(11.0, 13.2, 0.05)),
 ])
-def test_tailwater_passing_an_area_jump_lowers_nothing(name, methods, q, tailwaters):
+def test_tailwater_passing_an_area_jump_neither_lowers_nor_leaps(name, methods, q, tailwaters):
     # A face's effective area jumps where a block of ineffective flow turns effective (the
     # tailwater passes its elevation) or a wet piece turns effective or not (its middle
     # crosses a block's station): the balances on it dropped the water above at once, or
     # leaped and let it fall back as the face widened above.
+    # Approaching a jump that raises the water, the answer rises towards the answer past
+    # it, at most three times as fast as the tailwater.
     bridge = corpus_bridge(name)
+    rise = 0.1 if bridge["units"] == "Metric" else 0.3
     wsel = [one(bridge, tw, q, **methods)[0] for tw in tailwaters]
-    assert all(b >= a - 1e-9 for a, b in zip(wsel, wsel[1:])), wsel
+    assert all(-1e-9 <= b - a <= rise for a, b in zip(wsel, wsel[1:])), wsel
 
 
 def test_energy_high_flow_finds_the_same_closing_at_every_tailwater():

@@ -415,29 +415,53 @@ double held_choke(const Faces& f, const CriticalFaces& critical, double critical
     return max_ignoring_nan(best, -highest.value);
 }
 
-// What holds up an energy balance that has stopped having energy to spare: where the
-// balance over the choke (the tailwater at its critical level) has energy to spare,
-// and the one over ws_down must rise above its start, the tailwater crosses a level
-// between the two at which the balance stops having it. Just above that level the
-// balance first closes above the dip of its losses: where the opening's area at the
-// tailwater is small the WSPRO loss grows as the upstream water rises and spreads,
-// and the balance, short there, closes well above its start. That closing then falls
-// as the tailwater rises further and the opening's area grows, faster than the
-// downstream energy rises. The answer over ws_down is never below it: a rising
-// tailwater never lowers the water above the bridge. Not a number where nothing holds.
-double held_past_spare(const Faces& f, double critical_tail, double ws_down) {
+// How much faster than the tailwater the answer may rise towards the closing past a
+// tailwater ahead at which the energy balance stops having energy to spare, and how
+// far ahead that tailwater is looked for, m.
+constexpr double spare_approach_slope = 3.0;
+constexpr double spare_approach_window = 1.0;
+
+// Where the energy balance stops having energy to spare as the tailwater rises. With
+// energy to spare the balance gives its start, the tailwater itself; past the tailwater
+// at which that ends, it first closes above the dip of its losses: where the opening's
+// area at the tailwater is small the WSPRO loss grows as the upstream water rises and
+// spreads, and the balance, short at its start, closes well above it. That closing
+// then falls as the tailwater rises further and the opening's area grows, faster than
+// the downstream energy rises. So:
+// - past that tailwater (energy to spare over the choke, none over ws_down) the answer
+//   is never below that first closing: a rising tailwater never lowers the water above
+//   the bridge;
+// - below it (energy to spare over ws_down, none within a metre above, under the
+//   chord) the answer rises towards that closing, never lower than it less three times
+//   the distance left, and arrives there without a leap.
+// Not a number where nothing holds.
+double about_spare_end(const Faces& f, double critical_tail, double ws_down) {
     const double nothing = std::numeric_limits<double>::quiet_NaN();
     if (!energy_method(f.ctx) || !(ws_down > critical_tail)) return nothing;
     const bool wspro = f.ctx.low_flow_method == LowFlowMethod::Wspro;
     auto spare = [&](double t) {
         return bridge_energy_to_spare(f.q, t, f.ctx, f.upstream, f.downstream, wspro, f.energy_limits.lowest);
     };
-    if (spare(ws_down) || !spare(critical_tail)) return nothing;
-    const Bisection stops = bisect(critical_tail, ws_down, bisection_evaluations,
-                                   [&](double t) { return spare(t) ? Step::Above : Step::Below; });
-    // The closing just past that level, held by nothing else (the choke holds its own).
-    Faces past{{f.upstream, f.downstream}, f.ctx, f.q, {f.energy_limits.lowest, nothing}};
-    return past.energy(stops.upper, wspro);
+    // The closing just past the tailwater where the energy to spare ends, in [lo, hi],
+    // held by nothing else (the choke holds its own), and that tailwater.
+    struct Past {
+        double tailwater;
+        double wsel;
+    };
+    auto closing_past_end = [&](double lo, double hi) {
+        const Bisection end =
+            bisect(lo, hi, bisection_evaluations, [&](double t) { return spare(t) ? Step::Above : Step::Below; });
+        Faces past{{f.upstream, f.downstream}, f.ctx, f.q, {f.energy_limits.lowest, nothing}};
+        return Past{end.upper, past.energy(end.upper, wspro)};
+    };
+    if (!spare(ws_down)) {
+        if (!spare(critical_tail)) return nothing;
+        return closing_past_end(critical_tail, ws_down).wsel;
+    }
+    const double ahead = min_ignoring_nan(ws_down + spare_approach_window, f.ctx.low_chord_min);
+    if (!(ahead > ws_down) || spare(ahead)) return nothing;
+    const Past past = closing_past_end(ws_down, ahead);
+    return past.wsel - spare_approach_slope * (past.tailwater - ws_down);
 }
 
 LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
@@ -464,7 +488,7 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
         not_below(class_b_over(f, critical, a_choked), held_choke(f, critical, critical_tail, a_choked));
     if (c == LowFlowClass::C) return {c, tail, tail == critical_tail ? choked : class_b(f, tail, critical)};
     const double b = not_below(class_b(f, ws_down, critical), choked);
-    return {c, ws_down, not_below(b, held_past_spare(f, critical_tail, ws_down))};
+    return {c, ws_down, not_below(b, about_spare_end(f, critical_tail, ws_down))};
 }
 
 // Upstream level at which the opening, by its low-flow relation, and the deck weir

@@ -77,6 +77,10 @@ UpstreamSolution solution_over(double q, double tw, const BridgeContext& ctx, co
 // How far either side of a level at which a face's effective area jumps the answer
 // is read, m: the jump lies within it (a piece's middle is worked out to round-off).
 constexpr double area_jump_side = 1e-7;
+// How much faster than the tailwater the answer may rise towards the answer past a
+// jump ahead, and how far below the jump it looks ahead, m.
+constexpr double area_jump_approach_slope = 3.0;
+constexpr double area_jump_approach_window = 1.0;
 
 // A face's effective area jumps as the water passes a block's elevation (the block
 // turns effective), or a level at which a wet piece's middle crosses a block's
@@ -89,7 +93,18 @@ constexpr double area_jump_side = 1e-7;
 UpstreamSolution upstream_solution(double q, double tw, const BridgeContext& ctx, const FaceTables& tables) {
     UpstreamSolution s = solution_over(q, tw, ctx, tables);
     for (const double level : ctx.area_jump_levels) {
-        if (!(level <= tw)) break;
+        if (!(level <= tw)) {
+            // Approaching a jump that raises the water, the answer rises towards the
+            // answer past it, never lower than that answer less three times the
+            // distance left, so that it arrives there without a leap.
+            if (!(level - tw <= area_jump_approach_window)) break;
+            const double over = level + area_jump_side;
+            if (!(over > ctx.invert_down + 1e-4)) continue;
+            const UpstreamSolution past = solution_over(q, over, ctx, tables);
+            const double approach = past.wsel - area_jump_approach_slope * (over - tw);
+            if (approach > s.wsel) s = {approach, past.flow_class, past.high_flow};
+            continue;
+        }
         for (const double side : {level - area_jump_side, level + area_jump_side}) {
             if (!(side < tw) || !(side > ctx.invert_down + 1e-4)) continue;
             const UpstreamSolution held = solution_over(q, side, ctx, tables);
