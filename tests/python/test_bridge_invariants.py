@@ -608,6 +608,18 @@ def test_wspro_balance_about_the_end_of_its_energy_to_spare_neither_falls_nor_le
     assert one(bridge, 4.577, 330.0, low_flow_method=4)[0] > 5.12
 
 
+def test_energy_high_flow_approaches_the_end_of_its_energy_to_spare():
+    # A surveyed golden-corpus bridge (lowest low chord 7.6 m), the energy high-flow
+    # method, 700 m³/s: over a tailwater above the chord the balance had energy to spare
+    # up to 8.41 m and then closed 0.19 m higher (8.494 m over 8.41 m, 8.6818 m over
+    # 8.425 m). Now it rises towards that closing at most three times as fast as the
+    # tailwater.
+    bridge = corpus_bridge("bridge-full-2-Metric")
+    tailwaters = steps(8.3, 8.6, 0.015)
+    wsel = [one(bridge, tw, 700.0, low_flow_method=0, high_flow_method=1)[0] for tw in tailwaters]
+    assert all(-1e-9 <= b - a <= 0.1 for a, b in zip(wsel, wsel[1:])), wsel
+
+
 @pytest.mark.parametrize("name, methods, q, tailwaters", [
     # Left block at 29.5276 ft on both faces: the energy high flow fell 2.13 ft, from
     # 32.8241 ft over 29.50 ft to 30.6903 ft over 29.55 ft.

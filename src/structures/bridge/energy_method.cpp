@@ -197,14 +197,78 @@ Closing energy_closing(double q, double ws_down, const BridgeContext& ctx,
     return {closing_between(lower, chord, residual), true};
 }
 
-}  // namespace
+// How much faster than the tailwater the answer may rise towards the closing past a
+// tailwater ahead at which the balance stops having energy to spare; how far ahead
+// that tailwater is looked for, and the fixed levels it is looked for at, m.
+constexpr double spare_approach_slope = 3.0;
+constexpr double spare_approach_near = 3.0;
+constexpr double spare_approach_near_step = 0.05;
+constexpr double spare_approach_far_step = 0.5;
 
-bool bridge_energy_to_spare(double q, double ws_down, const BridgeContext& ctx,
-                            const geometry::PropertyTable& upstream_table,
-                            const geometry::PropertyTable& downstream_table, bool wspro, double lowest) {
-    BalanceOver o = balance_over(q, ws_down, ctx, upstream_table, downstream_table, wspro, lowest);
-    return residual_at(o.b, o.lower, ctx, o.kept) >= 0;
+// Where the balance stops having energy to spare as the tailwater rises. With energy
+// to spare the balance gives its start, the tailwater itself; past the tailwater at
+// which that ends, it first closes above the dip of its losses: where the opening's
+// area at the tailwater is small the WSPRO loss grows as the upstream water rises and
+// spreads, and the balance, short at its start, closes well above it. That closing
+// then falls as the tailwater rises further and the opening's area grows, faster than
+// the downstream energy rises. So, for the upstream answer over ws_down:
+// - past that tailwater (energy to spare over the choke, none over ws_down) the answer
+//   is never below that first closing: a rising tailwater never lowers the water above
+//   the bridge;
+// - below it (energy to spare over ws_down, none over a tailwater up to 20 m above,
+//   the reach of the balance's own search) the answer rises towards that closing,
+//   never lower than it less three times the distance left, and arrives there without
+//   a leap. The tailwaters ahead are tried at fixed levels, every 0.05 m up to 3 m
+//   ahead and every 0.5 m beyond, so that a short stretch without energy to spare is
+//   found alike from every tailwater below it. Where high flow is not the same
+//   balance, they stop at the lowest low chord.
+// Not a number where nothing holds.
+double about_spare_end(double q, double ws_down, const BridgeContext& ctx, const FaceTables& tables, bool wspro,
+                       const EnergyLimits& limits) {
+    const double nothing = std::numeric_limits<double>::quiet_NaN();
+    if (!(ws_down > limits.choke_tailwater)) return nothing;
+    auto spare = [&](double t) {
+        BalanceOver o = balance_over(q, t, ctx, tables.upstream, tables.downstream, wspro, limits.lowest);
+        return residual_at(o.b, o.lower, ctx, o.kept) >= 0;
+    };
+    // The tailwater in [lo, hi] at which the energy to spare ends, and the closing just
+    // past it, held by nothing else (the choke holds its own).
+    struct Past {
+        double tailwater;
+        double wsel;
+    };
+    auto closing_past_end = [&](double lo, double hi) {
+        const Bisection end =
+            bisect(lo, hi, bisection_evaluations, [&](double t) { return spare(t) ? Step::Above : Step::Below; });
+        return Past{end.upper,
+                    energy_closing(q, end.upper, ctx, tables.upstream, tables.downstream, wspro, limits.lowest).wsel};
+    };
+    if (!spare(ws_down)) {
+        if (!spare(limits.choke_tailwater)) return nothing;
+        return closing_past_end(limits.choke_tailwater, ws_down).wsel;
+    }
+    const double reach = ws_down + bracket_extension;
+    const bool below_chord = ws_down < ctx.low_chord_min && !ctx.high_flow_energy;
+    const double top = below_chord ? min_ignoring_nan(reach, ctx.low_chord_min) : reach;
+    if (!(top > ws_down)) return nothing;
+    double from = ws_down;
+    // About 100 levels ahead; the cap only guards levels too large for the steps.
+    for (int tried = 0; from < top && tried < 1000; ++tried) {
+        const double step = from < ws_down + spare_approach_near ? spare_approach_near_step : spare_approach_far_step;
+        double t = (std::floor(from / step) + 1) * step;
+        // Rounding can put the next fixed level at `from` itself: step past it.
+        if (!(t > from)) t = (std::floor(from / step) + 2) * step;
+        t = min_ignoring_nan(t, top);
+        if (!spare(t)) {
+            const Past past = closing_past_end(from, t);
+            return past.wsel - spare_approach_slope * (past.tailwater - ws_down);
+        }
+        from = t;
+    }
+    return nothing;
 }
+
+}  // namespace
 
 double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table,
@@ -215,15 +279,20 @@ double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
 double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table,
                           const geometry::PropertyTable& downstream_table, bool wspro, const EnergyLimits& limits) {
-    const double w = energy_closing(q, ws_down, ctx, upstream_table, downstream_table, wspro, limits.lowest).wsel;
-    // A choke level that is not a number, or the tailwater itself, holds nothing up.
-    if (!(limits.choke_tailwater > ws_down) && !(limits.choke_tailwater < ws_down)) return w;
-    // Nor does a balance that does not close over it: with the water downstream at
-    // critical depth the WSPRO loss, on the opening's area at that level, can exceed
-    // any rise of the water above the bridge.
-    const Closing choked =
-        energy_closing(q, limits.choke_tailwater, ctx, upstream_table, downstream_table, wspro, limits.lowest);
-    return choked.closed && choked.wsel > w ? choked.wsel : w;
+    double w = energy_closing(q, ws_down, ctx, upstream_table, downstream_table, wspro, limits.lowest).wsel;
+    // A choke level that is not a number asks nothing more (the supercritical passage).
+    if (std::isnan(limits.choke_tailwater)) return w;
+    // The choke at the tailwater itself holds nothing up. Nor does a balance that does
+    // not close over it: with the water downstream at critical depth the WSPRO loss, on
+    // the opening's area at that level, can exceed any rise of the water above the
+    // bridge.
+    if (limits.choke_tailwater != ws_down) {
+        const Closing choked =
+            energy_closing(q, limits.choke_tailwater, ctx, upstream_table, downstream_table, wspro, limits.lowest);
+        if (choked.closed && choked.wsel > w) w = choked.wsel;
+    }
+    const double spare_end = about_spare_end(q, ws_down, ctx, {upstream_table, downstream_table}, wspro, limits);
+    return spare_end > w ? spare_end : w;
 }
 
 double balance_length(const BridgeContext& ctx) { return ctx.length > min_length ? ctx.length : default_length; }

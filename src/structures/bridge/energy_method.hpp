@@ -17,6 +17,8 @@ namespace velmora::bridge {
 // faster than the downstream energy rises, so that the closing would fall as the
 // tailwater rose: the answer is never below the balance with the tailwater at
 // `choke_tailwater`, the downstream face's critical level, where the opening chokes.
+// Above that level it neither falls nor leaps where the balance stops having energy to
+// spare at its start as the tailwater rises.
 // The defaults ask nothing (the supercritical passage's forward model).
 struct EnergyLimits {
     double lowest = -std::numeric_limits<double>::infinity();          // m
@@ -32,12 +34,6 @@ double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
 double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table,
                           const geometry::PropertyTable& downstream_table, bool wspro);
-
-// Whether the balance over ws_down has energy to spare where its search starts (the
-// tailwater, the upstream invert or `lowest`, whichever is highest).
-bool bridge_energy_to_spare(double q, double ws_down, const BridgeContext& ctx,
-                            const geometry::PropertyTable& upstream_table,
-                            const geometry::PropertyTable& downstream_table, bool wspro, double lowest);
 
 // Length (m) over which the balances between the faces count friction: the bridge
 // length, or 10 m for a bridge of 0.001 m or less.

@@ -415,55 +415,6 @@ double held_choke(const Faces& f, const CriticalFaces& critical, double critical
     return max_ignoring_nan(best, -highest.value);
 }
 
-// How much faster than the tailwater the answer may rise towards the closing past a
-// tailwater ahead at which the energy balance stops having energy to spare, and how
-// far ahead that tailwater is looked for, m.
-constexpr double spare_approach_slope = 3.0;
-constexpr double spare_approach_window = 1.0;
-
-// Where the energy balance stops having energy to spare as the tailwater rises. With
-// energy to spare the balance gives its start, the tailwater itself; past the tailwater
-// at which that ends, it first closes above the dip of its losses: where the opening's
-// area at the tailwater is small the WSPRO loss grows as the upstream water rises and
-// spreads, and the balance, short at its start, closes well above it. That closing
-// then falls as the tailwater rises further and the opening's area grows, faster than
-// the downstream energy rises. So:
-// - past that tailwater (energy to spare over the choke, none over ws_down) the answer
-//   is never below that first closing: a rising tailwater never lowers the water above
-//   the bridge;
-// - below it (energy to spare over ws_down, none within a metre above, under the
-//   chord) the answer rises towards that closing, never lower than it less three times
-//   the distance left, and arrives there without a leap.
-// Not a number where nothing holds.
-double about_spare_end(const Faces& f, double critical_tail, double ws_down) {
-    const double nothing = std::numeric_limits<double>::quiet_NaN();
-    if (!energy_method(f.ctx) || !(ws_down > critical_tail)) return nothing;
-    const bool wspro = f.ctx.low_flow_method == LowFlowMethod::Wspro;
-    auto spare = [&](double t) {
-        return bridge_energy_to_spare(f.q, t, f.ctx, f.upstream, f.downstream, wspro, f.energy_limits.lowest);
-    };
-    // The closing just past the tailwater where the energy to spare ends, in [lo, hi],
-    // held by nothing else (the choke holds its own), and that tailwater.
-    struct Past {
-        double tailwater;
-        double wsel;
-    };
-    auto closing_past_end = [&](double lo, double hi) {
-        const Bisection end =
-            bisect(lo, hi, bisection_evaluations, [&](double t) { return spare(t) ? Step::Above : Step::Below; });
-        Faces past{{f.upstream, f.downstream}, f.ctx, f.q, {f.energy_limits.lowest, nothing}};
-        return Past{end.upper, past.energy(end.upper, wspro)};
-    };
-    if (!spare(ws_down)) {
-        if (!spare(critical_tail)) return nothing;
-        return closing_past_end(critical_tail, ws_down).wsel;
-    }
-    const double ahead = min_ignoring_nan(ws_down + spare_approach_window, f.ctx.low_chord_min);
-    if (!(ahead > ws_down) || spare(ahead)) return nothing;
-    const Past past = closing_past_end(ws_down, ahead);
-    return past.wsel - spare_approach_slope * (past.tailwater - ws_down);
-}
-
 LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
     const LowFlowClass c = flow_class(f, ws_down, critical);
     if (answer == Answer::SupercriticalPassage) {
@@ -487,8 +438,7 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
     const double choked =
         not_below(class_b_over(f, critical, a_choked), held_choke(f, critical, critical_tail, a_choked));
     if (c == LowFlowClass::C) return {c, tail, tail == critical_tail ? choked : class_b(f, tail, critical)};
-    const double b = not_below(class_b(f, ws_down, critical), choked);
-    return {c, ws_down, not_below(b, about_spare_end(f, critical_tail, ws_down))};
+    return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
 }
 
 // Upstream level at which the opening, by its low-flow relation, and the deck weir
