@@ -620,6 +620,18 @@ def test_energy_high_flow_approaches_the_end_of_its_energy_to_spare():
     assert all(-1e-9 <= b - a <= 0.1 for a, b in zip(wsel, wsel[1:])), wsel
 
 
+def test_low_flow_does_not_approach_a_closing_above_the_chord():
+    # A 10 m rectangle under a deck at 5 m (golden corpus), WSPRO with the energy high
+    # flow. Below the chord, a discharge whose balance has energy to spare rose towards
+    # a closing that lies above the chord, where the larger discharge, without one,
+    # stood lower: 10.2516 m at 293.33 m³/s, 8.4314 m at 306.67 m³/s over 4.605 m.
+    bridge = corpus_bridge("bridge-classes-tw1.0-Metric")
+    q_values = [280.0 + 40.0 * i / 30 for i in range(31)]
+    for tw in (4.605, 4.7):
+        wsel = levels(bridge, tw, q_values, low_flow_method=4, high_flow_method=1)
+        assert all(b >= a - 0.003 for a, b in zip(wsel, wsel[1:])), (tw, wsel)
+
+
 @pytest.mark.parametrize("name, methods, q, tailwaters", [
     # Left block at 29.5276 ft on both faces: the energy high flow fell 2.13 ft, from
     # 32.8241 ft over 29.50 ft to 30.6903 ft over 29.55 ft.

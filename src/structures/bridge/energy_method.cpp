@@ -220,8 +220,10 @@ constexpr double spare_approach_far_step = 0.5;
 //   never lower than it less three times the distance left, and arrives there without
 //   a leap. The tailwaters ahead are tried at fixed levels, every 0.05 m up to 3 m
 //   ahead and every 0.5 m beyond, so that a short stretch without energy to spare is
-//   found alike from every tailwater below it. Where high flow is not the same
-//   balance, they stop at the lowest low chord.
+//   found alike from every tailwater below it. Under the lowest low chord they stop
+//   at the chord: past it the answer is high flow's, whose own closings can leap
+//   without a spare end to approach, and a low-flow answer raised towards a closing
+//   above the chord could stand above that of a larger discharge.
 // Not a number where nothing holds.
 double about_spare_end(double q, double ws_down, const BridgeContext& ctx, const FaceTables& tables, bool wspro,
                        const EnergyLimits& limits) {
@@ -248,8 +250,7 @@ double about_spare_end(double q, double ws_down, const BridgeContext& ctx, const
         return closing_past_end(limits.choke_tailwater, ws_down).wsel;
     }
     const double reach = ws_down + bracket_extension;
-    const bool below_chord = ws_down < ctx.low_chord_min && !ctx.high_flow_energy;
-    const double top = below_chord ? min_ignoring_nan(reach, ctx.low_chord_min) : reach;
+    const double top = ws_down < ctx.low_chord_min ? min_ignoring_nan(reach, ctx.low_chord_min) : reach;
     if (!(top > ws_down)) return nothing;
     double from = ws_down;
     // About 100 levels ahead; the cap only guards levels too large for the steps.
