@@ -656,6 +656,18 @@ def test_tailwater_passing_an_area_jump_neither_lowers_nor_leaps(name, methods, 
     assert all(-1e-9 <= b - a <= rise for a, b in zip(wsel, wsel[1:])), wsel
 
 
+def test_energy_balance_approaches_a_leap_over_the_upstream_face_widening():
+    # A surveyed golden-corpus bridge whose upstream left block turns effective at
+    # 29.5276 ft. The energy high flow at 26,486 cfs closed just under that level and,
+    # as the tailwater rose, could no longer close just above it, where the face widens
+    # at once: 29.5271 ft over 26.55 ft, then 30.2323 ft over 26.60 ft. Now it rises
+    # towards the closing above, at most three times as fast as the tailwater.
+    bridge = corpus_bridge("bridge-full-1-USCustomary")
+    tailwaters = steps(26.3, 26.9, 0.05)
+    wsel = [one(bridge, tw, 26486.0, low_flow_method=1, high_flow_method=1)[0] for tw in tailwaters]
+    assert all(-1e-9 <= b - a <= 0.3 for a, b in zip(wsel, wsel[1:])), wsel
+
+
 def test_energy_high_flow_finds_the_same_closing_at_every_tailwater():
     # A surveyed golden-corpus bridge whose left ineffective block turns effective
     # at 9.0 m: above the chord the balance closes just under that level and again

@@ -224,14 +224,19 @@ constexpr double spare_approach_far_step = 0.5;
 //   at the chord: past it the answer is high flow's, whose own closings can leap
 //   without a spare end to approach, and a low-flow answer raised towards a closing
 //   above the chord could stand above that of a larger discharge.
+// The same holds where the lowest closing ends just under `level`, one at which a face's
+// area jumps: where the upstream face widens at once there, the balance closes just
+// under it and then, as the tailwater rises, nowhere near it, and leaps above. The
+// balance's start is then taken no lower than that level, and the tailwaters ahead are
+// tried up to it. Minus infinity: the balance's own start.
 // Not a number where nothing holds.
 double about_spare_end(double q, double ws_down, const BridgeContext& ctx, const FaceTables& tables, bool wspro,
-                       const EnergyLimits& limits) {
+                       const EnergyLimits& limits, double level) {
     const double nothing = std::numeric_limits<double>::quiet_NaN();
     if (!(ws_down > limits.choke_tailwater)) return nothing;
     auto spare = [&](double t) {
         BalanceOver o = balance_over(q, t, ctx, tables.upstream, tables.downstream, wspro, limits.lowest);
-        return residual_at(o.b, o.lower, ctx, o.kept) >= 0;
+        return residual_at(o.b, o.lower > level ? o.lower : level, ctx, o.kept) >= 0;
     };
     // The tailwater in [lo, hi] at which the energy to spare ends, and the closing just
     // past it, held by nothing else (the choke holds its own).
@@ -250,7 +255,12 @@ double about_spare_end(double q, double ws_down, const BridgeContext& ctx, const
         return closing_past_end(limits.choke_tailwater, ws_down).wsel;
     }
     const double reach = ws_down + bracket_extension;
-    const double top = ws_down < ctx.low_chord_min ? min_ignoring_nan(reach, ctx.low_chord_min) : reach;
+    double top = ws_down < ctx.low_chord_min ? min_ignoring_nan(reach, ctx.low_chord_min) : reach;
+    // Over a tailwater at the level the balance's start is that level.
+    if (std::isfinite(level) && level < top) {
+        top = level;
+        if (spare(top)) return nothing;
+    }
     if (!(top > ws_down)) return nothing;
     double from = ws_down;
     // About 100 levels ahead; the cap only guards levels too large for the steps.
@@ -292,8 +302,16 @@ double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
             energy_closing(q, limits.choke_tailwater, ctx, upstream_table, downstream_table, wspro, limits.lowest);
         if (choked.closed && choked.wsel > w) w = choked.wsel;
     }
-    const double spare_end = about_spare_end(q, ws_down, ctx, {upstream_table, downstream_table}, wspro, limits);
-    return spare_end > w ? spare_end : w;
+    // The same where the balance's lowest closing ends just under a level at which a
+    // face's area jumps (see about_spare_end).
+    const FaceTables tables{upstream_table, downstream_table};
+    double held = about_spare_end(q, ws_down, ctx, tables, wspro, limits, -std::numeric_limits<double>::infinity());
+    for (const double jump : ctx.area_jump_levels) {
+        const double level = jump - 1e-7;
+        if (!(level > ws_down)) continue;
+        held = max_ignoring_nan(held, about_spare_end(q, ws_down, ctx, tables, wspro, limits, level));
+    }
+    return held > w ? held : w;
 }
 
 double balance_length(const BridgeContext& ctx) { return ctx.length > min_length ? ctx.length : default_length; }
