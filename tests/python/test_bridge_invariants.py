@@ -608,18 +608,6 @@ def test_wspro_balance_about_the_end_of_its_energy_to_spare_neither_falls_nor_le
     assert one(bridge, 4.577, 330.0, low_flow_method=4)[0] > 5.12
 
 
-def test_energy_high_flow_approaches_the_end_of_its_energy_to_spare():
-    # A surveyed golden-corpus bridge (lowest low chord 7.6 m), the energy high-flow
-    # method, 700 m³/s: over a tailwater above the chord the balance had energy to spare
-    # up to 8.41 m and then closed 0.19 m higher (8.494 m over 8.41 m, 8.6818 m over
-    # 8.425 m). Now it rises towards that closing at most three times as fast as the
-    # tailwater.
-    bridge = corpus_bridge("bridge-full-2-Metric")
-    tailwaters = steps(8.3, 8.6, 0.015)
-    wsel = [one(bridge, tw, 700.0, low_flow_method=0, high_flow_method=1)[0] for tw in tailwaters]
-    assert all(-1e-9 <= b - a <= 0.1 for a, b in zip(wsel, wsel[1:])), wsel
-
-
 def test_low_flow_does_not_approach_a_closing_above_the_chord():
     # A 10 m rectangle under a deck at 5 m (golden corpus), WSPRO with the energy high
     # flow. Below the chord, a discharge whose balance has energy to spare rose towards
@@ -642,30 +630,27 @@ def test_low_flow_does_not_approach_a_closing_above_the_chord():
     # block's station (223.1 ft) at about 12.1 ft and turns ineffective: Yarnell leaped
     # 1.35 ft there and fell back 0.5 ft over the next 0.75 ft of tailwater.
     ("bridge-full-1-USCustomary", {"low_flow_method": 0, "high_flow_method": 0}, 10594.4, steps(11.0, 13.2, 0.05)),
+    # Upstream left block at 29.5276 ft: the energy high flow closed just under it and,
+    # as the tailwater rose, could no longer close just above it, where the face widens
+    # at once: 29.5271 ft over 26.55 ft, then 30.2323 ft over 26.60 ft.
+    ("bridge-full-1-USCustomary", {"low_flow_method": 1, "high_flow_method": 1}, 26486.0, steps(26.3, 26.9, 0.05)),
+    # No block: the energy high flow over a tailwater above the chord (lowest 7.6 m) had
+    # energy to spare up to 8.41 m and then closed 0.19 m higher (8.494 m over 8.41 m,
+    # 8.6818 m over 8.425 m).
+    ("bridge-full-2-Metric", {"low_flow_method": 0, "high_flow_method": 1}, 700.0, steps(8.3, 8.6, 0.015)),
 ])
 def test_tailwater_passing_an_area_jump_neither_lowers_nor_leaps(name, methods, q, tailwaters):
     # A face's effective area jumps where a block of ineffective flow turns effective (the
     # tailwater passes its elevation) or a wet piece turns effective or not (its middle
     # crosses a block's station): the balances on it dropped the water above at once, or
-    # leaped and let it fall back as the face widened above.
-    # Approaching a jump that raises the water, the answer rises towards the answer past
-    # it, at most three times as fast as the tailwater.
+    # leaped and let it fall back as the face widened above. An energy balance leaps too
+    # where its energy to spare ends, at its start or at such a level.
+    # Approaching a leap, the answer rises towards the answer past it, at most three
+    # times as fast as the tailwater.
     bridge = corpus_bridge(name)
     rise = 0.1 if bridge["units"] == "Metric" else 0.3
     wsel = [one(bridge, tw, q, **methods)[0] for tw in tailwaters]
     assert all(-1e-9 <= b - a <= rise for a, b in zip(wsel, wsel[1:])), wsel
-
-
-def test_energy_balance_approaches_a_leap_over_the_upstream_face_widening():
-    # A surveyed golden-corpus bridge whose upstream left block turns effective at
-    # 29.5276 ft. The energy high flow at 26,486 cfs closed just under that level and,
-    # as the tailwater rose, could no longer close just above it, where the face widens
-    # at once: 29.5271 ft over 26.55 ft, then 30.2323 ft over 26.60 ft. Now it rises
-    # towards the closing above, at most three times as fast as the tailwater.
-    bridge = corpus_bridge("bridge-full-1-USCustomary")
-    tailwaters = steps(26.3, 26.9, 0.05)
-    wsel = [one(bridge, tw, 26486.0, low_flow_method=1, high_flow_method=1)[0] for tw in tailwaters]
-    assert all(-1e-9 <= b - a <= 0.3 for a, b in zip(wsel, wsel[1:])), wsel
 
 
 def test_energy_high_flow_finds_the_same_closing_at_every_tailwater():
