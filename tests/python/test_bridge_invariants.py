@@ -638,13 +638,19 @@ def test_low_flow_does_not_approach_a_closing_above_the_chord():
     # energy to spare up to 8.41 m and then closed 0.19 m higher (8.494 m over 8.41 m,
     # 8.6818 m over 8.425 m).
     ("bridge-full-2-Metric", {"low_flow_method": 0, "high_flow_method": 1}, 700.0, steps(8.3, 8.6, 0.015)),
+    # The downstream piece wet from station 51 m moves its middle across the roughness
+    # break at 65 m at 3.4755 m and takes n = 0.08 for 0.035: the face's conveyance falls
+    # by two fifths at once. WSPRO leaped from the choke's 5.3377 m (over 3.47 m) to
+    # 5.4509 m (over 3.50 m) and fell back to it by 3.59 m.
+    ("bridge-full-2-Metric", {"low_flow_method": 3, "high_flow_method": 0}, 350.0, steps(3.35, 3.65, 0.015)),
 ])
 def test_tailwater_passing_an_area_jump_neither_lowers_nor_leaps(name, methods, q, tailwaters):
     # A face's effective area jumps where a block of ineffective flow turns effective (the
     # tailwater passes its elevation) or a wet piece turns effective or not (its middle
-    # crosses a block's station): the balances on it dropped the water above at once, or
-    # leaped and let it fall back as the face widened above. An energy balance leaps too
-    # where its energy to spare ends, at its start or at such a level.
+    # crosses a block's station), and its conveyance where a wet piece takes another
+    # roughness (its middle crosses a break): the balances on it dropped the water above
+    # at once, or leaped and let it fall back as the face widened above. An energy
+    # balance leaps too where its energy to spare ends, at its start or at such a level.
     # Approaching a leap, the answer rises towards the answer past it, at most three
     # times as fast as the tailwater.
     bridge = corpus_bridge(name)

@@ -254,24 +254,41 @@ double SectionLevels::power_of_zone(std::size_t zone) const {
     return zone_powers_[zone];
 }
 
+void SectionLevels::add_crossing_levels(double station, double below, std::vector<double>& out) const {
+    for (const Piece& c : pieces_) {
+        if (c.flat || !(c.high > c.low)) continue;
+        // The wet part runs from the piece's low end towards its high end, and its
+        // middle from the low end to the piece's own middle: it crosses the station
+        // where the wet part reaches twice the station's distance from the low end.
+        const double low_end = c.r > c.o ? c.q : c.p;
+        const double reach = 2 * (station - low_end) / (c.p - c.q);
+        const double z = c.low + (c.r > c.o ? reach : -reach) * (c.high - c.low);
+        if (z > c.low && z < c.high && z < below) out.push_back(z);
+    }
+}
+
 std::vector<double> SectionLevels::block_crossing_levels(const IneffectiveFlowAreas& areas) {
     std::vector<double> out;
     if (section_.x.size() < 2) return out;
     if (!prepared_) prepare();
-    for (const Piece& c : pieces_) {
-        if (c.flat || !(c.high > c.low)) continue;
-        for (const auto* blocks : {&areas.left_blocks, &areas.right_blocks}) {
-            for (const IneffectiveBlock& b : *blocks) {
-                // The wet part runs from the piece's low end towards its high end, and
-                // its middle from the low end to the piece's own middle: it crosses the
-                // station where the wet part reaches twice the station's distance from
-                // the low end.
-                const double low_end = c.r > c.o ? c.q : c.p;
-                const double reach = 2 * (b.station - low_end) / (c.p - c.q);
-                const double z = c.low + (c.r > c.o ? reach : -reach) * (c.high - c.low);
-                if (z > c.low && z < c.high && z < b.elevation) out.push_back(z);
-            }
-        }
+    for (const auto* blocks : {&areas.left_blocks, &areas.right_blocks}) {
+        for (const IneffectiveBlock& b : *blocks) add_crossing_levels(b.station, b.elevation, out);
+    }
+    return out;
+}
+
+std::vector<double> SectionLevels::zone_crossing_levels() {
+    std::vector<double> out;
+    if (section_.x.size() < 2) return out;
+    if (!prepared_) prepare();
+    const double anywhere = std::numeric_limits<double>::infinity();
+    // Left of the first break the first roughness holds too; a break between equal
+    // values changes nothing. Banks stand at the section's points, the ends of pieces,
+    // which a wet part's middle never reaches.
+    const std::vector<double>& breaks = section_.n_stations;
+    const std::vector<double>& n = section_.n_values;
+    for (std::size_t k = 1; k < breaks.size() && k < n.size(); ++k) {
+        if (n[k] != n[k - 1]) add_crossing_levels(breaks[k], anywhere, out);
     }
     return out;
 }

@@ -79,6 +79,11 @@ public:
     // There the effective area jumps as the water rises by a hair.
     std::vector<double> block_crossing_levels(const IneffectiveFlowAreas& areas);
 
+    // The levels at which a wet part's middle crosses a break between two roughness
+    // values: the piece, taken as a whole by that middle, takes the other roughness
+    // there, and the conveyance jumps as the water rises by a hair.
+    std::vector<double> zone_crossing_levels();
+
 private:
     enum Part : std::uint8_t { Left, Channel, Right };
 
@@ -102,6 +107,9 @@ private:
     };
 
     void prepare();
+    // Appends the levels, below `below`, at which the wet part of a piece the water
+    // line crosses has its middle at `station`.
+    void add_crossing_levels(double station, double below, std::vector<double>& out) const;
     std::size_t zone_of(double m) const;
     // Area, perimeter, width and Horton weight of the part of a piece below z, which
     // the water line crosses (neither dry nor wholly wet).

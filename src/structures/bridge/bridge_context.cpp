@@ -89,12 +89,16 @@ std::shared_ptr<const ExactFace> exact_face(const std::optional<geometry::CrossS
     return std::make_shared<const ExactFace>(geometry::section_to_si(*section), blocks);
 }
 
-// The levels at which either face's effective area jumps: its blocks' elevations, and
-// where a wet piece's middle crosses a block's station below the block's elevation.
+// The levels at which either face's effective area or conveyance jumps, where the face
+// is answered exactly (a table smooths them over its rows): its blocks' elevations,
+// where a wet piece's middle crosses a block's station below the block's elevation,
+// and where it crosses a break between two roughness values.
 std::vector<double> area_jump_levels(const BridgeContext& ctx) {
     std::vector<double> out;
     for (const auto* face : {&ctx.upstream_exact, &ctx.downstream_exact}) {
-        if (!*face || !(*face)->blocks) continue;
+        if (!*face) continue;
+        for (const double z : (*face)->levels.zone_crossing_levels()) out.push_back(z);
+        if (!(*face)->blocks) continue;
         const geometry::IneffectiveFlowAreas& blocks = *(*face)->blocks;
         for (const auto* side : {&blocks.left_blocks, &blocks.right_blocks}) {
             for (const geometry::IneffectiveBlock& b : *side) out.push_back(b.elevation);

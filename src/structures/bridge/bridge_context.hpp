@@ -47,8 +47,9 @@ struct BridgeContext {
     // ineffective areas above; copies of the context share them.
     std::shared_ptr<const ExactFace> upstream_exact;
     std::shared_ptr<const ExactFace> downstream_exact;
-    // Levels at which a face's effective area jumps as the water rises by a hair (a
-    // block's elevation, a wet piece turning effective or not), ascending, m.
+    // Levels at which a face's effective area or conveyance jumps as the water rises by
+    // a hair (a block's elevation, a wet piece turning effective or not, or taking
+    // another roughness), ascending, m.
     std::vector<double> area_jump_levels;
     double low_chord_min = 0.0;   // lowest deck underside
     double low_chord_max = 0.0;   // highest deck underside

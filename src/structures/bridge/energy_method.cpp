@@ -225,7 +225,7 @@ constexpr double spare_approach_far_step = 0.5;
 //   without a spare end to approach, and a low-flow answer raised towards a closing
 //   above the chord could stand above that of a larger discharge.
 // The same holds where the lowest closing ends just under `level`, one at which a face's
-// area jumps: where the upstream face widens at once there, the balance closes just
+// area or conveyance jumps: where the upstream face widens at once there, the balance closes just
 // under it and then, as the tailwater rises, nowhere near it, and leaps above. The
 // balance's start is then taken no lower than that level, and the tailwaters ahead are
 // tried up to it. Minus infinity: the balance's own start.
@@ -303,7 +303,7 @@ double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
         if (choked.closed && choked.wsel > w) w = choked.wsel;
     }
     // The same where the balance's lowest closing ends just under a level at which a
-    // face's area jumps (see about_spare_end).
+    // face's area or conveyance jumps (see about_spare_end).
     const FaceTables tables{upstream_table, downstream_table};
     double held = about_spare_end(q, ws_down, ctx, tables, wspro, limits, -std::numeric_limits<double>::infinity());
     for (const double jump : ctx.area_jump_levels) {

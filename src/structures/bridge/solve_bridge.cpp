@@ -84,12 +84,13 @@ constexpr double area_jump_approach_window = 1.0;
 
 // A face's effective area jumps as the water passes a block's elevation (the block
 // turns effective), or a level at which a wet piece's middle crosses a block's
-// station (the piece turns effective or not). A tailwater passing such a level
-// changes the downstream energy and the losses at once, and the balances on them
-// would drop the water above the bridge at once, or raise it and let it fall back as
-// the face widens above. A rising tailwater never lowers that water: the answer over
-// a tailwater at or above such a level is never below the answers over the
-// tailwaters just under and just over it.
+// station (the piece turns effective or not); its conveyance jumps where that middle
+// crosses a break between two roughness values (the piece takes the other one). A
+// tailwater passing such a level changes the downstream energy and the losses at
+// once, and the balances on them would drop the water above the bridge at once, or
+// raise it and let it fall back as the face widens above. A rising tailwater never
+// lowers that water: the answer over a tailwater at or above such a level is never
+// below the answers over the tailwaters just under and just over it.
 UpstreamSolution upstream_solution(double q, double tw, const BridgeContext& ctx, const FaceTables& tables) {
     UpstreamSolution s = solution_over(q, tw, ctx, tables);
     for (const double level : ctx.area_jump_levels) {

@@ -210,6 +210,26 @@ TEST(SectionLevels, BlockCrossingLevelsWhereAWetPieceTurns) {
     EXPECT_EQ(levels.block_crossing_levels(IneffectiveFlowAreas{{{7, 8}}, {}}), std::vector<double>{6.0});
 }
 
+// The same V with a roughness break at station 13: the right piece's wet middle crosses
+// it at z = 6, where the piece takes n = 0.06 in place of 0.03. Both pieces are wet
+// over 6√2 there, so Horton's n over the section jumps from 0.03 to
+// ((0.03^1.5 + 0.06^1.5) / 2)^(2/3) while the area stays 36 m². A break between equal
+// values, and one the wet middles never reach, turn nothing.
+TEST(SectionLevels, ZoneCrossingLevelsWhereAWetPieceTakesAnotherRoughness) {
+    const CrossSection v = with_roughness(metric_section({0, 10, 20}, {10, 0, 10}), {0, 13}, {0.03, 0.06});
+    SectionLevels levels(v, nullptr);
+    EXPECT_EQ(levels.zone_crossing_levels(), std::vector<double>{6.0});
+    const double horton_n = std::pow((std::pow(0.03, 1.5) + std::pow(0.06, 1.5)) / 2, 2.0 / 3);
+    const double below = levels.at(6.0 - 1e-7, nullptr).conveyance;
+    const double above = levels.at(6.0 + 1e-7, nullptr).conveyance;
+    EXPECT_NEAR(above / below, 0.03 / horton_n, 1e-6);
+
+    const CrossSection equal = with_roughness(v, {0, 13}, {0.03, 0.03});
+    EXPECT_TRUE(SectionLevels(equal, nullptr).zone_crossing_levels().empty());
+    const CrossSection far = with_roughness(v, {0, 17}, {0.03, 0.06});
+    EXPECT_TRUE(SectionLevels(far, nullptr).zone_crossing_levels().empty());
+}
+
 // Halving over stations needs every one a number, in order; equal neighbours are in order.
 TEST(NumbersInOrder, OnlyNumbersNotDescending) {
     const double nan = std::nan("");
