@@ -620,6 +620,25 @@ def test_low_flow_does_not_approach_a_closing_above_the_chord():
         assert all(b >= a - 0.003 for a, b in zip(wsel, wsel[1:])), (tw, wsel)
 
 
+@pytest.mark.parametrize("name, q", [
+    # A 4 m rectangle under a deck at 5 m: 306.67 m³/s stood at its critical level,
+    # ((306.67 / 4)² / g)^(1/3) = 8.431 m, over every tailwater under the chord, and at
+    # 15.52 m over the chord itself.
+    ("bridge-classes-tw1.0-Metric", 306.6666666666667),
+    # A surveyed bridge, deck at 8 m: 10.32 m over 7.99 m, 14.16 m over 8.0 m.
+    ("bridge-low2-high0-Metric", 900.0),
+])
+def test_energy_high_flow_is_approached_as_the_tailwater_nears_the_chord(name, q):
+    # WSPRO with the energy high flow. Over a tailwater at or above the chord the balance
+    # stands metres higher than under it, where it looks for nothing past the chord: the
+    # answer now rises towards it, at most three times as fast as the tailwater.
+    bridge = corpus_bridge(name)
+    chord = bridge["low_chord"]
+    tailwaters = steps(chord - 0.3, chord + 0.06, 0.015)
+    wsel = [one(bridge, tw, q, low_flow_method=4, high_flow_method=1)[0] for tw in tailwaters]
+    assert all(0 <= b - a <= 0.1 for a, b in zip(wsel, wsel[1:])), wsel
+
+
 @pytest.mark.parametrize("name, methods, q, tailwaters", [
     # Left block at 29.5276 ft on both faces: the energy high flow fell 2.13 ft, from
     # 32.8241 ft over 29.50 ft to 30.6903 ft over 29.55 ft.

@@ -93,6 +93,17 @@ constexpr double area_jump_approach_window = 1.0;
 // below the answers over the tailwaters just under and just over it.
 UpstreamSolution upstream_solution(double q, double tw, const BridgeContext& ctx, const FaceTables& tables) {
     UpstreamSolution s = solution_over(q, tw, ctx, tables);
+    // High flow by the energy method takes the balance over a tailwater at or above the
+    // chord as it stands, while under the chord the balance looks for nothing past the
+    // chord: the answer could leap metres as the tailwater reaches it. It rises towards
+    // the answer over a tailwater at the chord instead, never lower than that answer
+    // less three times the distance left, and meets it there.
+    const double chord = ctx.low_chord_min;
+    if (ctx.high_flow_energy && chord > tw && chord > ctx.invert_down + 1e-4) {
+        const UpstreamSolution at_chord = solution_over(q, chord, ctx, tables);
+        const double approach = at_chord.wsel - area_jump_approach_slope * (chord - tw);
+        if (approach > s.wsel) s = {approach, at_chord.flow_class, at_chord.high_flow};
+    }
     for (const double level : ctx.area_jump_levels) {
         if (!(level <= tw)) {
             // Approaching a jump that raises the water, the answer rises towards the
