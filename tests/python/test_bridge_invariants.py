@@ -606,6 +606,11 @@ def test_wspro_balance_about_the_end_of_its_energy_to_spare_neither_falls_nor_le
         wsel = [one(bridge, tw, 330.0, low_flow_method=method)[0] for tw in tailwaters]
         assert all(-1e-9 <= b - a <= 0.1 for a, b in zip(wsel, wsel[1:])), (method, wsel)
     assert one(bridge, 4.577, 330.0, low_flow_method=4)[0] > 5.12
+    # At 480 m³/s the approach starts at the downstream critical level itself, where
+    # class C below it, held at the balance over that level, meets class B: it leaped
+    # from 4.3961 m (class C over 3.76 m) to 4.7414 m (class B over 3.767 m).
+    wsel = [one(bridge, tw, 480.0, low_flow_method=4)[0] for tw in steps(3.7, 3.82, 0.015)]
+    assert all(-1e-9 <= b - a <= 0.1 for a, b in zip(wsel, wsel[1:])), wsel
 
 
 def test_low_flow_does_not_approach_a_closing_above_the_chord():

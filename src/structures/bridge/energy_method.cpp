@@ -233,7 +233,9 @@ constexpr double spare_approach_far_step = 0.5;
 double about_spare_end(double q, double ws_down, const BridgeContext& ctx, const FaceTables& tables, bool wspro,
                        const EnergyLimits& limits, double level) {
     const double nothing = std::numeric_limits<double>::quiet_NaN();
-    if (!(ws_down > limits.choke_tailwater)) return nothing;
+    // From the choke's own tailwater up: the answer over a lower tailwater is held at the
+    // balance over the choke, which then approaches as class B's answer above it does.
+    if (!(ws_down >= limits.choke_tailwater)) return nothing;
     auto spare = [&](double t) {
         BalanceOver o = balance_over(q, t, ctx, tables.upstream, tables.downstream, wspro, limits.lowest);
         return residual_at(o.b, o.lower > level ? o.lower : level, ctx, o.kept) >= 0;
