@@ -15,7 +15,7 @@
 #include "pipeline.hpp"
 #include "solvers/reach/sections.hpp"
 #include "solvers/steady/boundary_conditions.hpp"
-#include "solvers/steady/critical_depth.hpp"
+#include "solvers/reach/critical_depth.hpp"
 #include "solvers/steady/profile_choice.hpp"
 #include "solvers/steady/reach_preparation.hpp"
 #include "solvers/steady/result_rows.hpp"
@@ -148,7 +148,7 @@ void BM_SteadyStage2CriticalDepths(benchmark::State& state) {
     const steady::SteadyReach reach = steady::prepare_reach(in.bridges, run, reach::sort_sections(in.cross_sections).sections);
     for (auto _ : state) {
         for (const steady::SteadyNode& n : reach.nodes) {
-            benchmark::DoNotOptimize(steady::critical_depth_of_table(n.node.table, run.q_si));
+            benchmark::DoNotOptimize(reach::critical_depth_of_table(n.node.table, run.q_si));
         }
     }
 }
