@@ -614,7 +614,7 @@ def test_wspro_balance_about_the_end_of_its_energy_to_spare_neither_falls_nor_le
 
 
 def test_low_flow_does_not_approach_a_closing_above_the_chord():
-    # A 10 m rectangle under a deck at 5 m (golden corpus), WSPRO with the energy high
+    # A 4 m rectangle under a deck at 5 m (golden corpus), WSPRO with the energy high
     # flow. Below the chord, a discharge whose balance has energy to spare rose towards
     # a closing that lies above the chord, where the larger discharge, without one,
     # stood lower: 10.2516 m at 293.33 m³/s, 8.4314 m at 306.67 m³/s over 4.605 m.

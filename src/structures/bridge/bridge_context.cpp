@@ -93,7 +93,7 @@ std::shared_ptr<const ExactFace> exact_face(const std::optional<geometry::CrossS
 // is answered exactly (a table smooths them over its rows): its blocks' elevations,
 // where a wet piece's middle crosses a block's station below the block's elevation,
 // and where it crosses a break between two roughness values.
-std::vector<double> area_jump_levels(const BridgeContext& ctx) {
+std::vector<double> face_jump_levels(const BridgeContext& ctx) {
     std::vector<double> out;
     for (const auto* face : {&ctx.upstream_exact, &ctx.downstream_exact}) {
         if (!*face) continue;
@@ -151,7 +151,7 @@ BridgeContext build_bridge_context(const BridgeOptions& options, const BridgePar
     if (interior != nullptr) copy_face_data(ctx, *interior, units);
     ctx.upstream_exact = exact_face(ctx.upstream_section, ctx.upstream_ineffective);
     ctx.downstream_exact = exact_face(ctx.downstream_section, ctx.downstream_ineffective);
-    ctx.area_jump_levels = area_jump_levels(ctx);
+    ctx.face_jump_levels = face_jump_levels(ctx);
 
     const double left_default = good_deck != nullptr ? good_deck->stations.front() : default_left_station;
     const double right_default = good_deck != nullptr ? good_deck->stations.back() : default_right_station;

@@ -50,7 +50,7 @@ struct BridgeContext {
     // Levels at which a face's effective area or conveyance jumps as the water rises by
     // a hair (a block's elevation, a wet piece turning effective or not, or taking
     // another roughness), ascending, m.
-    std::vector<double> area_jump_levels;
+    std::vector<double> face_jump_levels;
     double low_chord_min = 0.0;   // lowest deck underside
     double low_chord_max = 0.0;   // highest deck underside
     double high_chord_min = 0.0;  // lowest deck top: the crest of weir flow

@@ -224,11 +224,11 @@ constexpr double spare_approach_far_step = 0.5;
 //   at the chord: past it the answer is high flow's, whose own closings can leap
 //   without a spare end to approach, and a low-flow answer raised towards a closing
 //   above the chord could stand above that of a larger discharge.
-// The same holds where the lowest closing ends just under `level`, one at which a face's
-// area or conveyance jumps: where the upstream face widens at once there, the balance closes just
-// under it and then, as the tailwater rises, nowhere near it, and leaps above. The
-// balance's start is then taken no lower than that level, and the tailwaters ahead are
-// tried up to it. Minus infinity: the balance's own start.
+// The same holds where the lowest closing ends just under `level`, one at which a
+// face's area or conveyance jumps: where the upstream face widens at once there, the
+// balance closes just under it and then, as the tailwater rises, nowhere near it, and
+// leaps above. The balance's start is then taken no lower than that level, and the
+// tailwaters ahead are tried up to it. Minus infinity: the balance's own start.
 // Not a number where nothing holds.
 double about_spare_end(double q, double ws_down, const BridgeContext& ctx, const FaceTables& tables, bool wspro,
                        const EnergyLimits& limits, double level) {
@@ -308,7 +308,7 @@ double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
     // face's area or conveyance jumps (see about_spare_end).
     const FaceTables tables{upstream_table, downstream_table};
     double held = about_spare_end(q, ws_down, ctx, tables, wspro, limits, -std::numeric_limits<double>::infinity());
-    for (const double jump : ctx.area_jump_levels) {
+    for (const double jump : ctx.face_jump_levels) {
         const double level = jump - 1e-7;
         if (!(level > ws_down)) continue;
         held = max_ignoring_nan(held, about_spare_end(q, ws_down, ctx, tables, wspro, limits, level));

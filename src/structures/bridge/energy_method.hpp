@@ -17,8 +17,8 @@ namespace velmora::bridge {
 // faster than the downstream energy rises, so that the closing would fall as the
 // tailwater rose: the answer is never below the balance with the tailwater at
 // `choke_tailwater`, the downstream face's critical level, where the opening chokes.
-// Above that level it neither falls nor leaps where the balance stops having energy to
-// spare at its start as the tailwater rises.
+// From that level up it neither falls nor leaps where the balance stops having energy
+// to spare at its start as the tailwater rises.
 // The defaults ask nothing (the supercritical passage's forward model).
 struct EnergyLimits {
     double lowest = -std::numeric_limits<double>::infinity();          // m

@@ -74,13 +74,25 @@ UpstreamSolution solution_over(double q, double tw, const BridgeContext& ctx, co
     return s;
 }
 
-// How far either side of a level at which a face's effective area jumps the answer
-// is read, m: the jump lies within it (a piece's middle is worked out to round-off).
-constexpr double area_jump_side = 1e-7;
-// How much faster than the tailwater the answer may rise towards the answer past a
-// jump ahead, and how far below the jump it looks ahead, m.
-constexpr double area_jump_approach_slope = 3.0;
-constexpr double area_jump_approach_window = 1.0;
+// How far either side of a level at which a face's effective area or conveyance jumps
+// the answer is read, m: the jump lies within it (a piece's middle is worked out to
+// round-off).
+constexpr double face_jump_side = 1e-7;
+// How much faster than the tailwater the answer may rise towards the answer over a
+// tailwater ahead (past a jump, or at the chord), and how far below a jump it looks
+// ahead, m.
+constexpr double approach_slope = 3.0;
+constexpr double face_jump_approach_window = 1.0;
+
+// `s`, the answer over tw, raised where it lies lower to the answer over the tailwater
+// `ahead` less three times the distance left, so that it arrives there without a leap.
+UpstreamSolution approached(const UpstreamSolution& s, double q, double tw, double ahead, const BridgeContext& ctx,
+                            const FaceTables& tables) {
+    const UpstreamSolution past = solution_over(q, ahead, ctx, tables);
+    const double raised = past.wsel - approach_slope * (ahead - tw);
+    if (raised > s.wsel) return {raised, past.flow_class, past.high_flow};
+    return s;
+}
 
 // A face's effective area jumps as the water passes a block's elevation (the block
 // turns effective), or a level at which a wet piece's middle crosses a block's
@@ -100,24 +112,18 @@ UpstreamSolution upstream_solution(double q, double tw, const BridgeContext& ctx
     // less three times the distance left, and meets it there.
     const double chord = ctx.low_chord_min;
     if (ctx.high_flow_energy && chord > tw && chord > ctx.invert_down + 1e-4) {
-        const UpstreamSolution at_chord = solution_over(q, chord, ctx, tables);
-        const double approach = at_chord.wsel - area_jump_approach_slope * (chord - tw);
-        if (approach > s.wsel) s = {approach, at_chord.flow_class, at_chord.high_flow};
+        s = approached(s, q, tw, chord, ctx, tables);
     }
-    for (const double level : ctx.area_jump_levels) {
+    for (const double level : ctx.face_jump_levels) {
         if (!(level <= tw)) {
             // Approaching a jump that raises the water, the answer rises towards the
-            // answer past it, never lower than that answer less three times the
-            // distance left, so that it arrives there without a leap.
-            if (!(level - tw <= area_jump_approach_window)) break;
-            const double over = level + area_jump_side;
-            if (!(over > ctx.invert_down + 1e-4)) continue;
-            const UpstreamSolution past = solution_over(q, over, ctx, tables);
-            const double approach = past.wsel - area_jump_approach_slope * (over - tw);
-            if (approach > s.wsel) s = {approach, past.flow_class, past.high_flow};
+            // answer past it.
+            if (!(level - tw <= face_jump_approach_window)) break;
+            const double over = level + face_jump_side;
+            if (over > ctx.invert_down + 1e-4) s = approached(s, q, tw, over, ctx, tables);
             continue;
         }
-        for (const double side : {level - area_jump_side, level + area_jump_side}) {
+        for (const double side : {level - face_jump_side, level + face_jump_side}) {
             if (!(side < tw) || !(side > ctx.invert_down + 1e-4)) continue;
             const UpstreamSolution held = solution_over(q, side, ctx, tables);
             if (held.wsel > s.wsel) s = held;
