@@ -1,7 +1,7 @@
 // Culvert rating-curve points per second: three barrels under a road weir, alike and
 // of different sizes; two and three corrugated metal pipes, the three under a road;
 // two round-invert crowned boxes under an overtopped road; one box barrel for 100,000
-// discharges from JSON text to JSON text.
+// discharges from JSON text to JSON text; one box for one discharge.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -130,6 +130,49 @@ void BM_CulvertRatingCurveTwoRoundInvertBoxesOvertopped(benchmark::State& state)
     run_rating_curve(state, in);
 }
 BENCHMARK(BM_CulvertRatingCurveTwoRoundInvertBoxesOvertopped)->Unit(benchmark::kMillisecond);
+
+// One 6 ft x 4 ft box of n 0.013, 100 ft from an inlet invert of 100.5 ft down to 100 ft,
+// one discharge per call, as a caller asking for a single point pays it: the barrel
+// prepared, solved and the result built.
+CulvertRatingCurveInputs one_box_point(double q, double tw) {
+    CulvertRatingCurveInputs in;
+    in.q_values = {q};
+    auto& p = in.params;
+    p.shape_type = 1;
+    p.span = 6.0;
+    p.rise = 4.0;
+    p.roughness_n = 0.013;
+    p.length = 100.0;
+    p.entrance_loss_coeff = 0.5;
+    p.exit_loss_coeff = 1.0;
+    p.z_up = 100.5;
+    p.z_down = 100.0;
+    p.tw_wsel = tw;
+    return in;
+}
+
+// The arguments pick the point: 50 cfs under a tailwater 2 ft deep (the tailwater
+// governs the outlet), 150 cfs (a free outfall), 300 cfs (critical depth at the crown),
+// and 150 cfs under a tailwater 1 ft over the crown.
+void BM_CulvertOnePointOneBox(benchmark::State& state) {
+    run_rating_curve(state, one_box_point(static_cast<double>(state.range(0)), state.range(1) ? 105.0 : 102.0));
+}
+BENCHMARK(BM_CulvertOnePointOneBox)->Args({50, 0})->Args({150, 0})->Args({300, 0})->Args({150, 1});
+
+// The box embedded: n 0.012 over a natural bed 1 ft deep (n 0.035), 250 ft from an
+// inlet invert of 100 ft down to 98 ft, 30 cfs over a tailwater of 101 ft.
+void BM_CulvertOnePointEmbeddedBox(benchmark::State& state) {
+    CulvertRatingCurveInputs in = one_box_point(30.0, 101.0);
+    auto& p = in.params;
+    p.roughness_n = 0.012;
+    p.manning_n_bottom = 0.035;
+    p.depth_bottom_n = 1.0;
+    p.length = 250.0;
+    p.z_up = 100.0;
+    p.z_down = 98.0;
+    run_rating_curve(state, in);
+}
+BENCHMARK(BM_CulvertOnePointEmbeddedBox);
 
 // One 6 ft x 4 ft box without a road, 100,000 discharges from 1 to 5,000 cfs, as the
 // module runs it: reading, the curve and writing.

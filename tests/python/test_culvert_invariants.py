@@ -85,27 +85,30 @@ def test_headwater_against_discharge_and_tailwater(document):
                 assert below - 1e-9 <= hw[i] <= below + rise_tw, where
 
 
-def test_arches_hold_the_free_outlet_headwater_as_the_tailwater_passes_critical():
-    # 50 cfs in two arches, critical at about 0.4 ft: beyond it the outlet losses fell
-    # faster than the tailwater rose, 102.174 ft at tailwater 100.6 and 101.731 at 100.7.
-    # The headwater holds what the free outlet at critical depth needs, its value with
-    # the tailwater at the critical level, until the drowned outlet needs more.
+def test_arches_leave_the_free_outfall_smoothly_as_the_tailwater_passes_critical():
+    # 50 cfs in two arches, critical at about 0.58 ft: the outlet section's losses once
+    # fell faster than the tailwater rose beyond it (102.174 ft at tailwater 100.6 and
+    # 101.731 at 100.7). Below the critical level the water leaves over a free outfall and
+    # the tailwater does not matter; above it the profile starts at the tailwater, and the
+    # headwater rises from the free outfall's without a step.
     yc = rating(ARCHES, 100.0, [50])["barrel_depth"][0]
-    free = headwater(ARCHES, 100.0 + yc, 50)
-    for tw in (100.6, 100.7, 100.8):
-        assert headwater(ARCHES, tw, 50) == pytest.approx(free, abs=1e-7)
-    assert headwater(ARCHES, 100.5, 50) <= free
-    assert headwater(ARCHES, 103.0, 50) >= free
+    free = headwater(ARCHES, 100.0, 50)
+    assert headwater(ARCHES, 100.0 + yc - 0.05, 50) == free
+    hw = [headwater(ARCHES, 100.0 + yc + 0.01 * i, 50) for i in range(31)]
+    assert hw[0] == pytest.approx(free, abs=1e-9)
+    assert all(b >= a for a, b in zip(hw, hw[1:]))
+    assert hw[1] - hw[0] < 1e-4
+    assert hw[-1] > free
 
 
-def test_tabulated_arches_reach_the_crown_on_the_full_barrel_losses():
-    # 1,400 cfs in three arches: the last 0.05 ft below the crown lifted the headwater by
-    # 0.40 ft (110.499 to 110.896). Near the crown the headwater is the tailwater plus
-    # the full barrel's losses, as at and above the crown.
-    at_crown = headwater(TABULATED, 105.0, 1400)
-    for below in (0.05, 0.1):
-        assert headwater(TABULATED, 105.0 - below, 1400) == pytest.approx(at_crown - below, abs=1e-7)
-    assert headwater(TABULATED, 105.05, 1400) == pytest.approx(at_crown + 0.05, abs=1e-7)
+def test_tabulated_arches_reach_the_crown_without_a_step():
+    # 1,400 cfs in three arches: the last 0.05 ft below the crown once lifted the
+    # headwater by 0.40 ft (110.499 to 110.896). Under the crown the profile rises to it
+    # along the barrel and runs full from there; at the crown the barrel runs full
+    # throughout, and the headwater rises on by the tailwater's rise.
+    hw = [headwater(TABULATED, 104.9 + 0.01 * i, 1400) for i in range(12)]
+    assert all(0.0 < b - a < 0.011 for a, b in zip(hw, hw[1:]))
+    assert hw[11] - hw[10] == pytest.approx(0.01, abs=1e-7)
 
 
 def test_barrels_and_road_carry_the_discharge_exactly():
@@ -134,9 +137,10 @@ def test_approach_velocity_never_puts_the_headwater_below_the_tailwater():
 
 def test_a_shallow_free_outlet_does_not_lift_the_headwater_as_the_flow_falls():
     # A wide, rough box over a tailwater below its outlet: friction at the critical
-    # depth of a trickle grows without bound, which lifted the headwater as the
-    # discharge fell. Below the depth of the least critical slope the friction slope is
-    # held at that slope: the headwater rises with the discharge from the first trickle.
+    # depth of a trickle grows without bound, and taken over the whole barrel it lifted
+    # the headwater as the discharge fell. A trickle's barrel is steep: its profile falls
+    # to critical depth, and the headwater rises with the discharge from the first
+    # trickle.
     box = {**BOX, "span": 7.5, "rise": 6.0, "roughness_n": 0.024, "length": 140.19, "z_up": 101.034,
            "entrance_loss_coeff": 0.4, "exit_loss_coeff": 0.8, "inlet_type": 12}
     hw = rating(box, 99.6028, [0.05 * i for i in range(1, 401)])["wsel"]

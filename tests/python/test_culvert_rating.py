@@ -65,6 +65,41 @@ def test_box_under_inlet_control():
     assert out["barrel_froude"][0] == pytest.approx(1.0, abs=1e-9)
 
 
+# Outlet control is the energy along the barrel: checked against HDS-5's full-flow
+# equation, and elsewhere against a fourth-order Runge-Kutta integration of the gradually
+# varied flow equation dE/dx = Sf - S0 up the barrel (6,000 steps, pressure flow where the
+# barrel runs full).
+METAL_PIPE = {"shape_type": 0, "inlet_type": 4, "span": 3, "rise": 3, "roughness_n": 0.024, "length": 300,
+              "entrance_loss_coeff": 0.9, "exit_loss_coeff": 1, "z_down": 100, "z_up": 101.5,
+              "units": "USCustomary"}
+EMBEDDED_BOX = {"shape_type": 1, "span": 6, "rise": 4, "roughness_n": 0.012, "manning_n_bottom": 0.035,
+                "depth_bottom_n": 1.0, "length": 250, "entrance_loss_coeff": 0.5, "exit_loss_coeff": 1,
+                "z_down": 98, "z_up": 100, "units": "USCustomary"}
+# HDS-5 full flow for the pipe under a tailwater at its crown: TW + (1 + ke + L Sf / hv) hv.
+_AREA = 2.25 * math.pi
+_HV = (30 / _AREA) ** 2 / (2 * G)
+_SF = (0.024 * 30 / (1.486 * _AREA * 0.75 ** (2 / 3))) ** 2
+PROFILE_ROWS = {
+    # 30 cfs is over the pipe's capacity at its slope: full throughout under the crown.
+    "pipe-tailwater-at-the-crown": (METAL_PIPE, 103.0, 103.0 + (1 + 0.9 + 300 * _SF / _HV) * _HV, 0.01),
+    # Full from about mid-length under a tailwater 2 ft deep; from critical depth over
+    # a free outfall.
+    "pipe-tailwater-2-ft-deep": (METAL_PIPE, 102.0, 104.856513, 0.005),
+    "pipe-free-outfall": (METAL_PIPE, 100.5, 104.851471, 0.005),
+    # An M1 curve; full at the outlet and free again where the crown rises over the grade
+    # line.
+    "embedded-box": (EMBEDDED_BOX, 101.0, 101.732256, 0.005),
+    "embedded-box-over-the-crown": (EMBEDDED_BOX, 103.0, 103.126437, 0.005),
+}
+
+
+@pytest.mark.parametrize("document, tw, expected, tolerance", PROFILE_ROWS.values(), ids=PROFILE_ROWS.keys())
+def test_outlet_control_from_the_profile_along_the_barrel(document, tw, expected, tolerance):
+    out = rating({**document, "tw_wsel": tw, "q_values": [30]})
+    assert out["wsel_outlet"][0] == pytest.approx(expected, abs=tolerance)
+    assert out["control_types"] == ["outlet"]
+
+
 def test_empty_and_repeated_discharges():
     text = _velmora.compute_culvert_rating_curve_json(json.dumps({"q_values": [], **BOX}))
     assert text == "{" + ",".join(f'"{k}":[]' for k in KEYS) + "}"

@@ -1,6 +1,7 @@
 // Single-barrel hydraulics in feet and cfs: inlet control by the HDS-5 forms with a
-// linear transition, outlet control by an energy balance from the tailwater at the
-// outlet section with Manning friction and Horton's composite roughness.
+// linear transition, outlet control by the energy along the barrel (a gradually varied
+// profile, pressure flow where the barrel runs full) with Manning friction and
+// Horton's composite roughness.
 #include "structures/culvert/barrel_hydraulics.hpp"
 
 #include <cmath>
@@ -171,7 +172,7 @@ double inlet_ratio(const InletCoefficients& k, double x, double hc, double d, do
     return (x - 3.0) * submerged + (1.0 - (x - 3.0)) * unsubmerged;
 }
 
-// Manning n of the outlet section at depth d_out: a bottom zone of its own roughness
+// Manning n of the barrel's section at depth d_out: a bottom zone of its own roughness
 // up to zb = depth_bottom_n enters by Horton's composite roughness; water wholly in the
 // zone takes the zone's n.
 template <CulvertShape S>
@@ -185,20 +186,10 @@ double composite_roughness(const Geometry<S>& g, double d_out) {
     const double p_zb = b.areas_known ? b.zone_top_perimeter : g.perimeter(zb);
     const double pu = max_ignoring_nan(g.perimeter(d_out) - p_zb, 0.0);
     if (!(pb + pu > tiny)) return n;
-    return std::pow((pu * std::pow(b.roughness_n, 1.5) + pb * std::pow(b.manning_n_bottom, 1.5)) / (pb + pu),
-                    2.0 / 3.0);
+    return std::pow((pu * b.roughness_n_15 + pb * b.manning_n_bottom_15) / (pb + pu), 2.0 / 3.0);
 }
 
-// Outlet control from a water level `start` with the outlet section at depth d (open
-// area a there): the downstream velocity head, entrance, friction over the barrel's
-// length and exit losses added to it, less the approach velocity head; and the barrel
-// velocity there.
-struct OutletHeadwater {
-    double wsel;
-    double velocity;
-};
-
-// Manning friction slope of discharge q (cfs) in the outlet section at depth d, open
+// Manning friction slope of discharge q (cfs) in the open section at depth d, open
 // area a there.
 template <CulvertShape S>
 double friction_slope(const Geometry<S>& g, double q, double d, double a) {
@@ -210,44 +201,268 @@ double friction_slope(const Geometry<S>& g, double q, double d, double a) {
     return conveyance_ratio * conveyance_ratio;
 }
 
-template <CulvertShape S>
-OutletHeadwater outlet_headwater(const Geometry<S>& g, double q, double start, double d, double a) {
-    const PreparedBarrel& p = g.b;
-    double sf = friction_slope(g, q, d, a);
-    // Below the depth of the limit slope the friction slope is never steeper than it.
-    if (d < p.limit_depth && sf > p.limit_slope) sf = p.limit_slope;
-    const double v = a > tiny ? q / a : 0.0;
-    const double hv = v * v / two_g_ft;
-    return {start + p.hd + p.entrance_loss_coeff * hv + p.effective_length * sf +
-                p.exit_loss_coeff * max_ignoring_nan(hv - p.hd, 0.0) - p.hu,
-            v};
-}
+// The water's profile along the barrel, by the direct step method in depth: x runs up
+// the barrel from the outlet, where the specific energy E = d + hv changes by
+// dE/dx = Sf - S0. A step from depth d1 to d2 covers (E2 - E1) / ((Sf1 + Sf2)/2 - S0).
+// The depths of the steps are those of one profile of the discharge, from critical
+// depth up or from the crown down, whatever the outlet depth: a profile from any
+// outlet depth is that one from the point where it passes the outlet depth, so a
+// deeper outlet never gives a shallower inlet. The steps are this share of the way
+// from the profile's start to the depth it ends at, but no shorter than this share of
+// the rise: a profile over a few hundredths of a foot (critical depth just under the
+// crown) is as exact in a few steps,
+constexpr double profile_steps = 24.0;
+constexpr double least_step_share = 1.0 / 96.0;
+// and at most this share of the way left to a normal depth that the profile
+// approaches without reaching.
+constexpr double normal_depth_share = 0.3;
+// A profile that has not reached the inlet after this many steps has settled at its
+// normal depth: the rest of the barrel is uniform flow.
+constexpr int max_profile_steps = 200;
+// Halvings of the searches for a normal depth, the entrance's depth and the depth of
+// an energy.
+constexpr int depth_halvings = 40;
+// Bands of the search for the entrance's depth where the Froude number can rise again.
+constexpr int entrance_bands = 16;
+// A profile that changes between open and pressure flow more often than this stops.
+constexpr int max_profile_stretches = 4;
 
-// The slope at which uniform flow at depth d is critical: the friction slope of the
-// critical discharge there (infinite where the section has no open area or width).
-template <CulvertShape S>
-double critical_slope(const Geometry<S>& g, double d) {
-    const double a = g.open_area(d, g.floor_area());
-    const double t = g.top_width(d);
-    if (!(a > tiny && t > tiny)) return std::numeric_limits<double>::infinity();
-    return friction_slope(g, std::sqrt(g_ft * (a * a * a) / t), d, a);
-}
+// Where an open-channel stretch of the profile ends: at the inlet, at the crown (the
+// barrel runs full from there), or at critical depth (a jump: the outlet does not
+// control).
+enum class StretchEnd : unsigned char { Inlet, Crown, Critical };
+struct Stretch {
+    StretchEnd end;
+    double depth;   // at the inlet, the crown or critical depth
+    double length;  // along the barrel from the stretch's start
+};
 
-// The limit slope, the least critical slope of the barrel, and its depth, by a
-// golden-section search between the floor and the crown. The critical slope grows
-// without bound as the depth vanishes (as the cube root of the inverse depth in a
-// flat-floored section): a shallow outlet section at its friction slope would lift
-// the headwater as the discharge falls to nothing.
 template <CulvertShape S>
-void find_limit_slope(const Geometry<S>& g, PreparedBarrel& out) {
-    constexpr int steps = 60;
-    const double lo = out.floor, hi = out.dims.rise;
-    if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi)) return;
-    const GoldenSection least = golden_section_least(lo, hi, steps, [&](double d) { return critical_slope(g, d); });
-    if (std::isfinite(least.value)) {
-        out.limit_depth = least.x;
-        out.limit_slope = least.value;
+struct Profile {
+    const Geometry<S>& g;
+    double q;
+    double floor_area;
+    double yc;
+
+    // Specific energy above the invert, Sf - S0 and the squared Froude number at depth d.
+    struct Point {
+        double e;
+        double r;
+        double froude2;
+    };
+    Point at(double d) const {
+        const double a = g.open_area(d, floor_area);
+        if (!(a > tiny)) return {d, -g.b.slope, 0.0};
+        const double v = q / a;
+        const double t = d < g.b.dims.rise ? g.top_width(d) : 0.0;
+        return {d + v * v / two_g_ft, friction_slope(g, q, d, a) - g.b.slope, q * q * t / (g_ft * (a * a * a))};
     }
+
+    // The depth between lo and hi where Sf - S0 changes sign, from the sign it has at lo.
+    double normal_depth(double lo, double hi) const {
+        const bool above_at_lo = at(lo).r > 0.0;
+        return secant_search(lo, hi, depth_halvings, [&](double d) {
+                   const double r = at(d).r;
+                   const double residual = above_at_lo ? -r : r;
+                   return Probe{residual < 0.0 ? Step::Above : Step::Below, residual};
+               }).bracket_midpoint();
+    }
+
+    // The profile from depth d0 over at most `length` up the barrel.
+    Stretch stretch(double d0, double length) const {
+        const Point p0 = at(d0);
+        if (p0.r == 0.0 || !(length > 0.0)) return {StretchEnd::Inlet, d0, length};
+        if (!(p0.r < 0.0 || p0.r > 0.0)) return {StretchEnd::Inlet, p0.r, length};
+        const double rise = g.b.dims.rise;
+        const double peak = g.b.conveyance_peak;
+        // The profile's start (the depth at x = 0 of the steps) and end.
+        double start = yc, target = rise;
+        bool approaches = false;  // the profile nears its end without reaching it
+        StretchEnd end = StretchEnd::Crown;
+        if (p0.r < 0.0) {
+            // Deeper than a normal depth: shallower upstream.
+            if (!(d0 > yc)) return {StretchEnd::Critical, yc, 0.0};
+            const Point c = at(yc);
+            if (c.r >= 0.0) {
+                target = normal_depth(yc, std::fmin(d0, peak));
+                approaches = true;
+                end = StretchEnd::Inlet;
+            } else {
+                // A steep barrel: the profile falls to critical depth. Sf - S0 is most
+                // negative there, so the whole curve is no longer than this.
+                if ((p0.e - c.e) / -c.r < length) return {StretchEnd::Critical, yc, 0.0};
+                target = yc;
+                end = StretchEnd::Critical;
+            }
+            // From the crown, or from the normal depth below it that the friction of a
+            // nearly full barrel makes.
+            start = at(rise).r < 0.0 ? rise : normal_depth(std::fmax(d0, peak), rise);
+        } else if (!(at(peak).r > 0.0)) {
+            // Shallower than a normal depth, which the profile approaches, or deeper than
+            // the one above the peak, from which it rises to the crown.
+            if (d0 < peak) {
+                target = normal_depth(d0, peak);
+                approaches = true;
+                end = StretchEnd::Inlet;
+            } else {
+                start = normal_depth(peak, d0);
+            }
+        }
+        const double sign = target < start ? -1.0 : 1.0;
+        const double even = std::fmax(std::fabs(target - start) / profile_steps, rise * least_step_share);
+        // A step too small to move the depth (a start within rounding of the end) ends
+        // there, or leaves the profile settled at a normal depth.
+        const auto next = [&](double d) {
+            const double room = std::fabs(target - d);
+            if (!approaches && !(room > even)) return target;
+            const double d1 = d + sign * std::fmin(even, approaches ? normal_depth_share * room : room);
+            return d1 != d || approaches ? d1 : target;
+        };
+        // Walk the steps to the outlet depth; the inlet lies `length` further on. Within
+        // a step the depth runs in proportion to the length.
+        double x = 0.0, d = start;
+        Point p = at(start);
+        double x_in = std::numeric_limits<double>::quiet_NaN();
+        for (int k = 0; k < max_profile_steps; ++k) {
+            const double d1 = next(d);
+            if (d1 == d) break;
+            const Point p1 = at(d1);
+            // Sf - S0 turns against the profile's way inside the step (a normal depth the
+            // profile could not pass): it settles there.
+            if (!(sign * p1.r > 0.0)) break;
+            // The energy of a tabulated arch can still fall a little above its critical
+            // depth (the template's widths and areas disagree there): such a step covers
+            // no length, as the profile cannot run back down the barrel.
+            const double dx = std::fmax((p1.e - p.e) / ((p.r + p1.r) / 2), 0.0);
+            if (std::isnan(x_in) && (sign > 0.0 ? d1 >= d0 : d1 <= d0)) x_in = x + dx * ((d0 - d) / (d1 - d)) + length;
+            if (!std::isnan(x_in) && !(x + dx < x_in)) {
+                return {StretchEnd::Inlet, d + (d1 - d) * ((x_in - x) / dx), length};
+            }
+            x += dx;
+            d = d1;
+            p = p1;
+            if (!approaches && d == target) {
+                if (std::isnan(x_in)) return {end, d, 0.0};
+                return {end, d, length - (x_in - x)};
+            }
+        }
+        return {StretchEnd::Inlet, d, length};
+    }
+
+    // The depth at which water enters the barrel under the least headwater: the water
+    // level plus (1 + ke) velocity heads falls with the depth while (1 + ke) Fr² > 1
+    // (critical flow for an entrance without loss), and rises above the highest depth
+    // where that holds, which this is. A profile that reaches the inlet shallower, or
+    // falls to critical depth, no longer sets the headwater: the entrance controls, at
+    // this depth. The Froude number falls as the depth rises but where the width can
+    // step up (a round-invert crowned box) or follows a template (a tabulated arch):
+    // there the highest of these many bands that holds such a depth is searched.
+    double entrance_depth() const {
+        const double k = 1.0 + g.b.entrance_loss_coeff;
+        const auto excess = [&](double d) { return k * at(d).froude2 - 1.0; };
+        double lo = yc, hi = g.b.dims.rise;
+        if constexpr (S == CulvertShape::RoundInvertCrownedBox || S == CulvertShape::TabulatedArch) {
+            const double band = (hi - lo) / entrance_bands;
+            for (int i = entrance_bands - 1; i > 0; --i) {
+                const double b = yc + band * i;
+                if (excess(b) > 0.0) {
+                    lo = b;
+                    hi = i + 1 == entrance_bands ? hi : b + band;
+                    break;
+                }
+            }
+        }
+        return secant_search(lo, hi, depth_halvings, [&](double d) {
+                   const double e = excess(d);
+                   return Probe{e > 0.0 ? Step::Above : Step::Below, -e};
+               }).bracket_midpoint();
+    }
+};
+
+// Outlet control: the energy along the barrel from the outlet up to the inlet. At the
+// outlet the water stands at the tailwater, or at critical depth where the tailwater
+// lies below the critical level (a free outfall); the barrel runs full where its
+// hydraulic grade line stands at or above the crown, and the grade line rises there by
+// the full barrel's friction slope. The headwater is the energy at the inlet plus the
+// entrance loss, less the approach velocity head, plus what the exit loss and the
+// downstream velocity head add to the energy at the outlet (nothing for an exit loss
+// of one velocity head and still water downstream). Where the profile falls to
+// critical depth (a steep barrel), the outlet does not control: the least energy at
+// the inlet, the critical energy, stands for it. Where it reaches the inlet shallower
+// than the entrance's own depth, the entrance controls. A barrel full throughout is the
+// full barrel's losses added to the tailwater, HDS-5's full-flow equation.
+template <CulvertShape S>
+double outlet_headwater(const Profile<S>& f, double d_out, double ao, double full_area, double hc) {
+    const Geometry<S>& g = f.g;
+    const PreparedBarrel& p = g.b;
+    const double q = f.q;
+    const double rise = p.dims.rise;
+    const double length = p.effective_length;
+    // A barrel without open area carries nothing: no velocity and no friction.
+    if (!(full_area > tiny)) return p.tw + p.hd - p.hu;
+    const double full_sf = friction_slope(g, q, rise, full_area);
+    const auto velocity_head = [&](double a) { return a > tiny ? (q / a) * (q / a) / two_g_ft : 0.0; };
+    const double hv_out = velocity_head(ao);
+    const auto crown = [&](double x) { return p.z_down + p.slope * x + rise; };
+    // Where the pressure flow that starts at x under grade line h meets the crown.
+    const auto crown_met = [&](double x, double h) {
+        return full_sf < p.slope ? x + (h - crown(x)) / (p.slope - full_sf) : HUGE_VAL;
+    };
+    if (d_out >= rise && !(crown_met(0.0, p.tw) < length)) {
+        return p.tw + p.hd + p.entrance_loss_coeff * hv_out + length * full_sf +
+               p.exit_loss_coeff * max_ignoring_nan(hv_out - p.hd, 0.0) - p.hu;
+    }
+    double x = 0.0;
+    bool full = d_out >= rise;
+    double h = p.tw;       // the grade line where the barrel runs full
+    double d = d_out;      // the depth where it does not
+    double energy = std::numeric_limits<double>::quiet_NaN();
+    double hv_in = 0.0;
+    for (int k = 0; k < max_profile_stretches; ++k) {
+        if (full) {
+            const double met = crown_met(x, h);
+            if (!(met < length)) {
+                hv_in = velocity_head(full_area);
+                energy = h + full_sf * (length - x) + hv_in;
+                break;
+            }
+            x = met;
+            d = rise;
+            full = false;
+            continue;
+        }
+        const Stretch s = f.stretch(d, length - x);
+        if (s.end == StretchEnd::Critical) return p.z_up + p.blocked + hc;
+        if (s.end != StretchEnd::Crown) {
+            double d_in = s.depth;
+            if ((1.0 + p.entrance_loss_coeff) * f.at(d_in).froude2 > 1.0) {
+                d_in = f.entrance_depth();
+            } else if constexpr (S == CulvertShape::RoundInvertCrownedBox || S == CulvertShape::TabulatedArch) {
+                d_in = std::fmax(d_in, f.entrance_depth());
+            }
+            hv_in = velocity_head(g.open_area(d_in, f.floor_area));
+            energy = p.z_up + d_in + hv_in;
+            break;
+        }
+        x += s.length;
+        h = crown(x);
+        full = true;
+    }
+    const double exit_excess = p.hd + p.exit_loss_coeff * max_ignoring_nan(hv_out - p.hd, 0.0) - hv_out;
+    return energy + p.entrance_loss_coeff * hv_in - p.hu + exit_excess;
+}
+
+// Golden-section steps of the search for the depth of the largest conveyance.
+constexpr int conveyance_peak_steps = 40;
+
+template <CulvertShape S>
+double conveyance_peak(const Geometry<S>& g) {
+    const double lo = g.b.floor, hi = g.b.dims.rise;
+    if (S == CulvertShape::Box || !(lo < hi)) return std::nextafter(hi, lo);  // the roof joins when full
+    const double floor_area = g.area(lo);
+    return golden_section_least(lo, hi, conveyance_peak_steps, [&](double d) {
+               return friction_slope(g, 1.0, d, g.open_area(d, floor_area));
+           }).x;
 }
 
 template <CulvertShape S>
@@ -275,25 +490,8 @@ BarrelResult solve(const Geometry<S>& g, double q_in, CriticalDepthBy by) {
     // Outlet section: the tailwater depth, but not below critical nor above the crown.
     const double d_out = min_ignoring_nan(rise, max_ignoring_nan(yc, p.tw - p.z_down));
     const double ao = d_out == yc ? ac : g.open_area(d_out, floor_area);
-    // Outlet control: from the tailwater elevation itself, crediting only the
-    // approach velocity head.
-    const OutletHeadwater at_tailwater = outlet_headwater(g, q, p.tw, d_out, ao);
-    const double v = at_tailwater.velocity;
-    double wsel_outlet = at_tailwater.wsel;
-    // The losses fall as the tailwater deepens the outlet section, faster than the
-    // tailwater rises just above critical depth; and a section just under the crown
-    // can have less friction than the full barrel (the perimeter closes at the crown).
-    // A rising tailwater must not lower the headwater nor lift it in a step, so the
-    // headwater is never below that of the free outlet at critical depth, which the
-    // tailwater reaches there, nor below the full barrel's losses on the tailwater.
-    if (p.tw - p.z_down > yc) {
-        const double free_outlet = outlet_headwater(g, q, p.z_down + yc, yc, ac).wsel;
-        if (free_outlet > wsel_outlet) wsel_outlet = free_outlet;
-    }
-    if (d_out < rise) {
-        const double full = outlet_headwater(g, q, p.tw, rise, full_area).wsel;
-        if (full > wsel_outlet) wsel_outlet = full;
-    }
+    const double v = ao > tiny ? q / ao : 0.0;
+    double wsel_outlet = outlet_headwater(Profile<S>{g, q, floor_area, yc}, d_out, ao, full_area, hc);
     // With flow downstream the headwater never stands below the tailwater, whatever
     // the approach velocity head credited.
     if (q > 0.0 && p.tw > wsel_outlet) wsel_outlet = p.tw;
@@ -337,6 +535,8 @@ PreparedBarrel prepare_barrel(const CulvertSolveParams& p) {
     out.manning_n_bottom = p.manning_n_bottom;
     out.zone_top = min_ignoring_nan(rise, length_to_ft(p.depth_bottom_n, units));
     out.zone_counts = out.zone_top > out.floor && std::fabs(p.manning_n_bottom - p.roughness_n) >= tiny;
+    out.roughness_n_15 = std::pow(p.roughness_n, 1.5);
+    out.manning_n_bottom_15 = std::pow(p.manning_n_bottom, 1.5);
     out.entrance_loss_coeff = p.entrance_loss_coeff;
     out.exit_loss_coeff = p.exit_loss_coeff;
     out.hd = velocity_head_factor * (ds * ds) / two_g_ft;
@@ -357,7 +557,7 @@ PreparedBarrel prepare_barrel(const CulvertSolveParams& p) {
             out.surface_depth = limited_depth(rise, b);
             out.surface_perimeter = g.perimeter(out.surface_depth);
             out.surface_width = g.top_width(out.surface_depth);
-            find_limit_slope(g, out);
+            out.conveyance_peak = conveyance_peak(g);
         });
     }
     return out;

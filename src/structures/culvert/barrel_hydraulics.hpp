@@ -1,5 +1,6 @@
 // Hydraulics of one culvert barrel at one discharge: critical depth, the inlet- and
-// outlet-control headwaters and the flow state at the outlet.
+// outlet-control headwaters (the latter from the water's profile along the barrel)
+// and the flow state at the outlet.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,8 @@ struct PreparedBarrel {
     double manning_n_bottom;
     double zone_top;              // zb: the bottom roughness zone held to the rise
     bool zone_counts;             // the zone lies above the floor and has an n of its own
+    double roughness_n_15;        // n^1.5 and nb^1.5, Horton's weights of the two roughnesses
+    double manning_n_bottom_15;
     double entrance_loss_coeff;
     double exit_loss_coeff;
     double hd;                    // 1.3 times the velocity heads downstream and upstream
@@ -54,9 +57,11 @@ struct PreparedBarrel {
     double surface_depth;         // the blocked depth held to the rise
     double surface_perimeter;     // P of that depth
     double surface_width;         // T of that depth: the sediment surface, a wetted boundary
-    // The least critical slope of the barrel and its depth (none without the geometry).
-    double limit_depth = -std::numeric_limits<double>::infinity();
-    double limit_slope = std::numeric_limits<double>::infinity();
+    // The depth of the open section's largest conveyance: a closed barrel's perimeter
+    // grows faster than its area towards the crown, so its friction slope is least
+    // below it, and a profile can have a normal depth on either side (just below the
+    // crown for a box, whose roof joins the perimeter only when full).
+    double conveyance_peak = std::numeric_limits<double>::quiet_NaN();
 };
 
 PreparedBarrel prepare_barrel(const CulvertSolveParams& params);

@@ -53,9 +53,13 @@ TEST_P(BoxInletControl, HeadwaterFromTheRatios) {
     const double x = GetParam().x;
     const BarrelResult r = solve_barrel(box_4x4(), 32.0 * x);
     EXPECT_NEAR(r.wsel_inlet, box_inlet_headwater(x), bisection_ft);
-    // Low tailwater: the outlet flows at critical depth and inlet control governs.
-    EXPECT_LT(r.wsel_outlet, r.wsel_inlet);
-    EXPECT_EQ(r.wsel, r.wsel_inlet);
+    // Low tailwater: the outlet flows at critical depth. The slope of 0.005 is steep
+    // for the barrel up to about 70 cfs, and the entrance sets the outlet's headwater;
+    // at 96 cfs (X = 3) it is mild, and the profile rising from critical depth towards
+    // normal depth needs 105.04 ft against inlet control's 104.97. Higher discharges
+    // need more at the inlet.
+    EXPECT_EQ(r.wsel, std::fmax(r.wsel_inlet, r.wsel_outlet));
+    if (x != 3.0) EXPECT_LT(r.wsel_outlet, r.wsel_inlet);
     EXPECT_NEAR(r.barrel_depth, std::cbrt(1024.0 * x * x / (g_ft * 16.0)), bisection_ft);
     EXPECT_NEAR(r.barrel_froude, 1.0, 1e-9);  // critical flow at the outlet
 }
@@ -170,6 +174,118 @@ TEST(OutletControl, BlockedLayerAndBottomZone) {
     EXPECT_EQ(solve_barrel(p, 64.0).wsel_outlet, solve_barrel(drowned(box_4x4()), 64.0).wsel_outlet);
 }
 
+// Outlet control from the water's profile along the barrel, against numbers worked out
+// apart from it: Manning's normal depth, HDS-5's full-flow equation, the critical
+// energy, and a fourth-order Runge-Kutta integration of dE/dx = Sf - S0 up the barrel
+// in 6,000 steps (pressure flow where the barrel is full; the direct step here takes
+// about 24 steps and lands within 1e-3 ft of it).
+struct ProfileCase {
+    const char* name;
+    CulvertSolveParams params;
+    double q;
+    double headwater;
+    double tolerance;
+};
+
+CulvertSolveParams box_6x4(double n, double length, double z_up, double z_down, double tw) {
+    CulvertSolveParams p = box_4x4();
+    p.span = 6.0;
+    p.inlet_type = 0;
+    p.roughness_n = n;
+    p.length = length;
+    p.z_up = z_up;
+    p.z_down = z_down;
+    p.tw_wsel = tw;
+    return p;
+}
+
+// 6 x 4 ft box at n 0.013 on a slope of 0.002 over 200 ft, flowing 2 ft deep at normal
+// depth: Q = (1.486 / n) A R^(2/3) S^(1/2) with A = 12, R = 12 / 10. The water stays at
+// normal depth: HW = z_up + yn + (1 + ke) hv.
+double normal_depth_discharge() { return 1.486 / 0.013 * 12.0 * std::pow(1.2, 2.0 / 3.0) * std::sqrt(0.002); }
+double normal_depth_headwater() {
+    const double v = normal_depth_discharge() / 12.0;
+    return 100.4 + 2.0 + 1.5 * v * v / two_g_ft;
+}
+
+// 36-in corrugated metal pipe, n 0.024, projecting (ke 0.9), 300 ft from 101.5 down to
+// 100 ft, 30 cfs under a tailwater at its crown: full throughout, as the full barrel's
+// friction slope exceeds the barrel's. HDS-5: HW = TW + (1 + ke + L Sf / hv) hv.
+CulvertSolveParams metal_pipe(double tw) {
+    CulvertSolveParams p = pipe_3ft();
+    p.inlet_type = 4;
+    p.roughness_n = 0.024;
+    p.entrance_loss_coeff = 0.9;
+    p.length = 300.0;
+    p.z_up = 101.5;
+    p.tw_wsel = tw;
+    return p;
+}
+double metal_pipe_full_headwater() {
+    const double area = 2.25 * pi;
+    const double v = 30.0 / area;
+    const double hv = v * v / two_g_ft;
+    const double sf = std::pow(0.024 * 30.0 / (1.486 * area * std::pow(0.75, 2.0 / 3.0)), 2.0);
+    return 103.0 + (1.0 + 0.9 + 300.0 * sf / hv) * hv;
+}
+
+// A 6 x 4 ft box of n 0.012 over a natural bed 1 ft deep (n 0.035), 250 ft from 100 down
+// to 98 ft, 30 cfs.
+CulvertSolveParams embedded_box(double tw) {
+    CulvertSolveParams p = box_6x4(0.012, 250.0, 100.0, 98.0, tw);
+    p.manning_n_bottom = 0.035;
+    p.depth_bottom_n = 1.0;
+    return p;
+}
+
+const ProfileCase profile_cases[] = {
+    {"MildBoxAtNormalDepth", box_6x4(0.013, 200.0, 100.4, 100.0, 102.0), normal_depth_discharge(),
+     normal_depth_headwater(), 1e-9},
+    // 100 cfs, tailwater 3.6 ft deep over normal depth 2.61 ft: an M1 curve.
+    {"M1", box_6x4(0.013, 300.0, 100.6, 100.0, 103.6), 100.0, 104.440129, 1e-3},
+    // 60 cfs over a free outfall on a slope of 0.001: an M2 curve from critical depth
+    // 1.459 ft towards normal depth 2.315 ft.
+    {"M2FromAFreeOutfall", box_6x4(0.013, 300.0, 100.3, 100.0, 100.0), 60.0, 102.907739, 1e-3},
+    {"FullThroughout", metal_pipe(103.0), 30.0, metal_pipe_full_headwater(), 1e-12},
+    // Under a tailwater 1 ft deep the pipe runs full from about mid-length; over a free
+    // outfall the profile rises from critical depth to the crown.
+    {"FullFromMidLength", metal_pipe(102.0), 30.0, 104.856513, 2e-3},
+    {"FreeOutfallToTheCrown", metal_pipe(100.5), 30.0, 104.851471, 2e-3},
+    // The embedded box: an M1 curve under a tailwater 3 ft deep; under one 1 ft over the
+    // crown full at the outlet, free again where the crown rises over the grade line.
+    {"EmbeddedBox", embedded_box(101.0), 30.0, 101.732256, 2e-3},
+    {"EmbeddedBoxFullAtTheOutlet", embedded_box(103.0), 30.0, 103.126437, 2e-3},
+};
+
+class OutletProfile : public testing::TestWithParam<ProfileCase> {};
+
+TEST_P(OutletProfile, HeadwaterFromTheEnergyAlongTheBarrel) {
+    const ProfileCase& c = GetParam();
+    const BarrelResult r = solve_barrel(c.params, c.q);
+    EXPECT_NEAR(r.wsel_outlet, c.headwater, c.tolerance);
+    EXPECT_EQ(r.wsel, r.wsel_outlet);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, OutletProfile, testing::ValuesIn(profile_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OutletProfile, SteepBarrelLeavesTheOutletWithoutControl) {
+    // 50 cfs in the 4 x 4 box on a slope of 0.02: critical at yc = (50² / (16 g))^(1/3)
+    // = 1.6934 ft, normal depth below it. Over a free outfall, and under a tailwater
+    // 2.5 ft deep whose S1 curve falls to critical depth within the barrel, the outlet
+    // does not control: its headwater is the critical energy at the inlet, z_up + 1.5 yc,
+    // and inlet control governs.
+    CulvertSolveParams p = box_4x4();
+    p.z_up = 102.0;
+    const double yc = std::cbrt(2500.0 / (16.0 * g_ft));
+    for (const double tw : {100.0, 102.5}) {
+        p.tw_wsel = tw;
+        const BarrelResult r = solve_barrel(p, 50.0);
+        EXPECT_NEAR(r.wsel_outlet, 102.0 + 1.5 * yc, 1e-9) << tw;
+        EXPECT_EQ(r.wsel, r.wsel_inlet) << tw;
+    }
+}
+
 TEST(SolveBarrel, CriticalDepthAboveTheCrownEndsJustBelowIt) {
     // 400 cfs in the 4 x 4 box would be critical at (400² / (16 g))^(1/3) = 6.8 ft: every
     // midpoint raises lo, and the last one is 4 - 4 x 2^-50. With the low tailwater
@@ -213,10 +329,15 @@ TEST(SolveBarrel, CrownedBarrelWithoutARiseFailsOnlyWhereItsGeometryIsNeeded) {
 
 TEST(SolveBarrel, ZeroDischarge) {
     // X = 0: HW/D = Hc/D - 0.5 S with Hc ~ 0, so the inlet headwater is the critical
-    // energy, practically the inlet invert; outlet control is the tailwater itself.
-    const BarrelResult r = solve_barrel(box_4x4(), 0.0);
+    // energy, practically the inlet invert. Still water under a tailwater at the outlet
+    // invert leaves the barrel dry: outlet control is the same least energy at the
+    // inlet. Under a tailwater above the inlet invert it is the tailwater's level.
+    CulvertSolveParams p = box_4x4();
+    const BarrelResult r = solve_barrel(p, 0.0);
     EXPECT_NEAR(r.wsel_inlet, 100.5, 1e-6);
-    EXPECT_EQ(r.wsel_outlet, 100.0);
+    EXPECT_NEAR(r.wsel_outlet, r.wsel_inlet, 1e-12);
+    p.tw_wsel = 102.0;
+    EXPECT_NEAR(solve_barrel(p, 0.0).wsel_outlet, 102.0, 1e-12);
     EXPECT_EQ(r.barrel_velocity, 0.0);
     EXPECT_EQ(r.barrel_froude, 0.0);
 }
