@@ -44,10 +44,16 @@ constexpr std::uint64_t opening_slices = 100;
 OpeningBounds opening_bounds(const BridgeContext& ctx, const AbutmentInputs& in, const DeckProfile* deck) {
     constexpr double open = std::numeric_limits<double>::infinity();
     OpeningBounds b{-open, open};
-    if (ctx.left_abutment && in.left.width && in.left.station) b.start = ctx.left_abutment->station + ctx.left_abutment->width;
-    else if (deck != nullptr) b.start = deck->stations.front();
-    if (ctx.right_abutment && in.right.width && in.right.station) b.end = ctx.right_abutment->station - ctx.right_abutment->width;
-    else if (deck != nullptr) b.end = deck->stations.back();
+    if (ctx.left_abutment && in.left.width && in.left.station) {
+        b.start = ctx.left_abutment->station + ctx.left_abutment->width;
+    } else if (deck != nullptr) {
+        b.start = deck->stations.front();
+    }
+    if (ctx.right_abutment && in.right.width && in.right.station) {
+        b.end = ctx.right_abutment->station - ctx.right_abutment->width;
+    } else if (deck != nullptr) {
+        b.end = deck->stations.back();
+    }
     return b;
 }
 

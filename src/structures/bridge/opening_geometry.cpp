@@ -1,6 +1,7 @@
 // Net opening at a bridge face: face properties less piers and abutments.
 #include "structures/bridge/opening_geometry.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -51,27 +52,29 @@ const std::optional<geometry::IneffectiveFlowAreas>& face_blocks(const BridgeCon
     return face == Face::Upstream ? ctx.upstream_ineffective : ctx.downstream_ineffective;
 }
 
-struct Span {
-    double start;
-    double end;
-};
-
 // The face section cut to the opening: its ground at the bounds and every point
-// strictly between them, each with its own bank mark (a cut end takes its inner
-// neighbour's), its roughness and obstructions kept; a cut end stands as a wall up to
-// the section's highest ground (an abutment's face, or the water beyond the deck's
-// end that passes no flow), so that the table reaches as high as the face's. None
-// where the opening spans the whole section or the cut leaves no ground.
-std::optional<geometry::CrossSection> cut_to_opening(const geometry::CrossSection& section, const OpeningBounds& bounds) {
+// strictly between them, each with its bank mark (a cut end takes the mark of the
+// first point at or beyond it), its roughness and obstructions kept; a cut end stands
+// as a wall up to the section's highest ground (an abutment's face, or the water
+// beyond the deck's end that passes no flow), so that the table reaches as high as
+// the face's. None where the opening spans the whole section or holds no ground.
+std::optional<geometry::CrossSection> cut_to_opening(const geometry::CrossSection& section,
+                                                    const OpeningBounds& bounds) {
     const std::vector<double>& x = section.x;
     const std::vector<double>& y = section.y;
     if (x.size() < 2 || y.size() < x.size() || !geometry::numbers_in_order(x)) return std::nullopt;
     const bool cut_start = bounds.start > x.front();
     const bool cut_end = bounds.end < x.back();
     if (!cut_start && !cut_end) return std::nullopt;
-    if (!(bounds.end > bounds.start)) return std::nullopt;
+    if (!(bounds.end > bounds.start) || !(bounds.start < x.back()) || !(bounds.end > x.front())) return std::nullopt;
     const std::optional<std::vector<bool>>& marks = section.is_overbank;
     const bool marked = marks && marks->size() >= x.size();
+    auto mark_at = [&](double s) {
+        const std::size_t i = static_cast<std::size_t>(std::lower_bound(x.begin(), x.end(), s) - x.begin());
+        return marked && (*marks)[i < x.size() ? i : x.size() - 1];
+    };
+    double top = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < x.size(); ++i) top = max_ignoring_nan(top, y[i]);
     geometry::CrossSection cut = section;
     cut.x.clear();
     cut.y.clear();
@@ -81,21 +84,16 @@ std::optional<geometry::CrossSection> cut_to_opening(const geometry::CrossSectio
         cut.y.push_back(z);
         cut_marks.push_back(mark);
     };
-    double top = -std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < x.size(); ++i) top = max_ignoring_nan(top, y[i]);
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        if (!(x[i] > bounds.start && x[i] < bounds.end)) continue;
-        const bool mark = marked && (*marks)[i];
-        if (cut.x.empty() && cut_start) {
-            add(bounds.start, top, mark);
-            add(bounds.start, interpolate_along(x, y, bounds.start), mark);
-        }
-        add(x[i], y[i], mark);
+    if (cut_start) {
+        add(bounds.start, top, mark_at(bounds.start));
+        add(bounds.start, interpolate_along(x, y, bounds.start), mark_at(bounds.start));
     }
-    if (cut.x.empty()) return std::nullopt;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i] > bounds.start && x[i] < bounds.end) add(x[i], y[i], marked && (*marks)[i]);
+    }
     if (cut_end) {
-        add(bounds.end, interpolate_along(x, y, bounds.end), cut_marks.back());
-        add(bounds.end, top, cut_marks.back());
+        add(bounds.end, interpolate_along(x, y, bounds.end), mark_at(bounds.end));
+        add(bounds.end, top, mark_at(bounds.end));
     }
     if (marked) cut.is_overbank = std::move(cut_marks);
     return cut;
@@ -140,6 +138,11 @@ FaceRow face_properties(const PropertyTable& table, double z, const BridgeContex
 Overtopping abutment_overtopping(const BridgeContext& ctx, double level, double invert) {
     return abutments_overtopping(ctx.left_abutment, ctx.right_abutment, level, invert);
 }
+
+struct Span {
+    double start;
+    double end;
+};
 
 Span deck_span(const BridgeContext& ctx) {
     const DeckProfile* deck = valid_deck(ctx.deck ? &*ctx.deck : nullptr);

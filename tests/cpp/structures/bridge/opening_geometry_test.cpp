@@ -155,6 +155,8 @@ const MarkedOpeningCase marked_opening_cases[] = {
     {"SpansTheFloodplain", std::nullopt, std::nullopt, std::nullopt, 140.0},
     // Between the abutments' inner ends, 30 and 70 m: 60 + 2 × 10.
     {"BetweenPlacedAbutments", 10.0, 90.0, std::nullopt, 80.0},
+    // Between 45 and 55 m, no ground point in between: 10 × 3.
+    {"NarrowerThanTheChannel", 25.0, 75.0, std::nullopt, 30.0},
     // Under a deck from 20 to 80 m: 60 + 2 × 20.
     {"UnderTheDeck", std::nullopt, std::nullopt, DeckProfile{{20.0, 80.0}, {5.0, 5.0}, {6.0, 6.0}}, 100.0},
 };
