@@ -236,3 +236,61 @@ def test_section_below_a_culvert_keeps_its_whole_area(slope):
     downstream, below, _ = out["wsel"]
     assert below > downstream
     assert below > out["critical_wsel"][1] + 0.5
+
+
+# A metric valley 220 m wide with its channel (80-120 m) marked by is_overbank, at a
+# slope of 0.001 with sections every 100 m over 1,400 m, and a bridge between faces at
+# 825 and 800 m: abutments 15 m wide from 5 and 215 m (the opening 180 m wide), six
+# square piers 1 m wide, low chord 86 m, normal depth below.
+VALLEY_X = [0, 10, 75, 80, 84, 116, 120, 125, 210, 220]
+VALLEY_Y = [90.2, 82.5, 82.2, 82.0, 79.2, 79.2, 82.1, 82.4, 82.7, 90.2]
+VALLEY_BANKS = [True, True, True, False, False, False, False, True, True, True]
+
+
+def valley_section(station):
+    return {"station": station, "x": VALLEY_X, "y": [y + 0.001 * station for y in VALLEY_Y],
+            "n_stations": [0, 80, 120], "n_values": [0.06, 0.03, 0.05], "unit_system": "Metric",
+            "is_overbank": VALLEY_BANKS}
+
+
+def valley_reach(q, bridge=True):
+    stations = list(range(0, 900, 100)) + [825] + list(range(900, 1500, 100))
+    document = {"cross_sections": [valley_section(s) for s in stations], "flow_rate": q, "regime": 0,
+                "downstream_bc_type": 2, "downstream_bc_slope": 0.001}
+    if bridge:
+        document.update({
+            "bridge_stations": [812.5], "bridge_lengths": [25.0], "bridge_low_chords": [86.0],
+            "bridge_high_chords": [87.5], "bridge_pier_widths": [1.0], "bridge_num_piers": [6],
+            "bridge_pier_stations": [[40.0, 65.0, 94.0, 106.0, 150.0, 185.0]],
+            "bridge_abutment_left_stations": [5.0], "bridge_abutment_left_widths": [15.0],
+            "bridge_abutment_left_top_elevations": [87.5], "bridge_abutment_right_stations": [215.0],
+            "bridge_abutment_right_widths": [15.0], "bridge_abutment_right_top_elevations": [87.5],
+            "bridge_upstream_cross_sections": [valley_section(825)],
+            "bridge_downstream_cross_sections": [valley_section(800)]})
+    return steady(document)["wsel"]
+
+
+@pytest.mark.parametrize("q", [300.0, 800.0, 1200.0])
+def test_bridge_faces_join_the_river_whose_banks_are_marked(q):
+    # The steps to a bridge's faces charge the discharge to the whole flow area, as
+    # every other step does, and the opening spans the floodplain between the
+    # abutments: the downstream face stands where the river stands without the bridge
+    # (the channel's area alone put it 1.2 m below at 800 m³/s), and the afflux 600 m
+    # upstream stays under a drowned orifice's head. The net opening under the chord
+    # at the downstream face is 616.9 m² between the abutments less 23.1 m² of piers,
+    # 593.9 m²; with a discharge coefficient of 0.5 it passes 1,200 m³/s on
+    # (1200 / (0.5 × 593.9))² / 2g = 0.83 m (2.92 m of afflux before).
+    with_bridge, without = valley_reach(q), valley_reach(q, bridge=False)
+    face, upstream = 8, 15  # the sections at 800 and 1,400 m
+    assert with_bridge[face] == pytest.approx(without[face], abs=0.05)
+    orifice_head = (q / (0.5 * 593.9)) ** 2 / (2 * G)
+    assert -0.01 <= with_bridge[upstream] - without[upstream] <= orifice_head
+
+
+def test_water_above_the_valley_bridge_rises_with_the_discharge():
+    # Before, the downstream face fell from 83.92 to 83.83 m as q rose from 700 to 800 m³/s.
+    flows = [5.0, 10.0, 20.0, 50.0] + [100.0 * k for k in range(1, 21)]
+    profiles = [valley_reach(q) for q in flows]
+    for column in (8, 9, 15):  # the downstream face, the upstream face, 1,400 m
+        levels = [p[column] for p in profiles]
+        assert all(b > a for a, b in zip(levels, levels[1:])), (column, levels)

@@ -171,14 +171,34 @@ PropertyRow extended_top_row(const PropertyTable& table, double zc) {
             top.effective_channel_area + grown};
 }
 
+// The top width the lowest bracket reads at its first row: one that agrees with the
+// bracket's area. A table's first row lies at the lowest ground, where a flat bed is
+// still dry and has no top width, while the bracket's area grows by the whole bed's
+// width; a width read up from nothing (6 m at 5 cm of depth over a bed 24 m wide)
+// puts critical depth near the bed and stores a fraction of the water the area takes
+// in. The first row's width that the trapezoidal rule needs for the bracket's area,
+// 2 (A1 - A0) / (z1 - z0) - T1, is the flat bed's width in a trapezoid, nothing in a
+// V; it only mends a first row that reads narrower, and never past the next row's
+// width. Every bracket above the lowest keeps its rows as they are.
+double lowest_top_width(const PropertyRow& bed, const PropertyRow& next) {
+    const double agreeing = 2.0 * (next.area - bed.area) / (next.wsel - bed.wsel) - next.top_width;
+    return max_ignoring_nan(bed.top_width, min_ignoring_nan(agreeing, next.top_width));
+}
+
+// Column `column` of the row at fraction f of bracket lo (row lo to row lo + 1).
+double interpolated_column(const PropertyTable& table, std::size_t lo, double f, double PropertyRow::*column) {
+    const PropertyRow& a = table[lo];
+    const PropertyRow& b = table[lo + 1];
+    const double from = lo == 0 && column == &PropertyRow::top_width ? lowest_top_width(a, b) : a.*column;
+    return from + (b.*column - from) * f;
+}
+
 PropertyRow interpolated_row(const PropertyTable& table, std::size_t lo, double zc) {
     const PropertyRow& a = table[lo];
     const PropertyRow& b = table[lo + 1];
     if (std::abs(b.wsel - a.wsel) < bracket_tolerance) return a;
     const double f = (zc - a.wsel) / (b.wsel - a.wsel);
-    return row_of_columns(zc, [&](double PropertyRow::*column) {
-        return a.*column + (b.*column - a.*column) * f;
-    });
+    return row_of_columns(zc, [&](double PropertyRow::*column) { return interpolated_column(table, lo, f, column); });
 }
 
 // The first row of the bracket that holds zc (first row <= zc < last row), walked to
@@ -223,7 +243,7 @@ double lookup_column_near(const PropertyTable& table, double z, double PropertyR
     const PropertyRow& b = table[hint + 1];
     if (std::abs(b.wsel - a.wsel) < bracket_tolerance) return a.*column;
     const double f = (p.zc - a.wsel) / (b.wsel - a.wsel);
-    return a.*column + (b.*column - a.*column) * f;
+    return interpolated_column(table, hint, f, column);
 }
 
 // Ineffective areas never enter a table, and an obstructed section is answered

@@ -34,6 +34,10 @@ PropertyTable build_property_table(const CrossSection& section, std::uint64_t nu
 std::uint64_t planned_table_levels(const CrossSection& section, std::uint64_t num_slices);
 std::vector<PropertyTable> build_property_tables(const std::vector<CrossSection>& sections,
                                                  std::uint64_t num_slices);
+// The row at z, interpolated between the two rows around it (at least 5 cm above the
+// first row, extended above the last). In the lowest bracket the top width is read up
+// from a first-row width that agrees with the bracket's area, so that a flat bed is as
+// wide at 5 cm of depth as the area says.
 PropertyRow lookup_properties(const PropertyTable& table, double z);
 // The same row as lookup_properties, with the bracket searched from row `hint` (a row
 // found by an earlier lookup of a nearby level) and stored back into it: a time loop

@@ -132,10 +132,10 @@ double bisect_residual(const Bracket& b, StepDirection direction, const auto& re
 }  // namespace
 
 double velocity_area(const geometry::PropertyRow& row, const StepSection& s) {
-    // The channel alone only when it holds water; else the whole (effective) section.
-    const bool channel = s.use_channel_area && row.channel_area > min_flow_area;
-    if (geometry::has_blocks(s.ineffective)) return channel ? row.effective_channel_area : row.effective_area;
-    return channel ? row.channel_area : row.area;
+    // Every step, a bridge face's too, charges the discharge to the whole flow area:
+    // the profile's energy is one head over the whole section, and the channel's area
+    // alone at a face would give the face a head the river beside it has not.
+    return geometry::has_blocks(s.ineffective) ? row.effective_area : row.area;
 }
 
 geometry::PropertyRow step_properties(const StepSection& s, double z) {

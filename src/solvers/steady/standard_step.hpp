@@ -14,9 +14,6 @@ struct StepSection {
     const geometry::PropertyTable& table;
     const geometry::CrossSection* section = nullptr;              // none for an interpolated node
     const geometry::IneffectiveFlowAreas* ineffective = nullptr;  // a bridge face's blocks
-    // A face of a bridge opening: only its channel carries the velocity, while the
-    // channel holds water.
-    bool use_channel_area = false;
 };
 
 // The section whose elevation is sought, with the two levels its bracket starts from.
@@ -39,7 +36,8 @@ struct StepSettings {
     StepDirection direction = StepDirection::Upstream;
 };
 
-// Flow area (m²) that enters the velocity head of a section's row.
+// Flow area (m²) that enters the velocity head of a section's row: the whole flow
+// area, the effective one where the section carries extra ineffective blocks.
 double velocity_area(const geometry::PropertyRow& row, const StepSection& s);
 
 // The row of a section at z: computed from the section itself when it carries

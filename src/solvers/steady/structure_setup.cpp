@@ -9,11 +9,6 @@
 namespace velmora::steady {
 namespace {
 
-void mark(std::vector<StructureNode>& nodes, std::size_t j) {
-    // A face node at the downstream end has no next node to mark; no step reads one.
-    if (j < nodes.size()) nodes[j].bridge_opening = true;
-}
-
 void place_culverts(const inputs::CulvertLists& culverts, const SteadyWorkingState& state, StructureSetup& setup) {
     const std::vector<std::optional<std::size_t>> intervals =
         reach::culvert_intervals(culverts, state.run.units, node_stations(state.reach));
@@ -37,8 +32,7 @@ void mark_bridges(const inputs::BridgeLists& bridges, const SteadyWorkingState& 
     for (std::size_t b = 0; b < faces.size(); ++b) {
         if (!faces[b]) continue;
         const std::size_t u = *faces[b];
-        mark(setup.nodes, u);
-        mark(setup.nodes, u + 1);
+        // A face node at the downstream end has no next node; no step reads one.
         // A later bridge with the same face node replaces an earlier one's blocks.
         auto up = face_blocks_si(bridge_interior::bridge_ineffective_upstream(bridges, b), state.run.units);
         if (up && u < setup.nodes.size()) setup.nodes[u].ineffective_areas = std::move(up);

@@ -14,12 +14,8 @@ namespace velmora::steady {
 
 // What the structures make of one node.
 struct StructureNode {
-    // It is a face of a located bridge's opening, so only its channel carries the
-    // velocity of its standard steps. The nodes beside a culvert keep their whole
-    // section: critical depth and the reported velocity use it too, and a channel-only
-    // velocity head would put the step's energy minimum above critical depth.
-    bool bridge_opening = false;
-    // The face blocks of the bridge it is a face of, m.
+    // The face blocks of the bridge it is a face of, m. Its standard steps take the
+    // velocity head over its whole (effective) flow area, as every node's do.
     std::optional<geometry::IneffectiveFlowAreas> ineffective_areas;
     bool operator==(const StructureNode&) const = default;
 };

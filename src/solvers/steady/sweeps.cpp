@@ -22,8 +22,7 @@ StepSection step_section(const Sweep& s, std::size_t j) {
     const reach::ReachNode& node = checked_at(s.state.reach.nodes, j).node;
     const StructureNode& structure = checked_at(s.setup.nodes, j);
     const std::optional<geometry::IneffectiveFlowAreas>& blocks = structure.ineffective_areas;
-    return {node.table, node.section ? &*node.section : nullptr, blocks ? &*blocks : nullptr,
-            structure.bridge_opening};
+    return {node.table, node.section ? &*node.section : nullptr, blocks ? &*blocks : nullptr};
 }
 
 // The standard step from node `known` at `known_wsel` to node `target`; without a

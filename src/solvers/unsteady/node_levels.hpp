@@ -14,8 +14,7 @@
 namespace velmora::unsteady {
 
 // The row of one node's table at one water surface, SI. Values are those of
-// lookup_properties, bit for bit, but for the top width in the table's lowest bracket,
-// read from a bed row that agrees with the bracket's area (node_levels.cpp).
+// lookup_properties, bit for bit.
 struct NodeLevel {
     bool known = false;             // nothing has been looked up yet
     double wsel = 0.0;              // m, the level looked up, compared by its bits

@@ -31,6 +31,32 @@ constexpr double min_orifice_coeff = 1e-6;
 constexpr double default_left_station = 0.0;
 constexpr double default_right_station = 10.0;
 
+// The cut faces that answer for an opening narrower than its faces are tabled with
+// the default number of slices.
+constexpr std::uint64_t opening_slices = 100;
+
+// Where the opening ends across the faces: the opening is what lies between its
+// abutments and under its deck. An abutment placed at a station bounds it at the
+// inner end of its footprint (the embankment stands from there outwards); at an end
+// without one, the deck's end bounds it; without either that side stays open. An
+// abutment without a station of its own (a block width, or a side width alone) stands
+// where the Parts put it and bounds nothing.
+OpeningBounds opening_bounds(const BridgeContext& ctx, const AbutmentInputs& in, const DeckProfile* deck) {
+    constexpr double open = std::numeric_limits<double>::infinity();
+    OpeningBounds b{-open, open};
+    if (ctx.left_abutment && in.left.width && in.left.station) {
+        b.start = ctx.left_abutment->station + ctx.left_abutment->width;
+    } else if (deck != nullptr) {
+        b.start = deck->stations.front();
+    }
+    if (ctx.right_abutment && in.right.width && in.right.station) {
+        b.end = ctx.right_abutment->station - ctx.right_abutment->width;
+    } else if (deck != nullptr) {
+        b.end = deck->stations.back();
+    }
+    return b;
+}
+
 struct Chords {
     double low_min;
     double low_max;
@@ -179,6 +205,9 @@ BridgeContext build_bridge_context(const BridgeOptions& options, const BridgePar
     ctx.pier_blockage = pier_blockage_width(ctx);
     ctx.pier_grounds_up = pier_grounds(ctx, Face::Upstream);
     ctx.pier_grounds_down = pier_grounds(ctx, Face::Downstream);
+    const OpeningBounds bounds = opening_bounds(ctx, params.abutments, good_deck);
+    ctx.upstream_opening = opening_table(ctx, Face::Upstream, bounds, opening_slices);
+    ctx.downstream_opening = opening_table(ctx, Face::Downstream, bounds, opening_slices);
     return ctx;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/cross_section.hpp"
+#include "geometry/processor/property_table.hpp"
 #include "geometry/processor/section_properties.hpp"
 #include "geometry/unit_system.hpp"
 #include "structures/bridge/abutment.hpp"
@@ -47,6 +48,10 @@ struct BridgeContext {
     // ineffective areas above; copies of the context share them.
     std::shared_ptr<const ExactFace> upstream_exact;
     std::shared_ptr<const ExactFace> downstream_exact;
+    // Each face section cut to the opening and tabled, where the abutments or the deck
+    // end inside it (opening_table); none where the opening spans the face.
+    std::shared_ptr<const geometry::PropertyTable> upstream_opening;
+    std::shared_ptr<const geometry::PropertyTable> downstream_opening;
     // Levels at which a face's effective area or conveyance jumps as the water rises by
     // a hair (a block's elevation, a wet piece turning effective or not, or taking
     // another roughness), ascending, m.

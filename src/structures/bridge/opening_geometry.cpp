@@ -1,9 +1,12 @@
 // Net opening at a bridge face: face properties less piers and abutments.
 #include "structures/bridge/opening_geometry.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -32,7 +35,10 @@ constexpr double default_span_end = 10.0;
 
 struct FaceRow {
     PropertyRow row;
-    double gross = 0.0;  // G: the (effective) channel area, or the whole area without a channel
+    double gross = 0.0;  // G: the face's (effective) flow area within the opening
+    // The face section cut to the opening, tabled, where the opening ends inside the
+    // face: its first moment stands for the face's.
+    const PropertyTable* opening = nullptr;
 };
 
 // Evenly spaced piers up to this count are laid out one by one on the face's ground.
@@ -44,6 +50,53 @@ const std::optional<geometry::CrossSection>& face_section(const BridgeContext& c
 
 const std::optional<geometry::IneffectiveFlowAreas>& face_blocks(const BridgeContext& ctx, Face face) {
     return face == Face::Upstream ? ctx.upstream_ineffective : ctx.downstream_ineffective;
+}
+
+// The face section cut to the opening: its ground at the bounds and every point
+// strictly between them, each with its bank mark (a cut end takes the mark of the
+// first point at or beyond it), its roughness and obstructions kept; a cut end stands
+// as a wall up to the section's highest ground (an abutment's face, or the water
+// beyond the deck's end that passes no flow), so that the table reaches as high as
+// the face's. None where the opening spans the whole section or holds no ground.
+std::optional<geometry::CrossSection> cut_to_opening(const geometry::CrossSection& section,
+                                                    const OpeningBounds& bounds) {
+    const std::vector<double>& x = section.x;
+    const std::vector<double>& y = section.y;
+    if (x.size() < 2 || y.size() < x.size() || !geometry::numbers_in_order(x)) return std::nullopt;
+    const bool cut_start = bounds.start > x.front();
+    const bool cut_end = bounds.end < x.back();
+    if (!cut_start && !cut_end) return std::nullopt;
+    if (!(bounds.end > bounds.start) || !(bounds.start < x.back()) || !(bounds.end > x.front())) return std::nullopt;
+    const std::optional<std::vector<bool>>& marks = section.is_overbank;
+    const bool marked = marks && marks->size() >= x.size();
+    auto mark_at = [&](double s) {
+        const std::size_t i = static_cast<std::size_t>(std::lower_bound(x.begin(), x.end(), s) - x.begin());
+        return marked && (*marks)[i < x.size() ? i : x.size() - 1];
+    };
+    double top = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < x.size(); ++i) top = max_ignoring_nan(top, y[i]);
+    geometry::CrossSection cut = section;
+    cut.x.clear();
+    cut.y.clear();
+    std::vector<bool> cut_marks;
+    auto add = [&](double s, double z, bool mark) {
+        cut.x.push_back(s);
+        cut.y.push_back(z);
+        cut_marks.push_back(mark);
+    };
+    if (cut_start) {
+        add(bounds.start, top, mark_at(bounds.start));
+        add(bounds.start, interpolate_along(x, y, bounds.start), mark_at(bounds.start));
+    }
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i] > bounds.start && x[i] < bounds.end) add(x[i], y[i], marked && (*marks)[i]);
+    }
+    if (cut_end) {
+        add(bounds.end, interpolate_along(x, y, bounds.end), mark_at(bounds.end));
+        add(bounds.end, top, mark_at(bounds.end));
+    }
+    if (marked) cut.is_overbank = std::move(cut_marks);
+    return cut;
 }
 
 FaceRow face_properties(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
@@ -60,12 +113,23 @@ FaceRow face_properties(const PropertyTable& table, double z, const BridgeContex
         f.row.effective_area = f.row.area;
         f.row.effective_channel_area = f.row.channel_area;
     }
+    // The opening is what stands between the abutments and under the deck, so its
+    // gross area is the face's (effective) flow area there, the banks' marks aside: an
+    // opening that spans the floodplain passes its water too, and the floodplain beyond
+    // the abutments or the deck's ends passes none. Where the opening ends inside the
+    // face, its own section's table answers for the area, the top width and the
+    // conveyance. The abutments and piers take their own parts from it.
     const bool blocks_present = geometry::has_blocks(blocks ? &*blocks : nullptr);
-    const bool has_channel = f.row.channel_area > min_channel_area;
-    if (blocks_present) {
-        f.gross = has_channel ? f.row.effective_channel_area : f.row.effective_area;
-    } else {
-        f.gross = has_channel ? f.row.channel_area : f.row.area;
+    f.gross = blocks_present ? f.row.effective_area : f.row.area;
+    const std::shared_ptr<const PropertyTable>& opening =
+        face == Face::Upstream ? ctx.upstream_opening : ctx.downstream_opening;
+    if (opening && !opening->empty()) {
+        const PropertyRow cut = geometry::lookup_properties(*opening, z);
+        f.opening = opening.get();
+        f.gross = min_ignoring_nan(f.gross, cut.area);
+        f.row.top_width = cut.top_width;
+        f.row.conveyance = min_ignoring_nan(f.row.conveyance, cut.conveyance);
+        f.row.channel_area = cut.channel_area;
     }
     return f;
 }
@@ -127,17 +191,19 @@ NetOpening net_from_face(const FaceRow& f, const PropertyTable& table, double z,
     NetOpening n;
     n.area = max_ignoring_nan(f.gross - piers.area - abutments.area, min_net_area);
     if (moment_source.wanted) {
-        const double moment = moment_source.at(table, z);
+        const double moment =
+            f.opening != nullptr ? geometry::first_moment_of_area(*f.opening, z) : moment_source.at(table, z);
         // The opening's moment is the face's, scaled by the share of the face left open;
         // without a face area the net area is taken as a rectangle of depth y.
         n.first_moment = f.gross > min_net_area ? n.area / f.gross * moment : 0.5 * y_pos * n.area;
     }
     double top = f.row.top_width;
     if (f.row.channel_area > min_channel_area) {
-        // The channel's mean width caps the surface width; a top width that is not a
+        // The opening's mean width caps the surface width; a top width that is not a
         // number gives way to it. The mean is over the depth of water standing on the
         // face, from its lowest ground where that lies above the bridge's invert.
-        const double ground = table.empty() ? invert : max_ignoring_nan(invert, table.front().wsel);
+        const PropertyTable& ground_table = f.opening != nullptr ? *f.opening : table;
+        const double ground = ground_table.empty() ? invert : max_ignoring_nan(invert, ground_table.front().wsel);
         top = min_ignoring_nan(top, f.gross / max_ignoring_nan(z - ground, 0.001));
     }
     n.top_width = max_ignoring_nan(top - piers.width - abutments.width, min_net_top_width);
@@ -182,6 +248,15 @@ std::int64_t evenly_spaced_piers_inside(const Span& span, double w, std::int64_t
 }
 
 }  // namespace
+
+std::shared_ptr<const PropertyTable> opening_table(const BridgeContext& ctx, Face face, const OpeningBounds& bounds,
+                                                   std::uint64_t num_slices) {
+    const std::optional<geometry::CrossSection>& section = face_section(ctx, face);
+    if (!section) return nullptr;
+    const std::optional<geometry::CrossSection> cut = cut_to_opening(*section, bounds);
+    if (!cut) return nullptr;
+    return std::make_shared<const PropertyTable>(geometry::build_property_table(*cut, num_slices));
+}
 
 double specific_force_of(double q, const NetOpening& n) { return q * q / (gravity * n.area) + n.first_moment; }
 

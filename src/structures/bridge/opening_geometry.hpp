@@ -2,6 +2,8 @@
 // properties less what piers and abutments occupy. All SI.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <span>
@@ -89,6 +91,18 @@ double critical_specific_force(const geometry::PropertyTable& table, double inve
 
 // Specific force (m³) of discharge q through net opening n.
 double specific_force_of(double q, const NetOpening& n);
+
+// Where the opening ends across the faces, m: an infinite bound leaves that side open.
+struct OpeningBounds {
+    double start;
+    double end;
+};
+
+// The table of a face section cut to the opening's bounds, which answers for the
+// opening's area, top width and conveyance; none where the opening spans the whole
+// face or there is no section.
+std::shared_ptr<const geometry::PropertyTable> opening_table(const BridgeContext& ctx, Face face,
+                                                             const OpeningBounds& bounds, std::uint64_t num_slices);
 
 // Specific force (m³) of discharge q through the net opening at elevation z.
 double opening_specific_force(const geometry::PropertyTable& table, double z, double invert, double q,

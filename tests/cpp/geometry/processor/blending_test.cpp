@@ -47,7 +47,7 @@ TEST(Blend, WithItselfResamplesAtEqualDepths) {
         const BlendedTable blended = blend_property_tables(table, 0, table, 0, w, 6);
         EXPECT_EQ(blended.thalweg, 0);
         ASSERT_EQ(blended.table.size(), 6u);
-        expect_row(blended.table[0], {0, 0.5, 0.6, 0.5, lookup_properties(table, 0.05).conveyance, 0.5, 0.5, 0.5});
+        expect_row(blended.table[0], {0, 0.5, 0.6, 10, lookup_properties(table, 0.05).conveyance, 0.5, 0.5, 0.5});
         for (std::size_t i = 1; i < 6; ++i) expect_row(blended.table[i], {table[i].wsel, table[i].area,
                                                                           table[i].wetted_perimeter, table[i].top_width,
                                                                           table[i].conveyance, table[i].channel_area,

@@ -322,10 +322,11 @@ const double k1 = manning(10, 12, 0.035);
 const LookupCase lookup_cases[] = {
     {"AtLevel", 2, {2, 20, 14, 10, k2, 20, 20, 20}},
     {"BetweenLevels", 2.5, {2.5, 25, 15, 10, (k2 + k3) / 2, 25, 25, 25}},
-    // Floor: never less than 5 cm above the first level.
-    {"AtBedRaisedToFloor", 0, {0.05, 0.5, 0.6, 0.5, k1 * 0.05, 0.5, 0.5, 0.5}},
-    {"BelowBedRaisedToFloor", -3, {0.05, 0.5, 0.6, 0.5, k1 * 0.05, 0.5, 0.5, 0.5}},
-    {"NotANumberRaisedToFloor", std::nan(""), {0.05, 0.5, 0.6, 0.5, k1 * 0.05, 0.5, 0.5, 0.5}},
+    // Floor: never less than 5 cm above the first level. The flat bed is 10 m wide
+    // there, as the area 0.5 m² says, though its dry first row has no width.
+    {"AtBedRaisedToFloor", 0, {0.05, 0.5, 0.6, 10, k1 * 0.05, 0.5, 0.5, 0.5}},
+    {"BelowBedRaisedToFloor", -3, {0.05, 0.5, 0.6, 10, k1 * 0.05, 0.5, 0.5, 0.5}},
+    {"NotANumberRaisedToFloor", std::nan(""), {0.05, 0.5, 0.6, 10, k1 * 0.05, 0.5, 0.5, 0.5}},
     // Above the top: vertical walls, 50 + 10 × 2 m², perimeter 20 + 2 × 2 m.
     {"AboveTop", 7, {7, 70, 24, 10, k5, 70, 70, 70}},
     {"AtTop", 5, {5, 50, 20, 10, k5, 50, 50, 50}},

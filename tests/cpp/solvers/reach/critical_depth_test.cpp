@@ -1,4 +1,6 @@
-// Critical depth: a rectangle against (q²/g)^(1/3), and the ends of the search.
+// Critical depth: a rectangle against (q²/g)^(1/3), the tables of surveyed rectangles
+// and trapezoids against their hand values from the wetting floor to full depth, and
+// the ends of the search.
 #include "solvers/reach/critical_depth.hpp"
 
 #include <gtest/gtest.h>
@@ -6,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/processor/property_table.hpp"
 #include "solvers/steady/step_tables.hpp"
 
 namespace velmora::reach {
@@ -49,6 +52,73 @@ TEST_P(CriticalDepthOfRectangle, MatchesTheClosedForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, CriticalDepthOfRectangle, ::testing::ValuesIn(rectangle_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A trapezoid from its surveyed points: a flat bed `bed_width` wide at 0, banks
+// rising `side_slope` m across per m up to `depth`; side slope 0 is a rectangle.
+struct Trapezoid {
+    double bed_width;   // m
+    double side_slope;  // m across per m up
+    double depth;       // m
+};
+
+geometry::CrossSection surveyed(const Trapezoid& t) {
+    geometry::CrossSection s;
+    const double spread = t.side_slope * t.depth;
+    s.x = {0.0, spread, spread + t.bed_width, 2.0 * spread + t.bed_width};
+    s.y = {t.depth, 0.0, 0.0, t.depth};
+    s.n_stations = {0.0};
+    s.n_values = {0.035};
+    s.unit_system = geometry::UnitSystem::Metric;
+    return s;
+}
+
+// The discharge whose critical depth is y: Q² T = g A³ with A = (b + m y) y and
+// T = b + 2 m y (for a rectangle Q = b √(g y³), so y = (q² / g)^(1/3)).
+double discharge_critical_at(const Trapezoid& t, double y) {
+    const double a = (t.bed_width + t.side_slope * y) * y;
+    return std::sqrt(9.80665 * a * a * a / (t.bed_width + 2.0 * t.side_slope * y));
+}
+
+// The table interpolates the area linearly between levels dz apart, which overstates
+// a trapezoid's by at most m dz² / 4 and a rectangle's not at all; the critical depth
+// it gives lies at most that area over the bed width below the hand value. The top
+// width agrees at every level, in the lowest slice too, where the dry bed row has none.
+double interpolation_error(const Trapezoid& t, int slices) {
+    const double dz = t.depth / (slices - 1);
+    return t.side_slope * dz * dz / 4.0 / t.bed_width;
+}
+
+struct SurveyedCase {
+    const char* name;
+    Trapezoid shape;
+};
+
+// 40 ft wide and 20 ft deep; a 20-ft bed with 2:1 banks, 20 ft deep.
+const SurveyedCase surveyed_cases[] = {
+    {"Rectangle", {12.192, 0.0, 6.096}},
+    {"Trapezoid", {6.096, 2.0, 6.096}},
+};
+
+class CriticalDepthOfSurveyedSection : public ::testing::TestWithParam<SurveyedCase> {};
+
+TEST_P(CriticalDepthOfSurveyedSection, HandValueFromTheWettingFloorToFullDepth) {
+    // Below 5 cm the lookup answers the floor's row: the shallowest case lies a
+    // millimetre above it, and above the interpolation error that may take the answer
+    // down to the floor.
+    const Trapezoid& t = GetParam().shape;
+    for (const int slices : {20, 100, 400}) {
+        const geometry::PropertyTable table = geometry::build_property_table(surveyed(t), slices);
+        const double shallowest = 0.051 + interpolation_error(t, slices);
+        for (const double y : {shallowest, 0.08, 0.15, 0.3, 0.6, 1.5, 3.0, 6.0}) {
+            const double depth = critical_depth_of_table(table, discharge_critical_at(t, y));
+            EXPECT_NEAR(depth, y, interpolation_error(t, slices) + froude_stop * y)
+                << slices << " slices, critical depth " << y << " m";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, CriticalDepthOfSurveyedSection, ::testing::ValuesIn(surveyed_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CriticalDepth, EmptyTableGivesZero) { EXPECT_EQ(critical_depth_of_table({}, 20.0), 0.0); }

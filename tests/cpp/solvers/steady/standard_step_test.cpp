@@ -170,33 +170,31 @@ TEST(StandardStepBisection, MidpointsWithoutResultLowerHi) {
 
 struct AreaCase {
     const char* name;
-    bool use_channel_area;
     bool blocks;
     double channel_area;
     double expected;
 };
 
 // Row: area 8, channel area as given, effective area 6, effective channel area 3
-// (the last only when the channel holds water).
+// (the last only when the channel holds water). The channel's share never enters:
+// a bridge face takes its velocity head over its whole section like any other node.
 const AreaCase area_cases[] = {
-    {"WholeSection", false, false, 4.0, 8.0},
-    {"ChannelNextToStructure", true, false, 4.0, 4.0},
-    {"DryChannelFallsBackToWhole", true, false, 1e-6, 8.0},
-    {"EffectiveWholeSection", false, true, 4.0, 6.0},
-    {"EffectiveChannel", true, true, 4.0, 3.0},
-    {"EffectiveDryChannel", true, true, 0.0, 6.0},
+    {"WholeSection", false, 4.0, 8.0},
+    {"WholeSectionWithADryChannel", false, 1e-6, 8.0},
+    {"EffectiveWholeSection", true, 4.0, 6.0},
+    {"EffectiveWholeSectionWithADryChannel", true, 0.0, 6.0},
 };
 
 class VelocityArea : public ::testing::TestWithParam<AreaCase> {};
 
-TEST_P(VelocityArea, ColumnByFlagAndBlocks) {
+TEST_P(VelocityArea, WholeOrEffectiveArea) {
     const AreaCase& c = GetParam();
     const geometry::PropertyRow row{1.0, 8.0, 5.0, 4.0, 10.0, c.channel_area, 6.0,
                                     c.channel_area > 1e-6 ? 3.0 : 0.0};
     geometry::IneffectiveFlowAreas areas;
     areas.left_blocks.push_back({1.0, 2.0});
     const geometry::PropertyTable empty;
-    const StepSection s{empty, nullptr, c.blocks ? &areas : nullptr, c.use_channel_area};
+    const StepSection s{empty, nullptr, c.blocks ? &areas : nullptr};
     EXPECT_EQ(velocity_area(row, s), c.expected);
 }
 

@@ -1,5 +1,5 @@
 // Culverts placed into the intervals between nodes at the bounds of the station
-// rule, their nodes left unmarked, and bridge faces marked with their blocks in metres.
+// rule, their nodes left without blocks, and bridge faces given their blocks in metres.
 #include "solvers/steady/structure_setup.hpp"
 
 #include <gtest/gtest.h>
@@ -21,9 +21,10 @@ SteadyWorkingState three_nodes(geometry::UnitSystem units = geometry::UnitSystem
     return reach_state({{100.0, 10.0, 1.0}, {50.0, 10.0, 0.5}, {0.0, 10.0, 0.0}}, 10.0, units);
 }
 
-std::vector<bool> bridge_openings(const StructureSetup& s) {
+// Which nodes carry face blocks.
+std::vector<bool> blocked_nodes(const StructureSetup& s) {
     std::vector<bool> flags;
-    for (const StructureNode& n : s.nodes) flags.push_back(n.bridge_opening);
+    for (const StructureNode& n : s.nodes) flags.push_back(n.ineffective_areas.has_value());
     return flags;
 }
 
@@ -47,8 +48,7 @@ const PlacementCase placement_cases[] = {
 
 class CulvertPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
-TEST_P(CulvertPlacement, IntervalAndUnmarkedNodes) {
-    // The nodes beside a culvert keep their whole section for the velocity head.
+TEST_P(CulvertPlacement, IntervalAndNodesWithoutBlocks) {
     const PlacementCase& c = GetParam();
     inputs::SteadyInputs in;
     in.culverts.culvert_stations = std::vector<double>{c.station};
@@ -57,7 +57,7 @@ TEST_P(CulvertPlacement, IntervalAndUnmarkedNodes) {
     for (std::size_t a = 0; a < 2; ++a) {
         EXPECT_EQ(s.culvert_at_step[a].has_value(), c.step == a) << "step " << a;
     }
-    EXPECT_EQ(bridge_openings(s), std::vector<bool>(3, false));
+    EXPECT_EQ(blocked_nodes(s), std::vector<bool>(3, false));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, CulvertPlacement, ::testing::ValuesIn(placement_cases),
@@ -86,7 +86,7 @@ TEST(CulvertPlacement, SingleNodeReachPlacesNothing) {
     in.culverts.culvert_stations = std::vector<double>{0.0};
     const StructureSetup s = setup_structures(groups(in), reach_state({{0.0, 10.0, 0.0}}, 10.0));
     EXPECT_TRUE(s.culvert_at_step.empty());
-    EXPECT_EQ(bridge_openings(s), std::vector<bool>{false});
+    EXPECT_EQ(blocked_nodes(s), std::vector<bool>{false});
 }
 
 TEST(BridgeFaces, MarkedWithTheirBlocksInMetres) {
@@ -98,7 +98,7 @@ TEST(BridgeFaces, MarkedWithTheirBlocksInMetres) {
     in.bridges.bridge_ineffective_left_stations_upstream = geometry::PerBridgeValues{{10.0}};
     in.bridges.bridge_ineffective_left_elevations_upstream = geometry::PerBridgeValues{{5.0}};
     const StructureSetup s = setup_structures(groups(in), state);
-    EXPECT_EQ(bridge_openings(s), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(blocked_nodes(s), (std::vector<bool>{false, true, false}));
     ASSERT_TRUE(s.nodes[1].ineffective_areas.has_value());
     EXPECT_EQ(s.nodes[1].ineffective_areas->left_blocks,
               (std::vector<geometry::IneffectiveBlock>{{10.0 * 0.3048, 5.0 * 0.3048}}));
@@ -112,8 +112,10 @@ TEST(BridgeFaces, UnlocatedBridgeMarksNothing) {
     state.reach.bridge_face_nodes = {std::nullopt};
     inputs::SteadyInputs in;
     in.bridges.bridge_stations = std::vector<double>{500.0};
+    in.bridges.bridge_ineffective_left_stations = geometry::PerBridgeValues{{10.0}};
+    in.bridges.bridge_ineffective_left_elevations = geometry::PerBridgeValues{{5.0}};
     const StructureSetup s = setup_structures(groups(in), state);
-    EXPECT_EQ(bridge_openings(s), std::vector<bool>(3, false));
+    EXPECT_EQ(blocked_nodes(s), std::vector<bool>(3, false));
 }
 
 }  // namespace

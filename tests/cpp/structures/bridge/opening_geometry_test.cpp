@@ -1,4 +1,5 @@
-// Net opening at a face: piers, abutments and the first moment on a rectangle.
+// Net opening at a face: piers, abutments and the first moment on a rectangle, and
+// the opening of a face whose banks are marked, between its abutments and under its deck.
 #include "structures/bridge/opening_geometry.hpp"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "bridge_test_support.hpp"
@@ -129,6 +131,59 @@ TEST(NetOpening, ConveyanceScaledByOpenShare) {
     const double k = geometry::lookup_properties(table, 2.0).conveyance;
     EXPECT_NEAR(net_opening_conveyance(table, 2.0, 0.0, b.context(), Face::Upstream), k * 0.5, k * 1e-12);
 }
+
+// A channel 20 m wide and 2 m deep (40 to 60 m, its banks marked) in a flat floodplain
+// 2 m above its bed, walls at 0 and 100 m; at z = 3 the face holds 20 × 3 = 60 m² in
+// the channel and 40 × 1 = 40 m² on each side.
+geometry::CrossSection marked_valley() {
+    geometry::CrossSection s = test_support::rectangle(0.0, 0.0);
+    s.x = {0, 0, 40, 40, 60, 60, 100, 100};
+    s.y = {4, 2, 2, 0, 0, 2, 2, 4};
+    s.is_overbank = std::vector<bool>{true, true, true, false, false, true, true, true};
+    return s;
+}
+
+struct MarkedOpeningCase {
+    const char* name;
+    std::optional<double> left_station, right_station;  // abutments 20 m wide, tops above the water
+    std::optional<DeckProfile> deck;
+    double area;  // m² at z = 3
+};
+
+const MarkedOpeningCase marked_opening_cases[] = {
+    // Open across the face: the whole face, not the channel's 60 m².
+    {"SpansTheFloodplain", std::nullopt, std::nullopt, std::nullopt, 140.0},
+    // Between the abutments' inner ends, 30 and 70 m: 60 + 2 × 10.
+    {"BetweenPlacedAbutments", 10.0, 90.0, std::nullopt, 80.0},
+    // Between 45 and 55 m, no ground point in between: 10 × 3.
+    {"NarrowerThanTheChannel", 25.0, 75.0, std::nullopt, 30.0},
+    // Under a deck from 20 to 80 m: 60 + 2 × 20.
+    {"UnderTheDeck", std::nullopt, std::nullopt, DeckProfile{{20.0, 80.0}, {5.0, 5.0}, {6.0, 6.0}}, 100.0},
+};
+
+class MarkedOpening : public ::testing::TestWithParam<MarkedOpeningCase> {};
+
+TEST_P(MarkedOpening, GrossAreaIsWhatLiesWithinTheOpening) {
+    // The top width is the opening's mean width over the 3 m of depth.
+    const MarkedOpeningCase& c = GetParam();
+    BridgeInterior interior;
+    interior.upstream_section = marked_valley();
+    interior.downstream_section = marked_valley();
+    PlainBridge b;
+    b.interior = &interior;
+    if (c.left_station) b.params.abutments.left = {.width = 20.0, .station = c.left_station, .top_elevation = 10.0};
+    if (c.right_station) b.params.abutments.right = {.width = 20.0, .station = c.right_station, .top_elevation = 10.0};
+    const auto table = geometry::build_property_table(marked_valley(), 100);
+    const BridgeContext ctx = b.context(c.deck ? &*c.deck : nullptr);
+    for (const Face face : {Face::Upstream, Face::Downstream}) {
+        const NetOpening n = net_opening_properties(table, 3.0, 0.0, ctx, face);
+        EXPECT_NEAR(n.area, c.area, round_off);
+        EXPECT_NEAR(n.top_width, c.area / 3.0, round_off);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, MarkedOpening, ::testing::ValuesIn(marked_opening_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CriticalSpecificForce, RectangleAtCriticalDepth) {
     // q = 20 / 10 = 2 m²/s: d_c = (q² / g)^(1/3); the force is Q² / (g b d_c) + b d_c² / 2.
