@@ -132,6 +132,10 @@ SCANS = [
     # keeps the rating from falling between the two.
     pytest.param(SURVEYED_BRIDGE, steps(30, 900, 90), steps(0.798, 11.0, 0.015), LOW_FLOW_METHODS,
                  id="surveyed-unplaced-piers"),
+    # Abutment halves of a 240 ft block width at the section ends, on floodplains the
+    # water reaches from 103.7 ft.
+    pytest.param({**README_BRIDGE, "abutment_block_width": 240.0}, steps(500, 15000, 1500), steps(96.0, 111.0, 0.05),
+                 LOW_FLOW_METHODS, id="readme-block-width"),
 ]
 
 
@@ -694,3 +698,159 @@ def test_energy_high_flow_finds_the_same_closing_at_every_tailwater():
     wsel = [one(bridge, tw, 26486.0, low_flow_method=2, high_flow_method=1)[0] for tw in tailwaters]
     rises = [b - a for a, b in zip(wsel, wsel[1:])]
     assert all(0 <= r <= 0.3 for r in rises), wsel
+
+
+def levee_face(station, x, y, banks):
+    """A natural face in feet behind levee-like banks; overbank flags outside the banks."""
+    return {
+        "station": station, "x": x, "y": y, "n_stations": [0, banks[0], banks[1]],
+        "n_values": [0.07, 0.035, 0.065], "unit_system": "USCustomary",
+        "is_overbank": [not banks[0] <= v <= banks[1] for v in x],
+    }
+
+
+LEVEE_UP_X = [0, 60, 150, 175, 185, 200, 212, 228, 245, 258, 270, 280, 300, 430, 520]
+LEVEE_UP_Y = [326.3, 309.3, 308.7, 312.8, 312.8, 306.3, 300.3, 300.7, 300.5, 306.8, 313.1, 313.1, 309.5, 309.0, 326.3]
+LEVEE_DOWN_X = [0, 40, 140, 168, 178, 196, 210, 222, 240, 252, 262, 272, 295, 440, 520]
+LEVEE_DOWN_Y = [326.0, 308.8, 308.2, 312.3, 312.3, 305.5, 300.3, 300.0, 300.5, 305.8, 312.6, 312.6, 309.0, 308.5, 326.0]
+# A trickle channel between levees (crests 312.3 to 313.1 ft), ineffective blocks behind
+# both levees (313.0 and 313.2 ft), two round piers 3 ft wide on the channel's bed and
+# abutments whose tops stand at the deck top.
+LEVEE_BRIDGE = {
+    "units": "USCustomary",
+    "xs_up": levee_face(1100.0, LEVEE_UP_X, LEVEE_UP_Y, (200, 270)),
+    "xs_down": levee_face(1050.0, LEVEE_DOWN_X, LEVEE_DOWN_Y, (196, 262)),
+    "z_up": 300.3, "z_down": 300.0, "low_chord": 312.5, "high_chord": 316.5, "length": 50.0,
+    "num_piers": 2, "pier_width": 3.0, "pier_shape_type": 1, "pier_stations": [215.0, 240.0],
+    "abutment_left_station": 110.0, "abutment_left_width": 65.0, "abutment_left_top_elevation": 316.5,
+    "abutment_right_station": 360.0, "abutment_right_width": 75.0, "abutment_right_top_elevation": 316.5,
+    "ineffective_left_stations": [185.0], "ineffective_left_elevations": [313.0],
+    "ineffective_right_stations": [270.0], "ineffective_right_elevations": [313.2],
+}
+
+
+def test_trickle_past_a_pier_wider_than_the_water_stays_a_trickle():
+    # At 1 to 10 cfs the water in the levee bridge is a few inches deep and narrower
+    # than the pier on the toe of the bank. The pier took its whole width from the
+    # open surface, the top width fell to its floor, and the opening looked critical
+    # at the wrong depth: the WSPRO balance then closed on an area a tenth of the real
+    # one and the answer leaped to the deck top, 316.5 ft, for 8.1 to 9 cfs over every
+    # tailwater. A pier takes only the water standing over its footprint.
+    q_values = [1.0, 2.0, 4.0, 8.0, 8.1, 8.5, 9.0, 10.0]
+    for tw in (300.05, 300.5, 305.0, 310.0):
+        wsel = levels(LEVEE_BRIDGE, tw, q_values, low_flow_method=4)
+        assert max(wsel) < tw + 0.9, (tw, wsel)
+        assert all(b >= a - 1e-6 for a, b in zip(wsel, wsel[1:])), (tw, wsel)
+    # Over 300.5 ft the energy method (code 3) stands at 300.86 to 300.88 ft for 8 to 9
+    # cfs; WSPRO's opening loss adds hundredths.
+    energy = levels(LEVEE_BRIDGE, 300.5, [8.0, 9.0], low_flow_method=3)
+    wspro = levels(LEVEE_BRIDGE, 300.5, [8.0, 9.0], low_flow_method=4)
+    assert 300.84 < energy[0] < energy[1] < 300.9, energy
+    assert all(0 <= w - e < 0.05 for w, e in zip(wspro, energy)), (wspro, energy)
+
+
+def test_trickle_through_the_levee_bridge_in_a_reach():
+    # The levee bridge in a reach 2,000 ft long at 9 cfs: the water above the bridge
+    # stood at the deck top, 316.5 ft, all the way up. It now stands inches deep.
+    def sections(shape_x, shape_y, base, stations, banks):
+        return [levee_face(s, shape_x, [v + 0.0005 * (s - base) for v in shape_y], banks) for s in stations]
+
+    document = {
+        "cross_sections": sections(LEVEE_UP_X, LEVEE_UP_Y, 1100.0, range(2000, 1099, -100), (200, 270))
+        + sections(LEVEE_DOWN_X, LEVEE_DOWN_Y, 1050.0, range(1000, -1, -100), (196, 262)),
+        "flow_rate": 9.0, "regime": 0, "downstream_bc_type": 2, "downstream_bc_slope": 0.0005,
+        "bridge_stations": [1075.0], "bridge_lengths": [50.0], "bridge_low_chords": [312.5],
+        "bridge_high_chords": [316.5], "bridge_pier_widths": [3.0], "bridge_num_piers": [2],
+        "bridge_pier_shapes": [1], "bridge_pier_stations": [[215.0, 240.0]],
+        "bridge_abutment_left_stations": [110.0], "bridge_abutment_left_widths": [65.0],
+        "bridge_abutment_left_top_elevations": [316.5], "bridge_abutment_right_stations": [360.0],
+        "bridge_abutment_right_widths": [75.0], "bridge_abutment_right_top_elevations": [316.5],
+        "bridge_ineffective_left_stations": [[185.0]], "bridge_ineffective_left_elevations": [[313.0]],
+        "bridge_ineffective_right_stations": [[270.0]], "bridge_ineffective_right_elevations": [[313.2]],
+        "bridge_low_flow_methods": [4], "bridge_high_flow_methods": [0],
+        "bridge_upstream_cross_sections": [levee_face(1100.0, LEVEE_UP_X, LEVEE_UP_Y, (200, 270))],
+        "bridge_downstream_cross_sections": [levee_face(1050.0, LEVEE_DOWN_X, LEVEE_DOWN_Y, (196, 262))],
+    }
+    result = json.loads(_velmora.solve_steady_json(json.dumps(document)))
+    for section, level in zip(document["cross_sections"], result["wsel"]):
+        assert level < min(section["y"]) + 1.5, (section["station"], level)
+
+
+# The README bridge, energy method (code 3), tailwater 103.5 ft: the floodplains stand
+# at 104 ft and rise to 110 ft at the section ends (stations 0 and 400 ft).
+@pytest.mark.parametrize("abutments", [
+    # A right abutment 30 ft wide at the right end, without a top: +0.48, +2.73 and
+    # +3.00 ft at 2,000, 4,000 and 6,000 cfs, taking the full depth above the invert.
+    {"abutment_right_width": 30.0, "abutment_right_station": 400.0},
+    # A block width of 60 ft, halves without stations: they stood at 0 and 10 m, on the
+    # left floodplain, and took the full depth there (+6.5 ft); now at the section ends.
+    {"abutment_block_width": 60.0},
+])
+def test_abutment_on_dry_ground_takes_nothing(abutments):
+    # An abutment takes the water standing over its footprint on the face's ground: on
+    # ground the water does not reach, nothing. A placed abutment bounds the opening, whose
+    # face is then cut there and tabled afresh: its slices may move the answer by the
+    # tables' interpolation, a hundredth of a foot, where main moved it by feet.
+    bridge = {**README_BRIDGE, "low_flow_method": 3}
+    q_values = [2000.0, 4000.0, 6000.0]
+    with_abutments = levels({**bridge, **abutments}, 103.5, q_values)
+    assert with_abutments == pytest.approx(levels(bridge, 103.5, q_values), abs=0.02)
+
+
+def face(station, x, y, banks, units, channel=None, **extra):
+    """A natural face: roughness breaks at the banks, overbank flags outside them (or
+    outside `channel`)."""
+    low, high = channel or banks
+    return {"station": station, "x": x, "y": y, "n_stations": [0, *banks], "unit_system": units,
+            "is_overbank": [not low <= v <= high for v in x], **extra}
+
+
+PIERS_X = [0, 10, 75, 80, 84, 116, 120, 125, 210, 220]
+PIERS_Y = [91.0, 83.3, 83.0, 82.8, 80.0, 80.0, 82.9, 83.2, 83.5, 91.0]
+# A metric river bridge: a channel 32 m wide between floodplains, six square piers (two
+# in the channel, four on the floodplains), abutments with tops at the deck top.
+METRIC_PIERS_BRIDGE = {
+    "units": "Metric",
+    "xs_up": face(825.0, PIERS_X, [y + 0.06 for y in PIERS_Y], (80, 120), "Metric", n_values=[0.06, 0.03, 0.05]),
+    "xs_down": face(800.0, PIERS_X, PIERS_Y, (80, 120), "Metric", n_values=[0.06, 0.03, 0.05]),
+    "z_up": 80.06, "z_down": 80.0, "low_chord": 86.0, "high_chord": 87.5, "length": 15.0,
+    "num_piers": 6, "pier_width": 1.0, "pier_stations": [40.0, 65.0, 94.0, 106.0, 150.0, 185.0],
+    "abutment_left_station": 5.0, "abutment_left_width": 15.0, "abutment_left_top_elevation": 87.5,
+    "abutment_right_station": 215.0, "abutment_right_width": 15.0, "abutment_right_top_elevation": 87.5,
+}
+SAG_X = [0, 30, 250, 480, 500, 520, 560, 580, 600, 800, 1170, 1200]
+SAG_Y = [225.0, 207.0, 206.2, 206.1, 205.0, 200.0, 200.0, 205.2, 205.9, 206.4, 207.0, 225.0]
+SAG_UP_Y = [225.2, 207.2, 206.4, 206.0, 205.2, 200.2, 200.2, 205.4, 206.1, 206.6, 207.2, 225.2]
+# A floodplain bridge 1,200 ft long with eight piers, a wall pier surveyed as an
+# obstruction and a deck sagging to its chords in the middle.
+SAGGING_DECK_BRIDGE = {
+    "units": "USCustomary",
+    "xs_up": face(2080.0, SAG_X, SAG_UP_Y, (480, 600), "USCustomary", (500, 580), n_values=[0.08, 0.032, 0.07],
+                  blocked_obstructions=[{"stations": [300.0, 306.0], "elevations": [213.2, 213.2]}]),
+    "xs_down": face(2000.0, SAG_X, SAG_Y, (480, 600), "USCustomary", (500, 580), n_values=[0.08, 0.032, 0.07],
+                    blocked_obstructions=[{"stations": [300.0, 306.0], "elevations": [213.0, 213.0]}]),
+    "z_up": 200.2, "z_down": 200.0, "low_chord": 210.0, "high_chord": 213.0, "length": 40.0,
+    "num_piers": 8, "pier_width": 2.5, "pier_shape_type": 2,
+    "pier_stations": [150.0, 380.0, 510.0, 540.0, 570.0, 700.0, 900.0, 1050.0],
+    "deck_stations": [0.0, 300.0, 600.0, 900.0, 1200.0], "deck_low_elevations": [212.0, 210.8, 210.0, 210.8, 212.0],
+    "deck_high_elevations": [215.0, 213.8, 213.0, 213.8, 215.0], "weir_coeff": 2.6,
+}
+
+
+@pytest.mark.parametrize("bridge, tw, q_values", [
+    # Over a tailwater far below the choke the energy balance at the choke has a dip
+    # short of zero just above the upstream critical level (the expansion loss grows
+    # faster than the upstream energy there) and closes past it; as the discharge
+    # rises the start gains energy to spare and the lowest closing fell to the start:
+    # 86.97 m held to 1,600 m³/s, then 86.04 m at 1,620 m³/s.
+    (METRIC_PIERS_BRIDGE, 80.0, steps(1300, 1800, 10)),
+    # The same over 85.775 m: 86.92 m at 1,460 m³/s, 86.14 m at 1,480 m³/s.
+    (METRIC_PIERS_BRIDGE, 85.775, steps(1300, 1800, 10)),
+    # The sagging deck: 2.5 to 2.9 ft falls within 200 cfs, from 10,000 cfs on.
+    (SAGGING_DECK_BRIDGE, 200.0, steps(9000, 14000, 50)),
+])
+def test_energy_high_flow_follows_the_closing_past_the_dip(bridge, tw, q_values):
+    metric = bridge["units"] == "Metric"
+    for low in (2, 3):
+        wsel = levels(bridge, tw, q_values, low_flow_method=low, high_flow_method=1)
+        assert all(b >= a - (0.003 if metric else 0.01) for a, b in zip(wsel, wsel[1:])), (low, wsel)

@@ -115,3 +115,17 @@ def test_an_impossible_reach_is_refused_at_once(function, document):
     result, seconds = outcome(function, document)
     assert result == "MemoryError"
     assert seconds < 1.0
+
+
+def test_an_invert_at_two_to_the_53_ends_within_the_budget():
+    # An invert at 2^53 m under a deck at 5 m: the balance over a tailwater there
+    # stepped towards its closing by 0.1 m, a step lost in rounding at that level, and
+    # never ended (killed after 150 s). The bridge rating budget: 1 s plus 20 ms per
+    # element of the document.
+    for low in range(5):
+        for high in range(2):
+            document = {**BRIDGE, "z_down": 2.0**53, "q_values": [0, 20, 200], "low_flow_method": low,
+                        "high_flow_method": high}
+            result, seconds = outcome(BRIDGE_RATING, document)
+            assert result == "result"
+            assert seconds < 1.0, (low, high, seconds)

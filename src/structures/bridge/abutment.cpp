@@ -156,6 +156,12 @@ double abutment_top_at(const Abutment& a, double s, double fallback_top) {
     return a.top_elevation.value_or(fallback_top);
 }
 
+TopLine abutment_top_line(const Abutment& a) {
+    if (has_usable_profile(a)) return {a.top_profile_stations, a.top_profile_elevations};
+    if (a.top_elevation) return {{a.station}, {*a.top_elevation}};
+    return {};
+}
+
 double abutment_overtopped_area(const Abutment& a, double level, double fallback_top, bool is_left) {
     return abutment_overtopping(a, level, fallback_top, is_left).area;
 }

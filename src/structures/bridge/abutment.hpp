@@ -9,6 +9,7 @@
 
 #include "geometry/unit_system.hpp"
 #include "inputs/structure_lists.hpp"
+#include "structures/bridge/ground_footprint.hpp"
 
 namespace velmora::bridge {
 
@@ -76,6 +77,10 @@ std::vector<double> abutment_breakpoints(const Abutment& abutment, double start,
 // Top elevation at station s: the top profile when usable, else the single top
 // elevation, else `fallback_top` (the face invert).
 double abutment_top_at(const Abutment& abutment, double s, double fallback_top);
+
+// The abutment's top as a line along its footprint: its usable top profile, else its
+// single top elevation, else no top.
+TopLine abutment_top_line(const Abutment& abutment);
 
 // Area (m²) and width (m) of water standing above the abutment's top within its
 // footprint at `level`; `is_left` picks the side the footprint extends to.

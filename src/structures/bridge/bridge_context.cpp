@@ -27,9 +27,6 @@ constexpr double default_bridge_length = 10.0;
 // the rounded ratio is the one bridges have always used.
 constexpr double weir_coeff_us_per_si = 1.8113;
 constexpr double min_orifice_coeff = 1e-6;
-// Abutment stations when no deck says where the opening lies, m.
-constexpr double default_left_station = 0.0;
-constexpr double default_right_station = 10.0;
 
 // The cut faces that answer for an opening narrower than its faces are tabled with
 // the default number of slices.
@@ -37,10 +34,12 @@ constexpr std::uint64_t opening_slices = 100;
 
 // Where the opening ends across the faces: the opening is what lies between its
 // abutments and under its deck. An abutment placed at a station bounds it at the
-// inner end of its footprint (the embankment stands from there outwards); at an end
-// without one, the deck's end bounds it; without either that side stays open. An
-// abutment without a station of its own (a block width, or a side width alone) stands
-// where the Parts put it and bounds nothing.
+// outer end of its footprint: the embankment stands from there inwards, and takes
+// the water standing over its footprint from the opening as the piers do, so the
+// footprint stays inside the cut (cut at the inner end, its water would be taken
+// twice). At an end without one, the deck's end bounds it; without either that side
+// stays open. An abutment without a station of its own (a block width, or a side
+// width alone) stands at the section ends and bounds nothing.
 OpeningBounds opening_bounds(const BridgeContext& ctx, const AbutmentInputs& in, const DeckProfile* deck) {
     constexpr double open = std::numeric_limits<double>::infinity();
     OpeningBounds b{-open, open};
@@ -179,9 +178,10 @@ BridgeContext build_bridge_context(const BridgeOptions& options, const BridgePar
     ctx.downstream_exact = exact_face(ctx.downstream_section, ctx.downstream_ineffective);
     ctx.face_jump_levels = face_jump_levels(ctx);
 
-    const double left_default = good_deck != nullptr ? good_deck->stations.front() : default_left_station;
-    const double right_default = good_deck != nullptr ? good_deck->stations.back() : default_right_station;
-    Abutments abutments = build_abutments(params.abutments, left_default, right_default, ctx.skew_factor, units);
+    // Abutments without stations stand at the ends of the deck, and without a deck at
+    // the ends of the face sections (without either, 0 and 10 m), where piers can stand.
+    const StationSpan ends = pier_span(ctx);
+    Abutments abutments = build_abutments(params.abutments, ends.start, ends.end, ctx.skew_factor, units);
     ctx.left_abutment = std::move(abutments.left);
     ctx.right_abutment = std::move(abutments.right);
 
@@ -205,7 +205,11 @@ BridgeContext build_bridge_context(const BridgeOptions& options, const BridgePar
     ctx.pier_blockage = pier_blockage_width(ctx);
     ctx.pier_grounds_up = pier_grounds(ctx, Face::Upstream);
     ctx.pier_grounds_down = pier_grounds(ctx, Face::Downstream);
+    ctx.pier_floors_up = pier_floors(ctx, Face::Upstream);
+    ctx.pier_floors_down = pier_floors(ctx, Face::Downstream);
     const OpeningBounds bounds = opening_bounds(ctx, params.abutments, good_deck);
+    ctx.abutment_floors_up = abutment_floors(ctx, Face::Upstream, bounds);
+    ctx.abutment_floors_down = abutment_floors(ctx, Face::Downstream, bounds);
     ctx.upstream_opening = opening_table(ctx, Face::Upstream, bounds, opening_slices);
     ctx.downstream_opening = opening_table(ctx, Face::Downstream, bounds, opening_slices);
     return ctx;

@@ -14,6 +14,7 @@
 #include "structures/bridge/bridge_interior.hpp"
 #include "structures/bridge/bridge_params.hpp"
 #include "structures/bridge/deck.hpp"
+#include "structures/bridge/ground_footprint.hpp"
 
 namespace velmora::bridge {
 
@@ -65,6 +66,12 @@ struct BridgeContext {
     // builder's pier_grounds, stations given or laid out); empty without the section.
     std::vector<double> pier_grounds_up;
     std::vector<double> pier_grounds_down;
+    // The footprint of each counted pier and of each abutment on each face section
+    // (pier_floors, abutment_floors); empty without the section.
+    std::vector<FloorProfile> pier_floors_up;
+    std::vector<FloorProfile> pier_floors_down;
+    std::vector<FloorProfile> abutment_floors_up;
+    std::vector<FloorProfile> abutment_floors_down;
     double skew_factor = 1.0;     // between 0.52 and 1
     double weir_coeff = 0.0;      // SI form
     double invert_up = 0.0;

@@ -148,7 +148,13 @@ Closing lowest_closing_above(double from, double top, double anchor, Residual&& 
     const double count = (top - from) / h;
     double start = from;
     if (count > 0 && count <= 4 * extension_steps && std::isfinite(anchor)) {
-        for (double k = std::floor((from - anchor) / h) + 1, x = anchor + k * h; x < top; k += 1, x = anchor + k * h) {
+        // Counted steps, at most as many as the levels between from and top and one
+        // more: at levels so far from the anchor that a step is lost in rounding, the
+        // index no longer moves the level, and a loop on the level would never end.
+        const double first = std::floor((from - anchor) / h) + 1;
+        for (int i = 0; i <= 4 * extension_steps + 1; ++i) {
+            const double x = anchor + (first + i) * h;
+            if (!(x < top)) break;
             if (residual(x) >= 0) return {closing_between(start, x, residual), true};
             start = x;
         }
@@ -161,6 +167,33 @@ Closing lowest_closing_above(double from, double top, double anchor, Residual&& 
         start = x;
     }
     return {top, false};
+}
+
+// How far above a start with energy to spare the balance is looked at for a dip, m.
+constexpr double spare_dip_reach = 2.0;
+
+// Where a balance with energy to spare at `from` still falls short above it: near the
+// upstream critical level the losses can grow faster than the upstream energy as the
+// water rises (the expansion loss on a velocity head that falls with a Froude number
+// near 1, the WSPRO loss on an area that spreads), and the residual dips below zero
+// before it rises for good. The start is then only the closing of the falling side;
+// the closing on the rising side, past the dip, is the one the balance has where the
+// start falls short too, and the one it follows as the discharge or the tailwater
+// moves the start across zero. Looked for on the fixed levels of lowest_closing_above
+// up to 2 m above the start: the first level short of zero, or not a number.
+template <class Residual>
+double short_past_spare(double from, double top, double anchor, Residual&& residual) {
+    const double nothing = std::numeric_limits<double>::quiet_NaN();
+    const double h = bracket_extension / extension_steps;
+    const double end = min_ignoring_nan(top, from + spare_dip_reach);
+    if (!std::isfinite(anchor) || !((end - from) / h <= 4 * extension_steps)) return nothing;
+    const double first = std::floor((from - anchor) / h) + 1;
+    for (int i = 0; i <= 4 * extension_steps + 1; ++i) {
+        const double x = anchor + (first + i) * h;
+        if (!(x < end)) break;
+        if (residual(x) < 0) return x;
+    }
+    return nothing;
 }
 
 // One balance over ws_down and where its search starts: the upstream water stands at
@@ -180,21 +213,38 @@ BalanceOver balance_over(double q, double ws_down, const BridgeContext& ctx,
     return o;
 }
 
+// How close to the start a closing is taken as the start for the dip above it, m: one
+// step of the fixed levels.
+constexpr double spare_dip_start = bracket_extension / extension_steps;
+
 Closing energy_closing(double q, double ws_down, const BridgeContext& ctx,
                        const geometry::PropertyTable& upstream_table,
-                       const geometry::PropertyTable& downstream_table, bool wspro, double lowest) {
+                       const geometry::PropertyTable& downstream_table, bool wspro, double lowest,
+                       bool past_dip = false) {
     BalanceOver o = balance_over(q, ws_down, ctx, upstream_table, downstream_table, wspro, lowest);
     auto residual = [&](double x) { return residual_at(o.b, x, ctx, o.kept); };
     // The balance is looked for under the lowest low chord first, then up to 20 m above
     // the chord or the tailwater, whichever is higher (a tailwater at or above the
-    // chord would leave the first bracket empty).
+    // chord would leave the first bracket empty). Energy to spare at the start: the
+    // water need not rise above it.
     const double lower = o.lower;
     const double chord = ctx.low_chord_min;
     const double top = max_ignoring_nan(chord, lower) + bracket_extension;
-    // Energy to spare at the tailwater: the water need not rise above it.
-    if (residual(lower) >= 0) return {lower, true};
-    if (!(chord > lower) || !(residual(chord) >= 0)) return lowest_closing_above(lower, top, chord, residual);
-    return {closing_between(lower, chord, residual), true};
+    Closing c{lower, true};
+    if (!(residual(lower) >= 0)) {
+        if (!(chord > lower) || !(residual(chord) >= 0)) {
+            c = lowest_closing_above(lower, top, chord, residual);
+        } else {
+            c.wsel = closing_between(lower, chord, residual);
+        }
+    }
+    // Over the choke's tailwater, the start, or a closing within a step of it (the
+    // balance short by a hair there), gives way to the closing past a dip short of zero
+    // above it (see short_past_spare).
+    if (!past_dip || !(c.wsel - lower < spare_dip_start)) return c;
+    const double short_at = short_past_spare(c.wsel, top, chord, residual);
+    if (std::isnan(short_at)) return c;
+    return lowest_closing_above(short_at, top, chord, residual);
 }
 
 // How much faster than the tailwater the answer may rise towards the closing past a
@@ -292,7 +342,10 @@ double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
 double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table,
                           const geometry::PropertyTable& downstream_table, bool wspro, const EnergyLimits& limits) {
-    double w = energy_closing(q, ws_down, ctx, upstream_table, downstream_table, wspro, limits.lowest).wsel;
+    // Over the choke's own tailwater the balance follows the closing past the dip of
+    // its losses (see short_past_spare).
+    const bool at_choke = ws_down == limits.choke_tailwater;
+    double w = energy_closing(q, ws_down, ctx, upstream_table, downstream_table, wspro, limits.lowest, at_choke).wsel;
     // A choke level that is not a number asks nothing more (the supercritical passage).
     if (std::isnan(limits.choke_tailwater)) return w;
     // The choke at the tailwater itself holds nothing up. Nor does a balance that does
@@ -300,8 +353,8 @@ double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
     // the opening's area at that level, can exceed any rise of the water above the
     // bridge.
     if (limits.choke_tailwater != ws_down) {
-        const Closing choked =
-            energy_closing(q, limits.choke_tailwater, ctx, upstream_table, downstream_table, wspro, limits.lowest);
+        const Closing choked = energy_closing(q, limits.choke_tailwater, ctx, upstream_table, downstream_table,
+                                              wspro, limits.lowest, true);
         if (choked.closed && choked.wsel > w) w = choked.wsel;
     }
     // The same where the balance's lowest closing ends just under a level at which a

@@ -13,6 +13,7 @@
 
 #include "geometry/processor/blending.hpp"
 #include "structures/bridge/bisection.hpp"
+#include "structures/bridge/ground_footprint.hpp"
 #include "structures/bridge/polyline.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/units.hpp"
@@ -134,15 +135,21 @@ FaceRow face_properties(const PropertyTable& table, double z, const BridgeContex
     return f;
 }
 
-// What the abutments take at `level`, the face invert standing in for a missing top.
-Overtopping abutment_overtopping(const BridgeContext& ctx, double level, double invert) {
-    return abutments_overtopping(ctx.left_abutment, ctx.right_abutment, level, invert);
+// What the abutments take at `level`: the water standing over each on the face's
+// ground, or, without a face section, above the face invert.
+Overtopping abutment_overtopping(const BridgeContext& ctx, Face face, double level, double invert) {
+    const std::vector<FloorProfile>& floors = face == Face::Upstream ? ctx.abutment_floors_up : ctx.abutment_floors_down;
+    if (floors.empty()) return abutments_overtopping(ctx.left_abutment, ctx.right_abutment, level, invert);
+    Overtopping total;
+    for (const FloorProfile& floor : floors) {
+        const Wetting w = wetting_at(floor, level);
+        total.area += w.area;
+        total.width += w.width;
+    }
+    return total;
 }
 
-struct Span {
-    double start;
-    double end;
-};
+using Span = StationSpan;
 
 Span deck_span(const BridgeContext& ctx) {
     const DeckProfile* deck = valid_deck(ctx.deck ? &*ctx.deck : nullptr);
@@ -150,10 +157,12 @@ Span deck_span(const BridgeContext& ctx) {
     return {deck->stations.front(), deck->stations.back()};
 }
 
+}  // namespace
+
 // Where piers can stand: under the deck, and without a deck profile across the face
 // sections, from their first to their last station (a pier anywhere in the opening
 // narrows it). Without a deck or a face section, the deck's default span.
-Span pier_span(const BridgeContext& ctx) {
+StationSpan pier_span(const BridgeContext& ctx) {
     if (valid_deck(ctx.deck ? &*ctx.deck : nullptr) != nullptr) return deck_span(ctx);
     bool found = false;
     Span span{0.0, 0.0};
@@ -167,6 +176,8 @@ Span pier_span(const BridgeContext& ctx) {
     }
     return found ? span : deck_span(ctx);
 }
+
+namespace {
 
 // How net_from_face finds the face's first moment: not at all (the critical-depth
 // search reads the area and the top width alone), by a scan of the table, or from
@@ -184,10 +195,16 @@ constexpr MomentSource no_moment{false, {}};
 // The net opening at z.
 NetOpening net_from_face(const FaceRow& f, const PropertyTable& table, double z, double invert,
                          const BridgeContext& ctx, Face face, MomentSource moment_source = {}) {
-    const PierBlockage piers = pier_blockage_at(ctx, face, z);
+    // The piers and abutments are measured at the level the face's row stands for:
+    // a table answers no shallower than its floor, a few centimetres above its first
+    // level, and below it the face's area stays that of the floor. Measured at z
+    // itself, what they take grew while the face did not, and the net area fell as
+    // the water rose.
+    const double level = std::isnan(f.row.wsel) ? z : f.row.wsel;
+    const PierBlockage piers = pier_blockage_at(ctx, face, level);
     const double y = z - invert;
     const double y_pos = max_ignoring_nan(y, 0.0);
-    const Overtopping abutments = abutment_overtopping(ctx, z, invert);
+    const Overtopping abutments = abutment_overtopping(ctx, face, level, invert);
     NetOpening n;
     n.area = max_ignoring_nan(f.gross - piers.area - abutments.area, min_net_area);
     if (moment_source.wanted) {
@@ -197,16 +214,21 @@ NetOpening net_from_face(const FaceRow& f, const PropertyTable& table, double z,
         // without a face area the net area is taken as a rectangle of depth y.
         n.first_moment = f.gross > min_net_area ? n.area / f.gross * moment : 0.5 * y_pos * n.area;
     }
-    double top = f.row.top_width;
+    // The open surface: the face's top width less the width of water the piers and
+    // abutments stand in.
+    double top = f.row.top_width - (piers.width + abutments.width);
     if (f.row.channel_area > min_channel_area) {
-        // The opening's mean width caps the surface width; a top width that is not a
-        // number gives way to it. The mean is over the depth of water standing on the
-        // face, from its lowest ground where that lies above the bridge's invert.
+        // The mean width of the open opening caps it; a top width that is not a number
+        // gives way to it. The mean is over the depth of water standing on the face (or
+        // on the opening cut from it), from its lowest ground where that lies above the
+        // bridge's invert, and of the area left open: a pier or abutment standing in
+        // shallower water than that depth takes less than its wet width from the mean,
+        // as it does from the area.
         const PropertyTable& ground_table = f.opening != nullptr ? *f.opening : table;
         const double ground = ground_table.empty() ? invert : max_ignoring_nan(invert, ground_table.front().wsel);
-        top = min_ignoring_nan(top, f.gross / max_ignoring_nan(z - ground, 0.001));
+        top = min_ignoring_nan(top, (f.gross - (piers.area + abutments.area)) / max_ignoring_nan(z - ground, 0.001));
     }
-    n.top_width = max_ignoring_nan(top - piers.width - abutments.width, min_net_top_width);
+    n.top_width = max_ignoring_nan(top, min_net_top_width);
     return n;
 }
 
@@ -279,46 +301,98 @@ double pier_blockage_width(const BridgeContext& ctx) {
     return w * static_cast<double>(count);
 }
 
-std::vector<double> pier_grounds(const BridgeContext& ctx, Face face) {
-    std::vector<double> grounds;
-    const std::optional<geometry::CrossSection>& section = face_section(ctx, face);
-    if (!section || section->x.empty() || section->y.size() < section->x.size()) return grounds;
+namespace {
+
+// The stations of the piers that pier_blockage_width counts, given or laid out evenly
+// across the span; none beyond a count no real bridge has (those are taken over the
+// whole depth above the invert).
+std::vector<double> counted_pier_stations(const BridgeContext& ctx) {
     const double w = ctx.pier_width / ctx.skew_factor;
     const Span span = pier_span(ctx);
     std::vector<double> stations = ctx.pier_stations;
     if (stations.empty()) {
-        // Piers without stations stand evenly spaced across the span, as they are
-        // counted; each stands on the ground at its station, so piers on banks the
-        // water has not reached block nothing. Beyond a count no real bridge has they
-        // are taken over the whole depth.
-        if (ctx.num_piers < 1 || ctx.num_piers > max_laid_out_piers) return grounds;
+        if (ctx.num_piers < 1 || ctx.num_piers > max_laid_out_piers) return {};
         for (std::int64_t i = 1; i <= ctx.num_piers; ++i) {
             stations.push_back(evenly_spaced_pier_station(span, w, i, ctx.num_piers));
         }
     }
-    for (const double s : stations) {
-        if (pier_in_span(span, s, w)) grounds.push_back(interpolate_along(section->x, section->y, s));
-    }
+    std::erase_if(stations, [&](double s) { return !pier_in_span(span, s, w); });
+    return stations;
+}
+
+bool has_ground(const std::optional<geometry::CrossSection>& section) {
+    return section && !section->x.empty() && section->y.size() >= section->x.size();
+}
+
+}  // namespace
+
+std::vector<double> pier_grounds(const BridgeContext& ctx, Face face) {
+    std::vector<double> grounds;
+    const std::optional<geometry::CrossSection>& section = face_section(ctx, face);
+    if (!has_ground(section)) return grounds;
+    // Each pier stands on the ground at its station, so that piers on banks the water
+    // has not reached block nothing.
+    for (const double s : counted_pier_stations(ctx)) grounds.push_back(interpolate_along(section->x, section->y, s));
     return grounds;
 }
 
+std::vector<FloorProfile> pier_floors(const BridgeContext& ctx, Face face) {
+    std::vector<FloorProfile> floors;
+    const std::optional<geometry::CrossSection>& section = face_section(ctx, face);
+    if (!has_ground(section)) return floors;
+    const double w = ctx.pier_width / ctx.skew_factor;
+    for (const double s : counted_pier_stations(ctx)) {
+        std::optional<FloorProfile> f = floor_profile(section->x, section->y, s - w / 2, s + w / 2, {});
+        // A pier whose footprint cannot be laid on the ground leaves every pier to the
+        // depth above the invert.
+        if (!f) return {};
+        floors.push_back(std::move(*f));
+    }
+    return floors;
+}
+
+std::vector<FloorProfile> abutment_floors(const BridgeContext& ctx, Face face, const OpeningBounds& opening) {
+    std::vector<FloorProfile> floors;
+    const std::optional<geometry::CrossSection>& section = face_section(ctx, face);
+    if (!has_ground(section)) return floors;
+    for (const bool is_left : {true, false}) {
+        const std::optional<Abutment>& a = is_left ? ctx.left_abutment : ctx.right_abutment;
+        if (!a || !(a->width > 1e-6)) continue;
+        // Only the part of the footprint within the opening takes water from it: an
+        // abutment that bounds the opening stands outside it, and its water is not in
+        // the opening to be taken twice (an empty floor takes nothing).
+        const double start = max_ignoring_nan(is_left ? a->station : a->station - a->width, opening.start);
+        const double end = min_ignoring_nan(is_left ? a->station + a->width : a->station, opening.end);
+        if (!(end > start)) {
+            floors.emplace_back();
+            continue;
+        }
+        std::optional<FloorProfile> f = floor_profile(section->x, section->y, start, end, abutment_top_line(*a));
+        // An abutment whose footprint cannot be laid on the ground is measured from the
+        // invert, as without a section.
+        if (!f) return {};
+        floors.push_back(std::move(*f));
+    }
+    return floors;
+}
+
 PierBlockage pier_blockage_at(const BridgeContext& ctx, Face face, double z) {
-    const std::vector<double>& grounds = face == Face::Upstream ? ctx.pier_grounds_up : ctx.pier_grounds_down;
+    const std::vector<FloorProfile>& floors = face == Face::Upstream ? ctx.pier_floors_up : ctx.pier_floors_down;
     PierBlockage b;
-    if (grounds.empty()) {
+    if (floors.empty()) {
         const double y = max_ignoring_nan(z - face_invert(ctx, face), 0.0);
         b.area = ctx.pier_blockage * y;
         b.width = ctx.pier_blockage;
         b.face_moment = 0.5 * y * b.area;
         return b;
     }
-    const double w = ctx.pier_width / ctx.skew_factor;
-    for (const double g : grounds) {
-        const double d = max_ignoring_nan(z - g, 0.0);
-        if (!(d > 0)) continue;
-        b.area += w * d;
-        b.width += w;
-        b.face_moment += 0.5 * w * d * d;
+    // Each pier takes the water standing over its footprint on the face's ground: no
+    // more width than the water has there, nothing on ground the water does not reach.
+    for (const FloorProfile& floor : floors) {
+        const Wetting w = wetting_at(floor, z);
+        b.area += w.area;
+        b.width += w.width;
+        b.face_moment += w.face_moment;
     }
     return b;
 }
@@ -400,7 +474,7 @@ double net_opening_area(const BridgeContext& ctx, const PropertyTable& table, do
     const Span span = deck_span(ctx);
     const double w = max_ignoring_nan(span.end - span.start, 0.0) * ctx.skew_factor;
     const double gross = w > 1e-6 ? w * h : face_properties(table, lc, ctx, face).gross;
-    return max_ignoring_nan(gross - p * h - abutment_overtopping(ctx, lc, invert).area, min_opening_area);
+    return max_ignoring_nan(gross - p * h - abutment_overtopping(ctx, face, lc, invert).area, min_opening_area);
 }
 
 double pressure_flow_area(const BridgeContext& ctx, const PropertyTable& upstream_table,

@@ -10,6 +10,7 @@
 
 #include "geometry/processor/property_table.hpp"
 #include "structures/bridge/bridge_context.hpp"
+#include "structures/bridge/ground_footprint.hpp"
 
 namespace velmora::bridge {
 
@@ -32,12 +33,25 @@ struct NetOpening {
 // The invert of a face: `invert_up` or `invert_down` of the context.
 double face_invert(const BridgeContext& ctx, Face face);
 
+// Where piers and abutments without stations of their own stand: under the deck, and
+// without a deck profile across the face sections, from their first to their last
+// station; without either, 0 to 10 m.
+struct StationSpan {
+    double start;
+    double end;
+};
+StationSpan pier_span(const BridgeContext& ctx);
+
 // Total width of the piers across the flow within the deck span (m).
 double pier_blockage_width(const BridgeContext& ctx);
 
 // Ground elevation (m) under each pier that pier_blockage_width counts, on the face's
 // section; empty without pier stations or without that section.
 std::vector<double> pier_grounds(const BridgeContext& ctx, Face face);
+
+// The footprint of each pier that pier_blockage_width counts on the face's section;
+// empty without that section (the invert then stands in).
+std::vector<FloorProfile> pier_floors(const BridgeContext& ctx, Face face);
 
 // What the piers take from the flow of a face at level z: each pier over the depth of
 // water standing at it, so that a pier on ground the water does not reach takes
@@ -97,6 +111,10 @@ struct OpeningBounds {
     double start;
     double end;
 };
+
+// The footprint of each abutment on the face's section, the part of it within the
+// opening; empty without that section (the invert then stands in).
+std::vector<FloorProfile> abutment_floors(const BridgeContext& ctx, Face face, const OpeningBounds& opening);
 
 // The table of a face section cut to the opening's bounds, which answers for the
 // opening's area, top width and conveyance; none where the opening spans the whole

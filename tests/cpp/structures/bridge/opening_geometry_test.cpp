@@ -145,9 +145,10 @@ geometry::CrossSection marked_valley() {
 
 struct MarkedOpeningCase {
     const char* name;
-    std::optional<double> left_station, right_station;  // abutments 20 m wide, tops above the water
+    std::optional<double> left_station, right_station;  // abutments 20 m wide
     std::optional<DeckProfile> deck;
     double area;  // m² at z = 3
+    std::optional<double> top = 10.0;  // the abutments' top elevation: above the water
 };
 
 const MarkedOpeningCase marked_opening_cases[] = {
@@ -157,6 +158,9 @@ const MarkedOpeningCase marked_opening_cases[] = {
     {"BetweenPlacedAbutments", 10.0, 90.0, std::nullopt, 80.0},
     // Between 45 and 55 m, no ground point in between: 10 × 3.
     {"NarrowerThanTheChannel", 25.0, 75.0, std::nullopt, 30.0},
+    // Without tops the same: they stand outside the opening, and the water over their
+    // footprints is not taken from it a second time.
+    {"AbutmentsWithoutTopsStandOutsideIt", 10.0, 90.0, std::nullopt, 80.0, std::nullopt},
     // Under a deck from 20 to 80 m: 60 + 2 × 20.
     {"UnderTheDeck", std::nullopt, std::nullopt, DeckProfile{{20.0, 80.0}, {5.0, 5.0}, {6.0, 6.0}}, 100.0},
 };
@@ -171,8 +175,8 @@ TEST_P(MarkedOpening, GrossAreaIsWhatLiesWithinTheOpening) {
     interior.downstream_section = marked_valley();
     PlainBridge b;
     b.interior = &interior;
-    if (c.left_station) b.params.abutments.left = {.width = 20.0, .station = c.left_station, .top_elevation = 10.0};
-    if (c.right_station) b.params.abutments.right = {.width = 20.0, .station = c.right_station, .top_elevation = 10.0};
+    if (c.left_station) b.params.abutments.left = {.width = 20.0, .station = c.left_station, .top_elevation = c.top};
+    if (c.right_station) b.params.abutments.right = {.width = 20.0, .station = c.right_station, .top_elevation = c.top};
     const auto table = geometry::build_property_table(marked_valley(), 100);
     const BridgeContext ctx = b.context(c.deck ? &*c.deck : nullptr);
     for (const Face face : {Face::Upstream, Face::Downstream}) {
@@ -208,6 +212,77 @@ TEST(NetOpeningArea, RectangleUnderTheLowChordLessPiers) {
     b.num_piers = 1;
     const auto table = rectangle_table(10.0, 0.0);
     EXPECT_DOUBLE_EQ(net_opening_area(b.context(), table, 0.5, Face::Upstream), 22.5);
+}
+
+// A face on a bed at 0 from 0 to 10 with a bank rising 1 in 1 from 10 to 20 (a wall
+// at 0): a pier 2 wide at station 11 stands on the toe of the bank, a right abutment
+// 5 wide at station 20 without a top on the bank, one 2 wide at station 2 on the bed.
+BridgeInterior bank_interior() {
+    BridgeInterior interior;
+    geometry::CrossSection s;
+    s.x = {0.0, 0.0, 10.0, 20.0};
+    s.y = {10.0, 0.0, 0.0, 10.0};
+    s.n_stations = {0.0};
+    s.n_values = {0.03};
+    interior.upstream_section = s;
+    interior.downstream_section = s;
+    interior.pier_stations = std::vector<double>{11.0};
+    return interior;
+}
+
+struct BankCase {
+    const char* name;
+    double level;
+    double pier_area, pier_width;          // by hand
+    double abutment_area, abutment_width;  // by hand, the right abutment on the bank
+};
+const BankCase bank_cases[] = {
+    // Level 1: the pier over 10..12 stands on ground rising 0 to 2: wet from 10 to 11,
+    // a triangle 1 wide and 1 deep; the abutment over 15..20 (ground 5 to 10) is dry.
+    {"Trickle", 1.0, 0.5, 1.0, 0.0, 0.0},
+    // Level 2: the pier wet over its whole width, 2 to 0 deep: 2.
+    {"PierWetAcross", 2.0, 2.0, 2.0, 0.0, 0.0},
+    // Level 7: the pier 7 to 5 deep: 12; the abutment wet from 15 to 17, 2 to 0 deep: 2.
+    {"AbutmentToeWet", 7.0, 12.0, 2.0, 2.0, 2.0},
+};
+class OnTheBank : public ::testing::TestWithParam<BankCase> {};
+TEST_P(OnTheBank, TakesOnlyTheWaterStandingThere) {
+    const BankCase& c = GetParam();
+    const BridgeInterior interior = bank_interior();
+    PlainBridge b;
+    b.pier_width = 2.0;
+    b.interior = &interior;
+    b.params.abutments.right.width = 5.0;
+    b.params.abutments.right.station = 20.0;
+    const BridgeContext ctx = b.context();
+    const PierBlockage piers = pier_blockage_at(ctx, Face::Upstream, c.level);
+    EXPECT_NEAR(piers.area, c.pier_area, 1e-12);
+    EXPECT_NEAR(piers.width, c.pier_width, 1e-12);
+    const geometry::PropertyTable table = geometry::build_property_table(*interior.upstream_section, 1001);
+    const geometry::PropertyRow face = geometry::lookup_properties(table, c.level);
+    const NetOpening n = net_opening_properties(table, c.level, 0.0, ctx, Face::Upstream);
+    EXPECT_NEAR(n.area, face.area - c.pier_area - c.abutment_area, 1e-6);
+    EXPECT_LE(n.top_width, face.top_width - c.pier_width - c.abutment_width + 1e-6);
+    EXPECT_GT(n.top_width, 0.001);
+}
+INSTANTIATE_TEST_SUITE_P(All, OnTheBank, ::testing::ValuesIn(bank_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Abutments, BlockWidthStandsAtTheEndsOfTheFaceSections) {
+    // Without a deck the halves of a block width stand at the sections' ends, 0 and
+    // 20 m: at level 2 the left half (0..2 on the bed) takes 2 × 2, the right half
+    // (18..20 on the bank, ground 8 to 10) nothing.
+    const BridgeInterior interior = bank_interior();
+    PlainBridge b;
+    b.interior = &interior;
+    b.params.abutments.block_width = 4.0;
+    const BridgeContext ctx = b.context();
+    ASSERT_TRUE(ctx.left_abutment && ctx.right_abutment);
+    EXPECT_EQ(ctx.left_abutment->station, 0.0);
+    EXPECT_EQ(ctx.right_abutment->station, 20.0);
+    const geometry::PropertyTable table = geometry::build_property_table(*interior.upstream_section, 1001);
+    const NetOpening n = net_opening_properties(table, 2.0, 0.0, ctx, Face::Upstream);
+    EXPECT_NEAR(n.area, geometry::lookup_properties(table, 2.0).area - 4.0, 1e-6);
 }
 
 }  // namespace
