@@ -487,17 +487,29 @@ HandedOver toward_deck(double w, double toward) {
     return {w, false};
 }
 
-HandedOver hand_over(const Faces& f, double ws_down, const CriticalFaces& critical, double w, Answer answer) {
+// The two downstream levels the hand-over reads: the tailwater itself, on which the
+// pressure and weir relations stand (a free outlet's sluice gate does not see the
+// tailwater, a drowned orifice sees it as it is), and the level the low-flow answer
+// stood on, raised to critical depth where the tailwater lies below it, on which the
+// energy balance stands.
+struct Tailwaters {
+    double real = 0.0;    // m
+    double choked = 0.0;  // m
+};
+
+HandedOver hand_over(const Faces& f, const Tailwaters& tw, const CriticalFaces& critical, double w, Answer answer) {
     const BridgeContext& ctx = f.ctx;
+    const double ws_down = tw.choked;
     if (!(w < ctx.low_chord_min)) {
-        const double high = bridge_high_flow(f.q, ctx, ws_down, f.upstream, f.downstream, f.energy_limits);
+        const double high =
+            bridge_high_flow(f.q, ctx, ctx.high_flow_energy ? ws_down : tw.real, f.upstream, f.downstream, f.energy_limits);
         if (std::isnan(w)) return {high, true};
         // Free sluice flow can leave high flow pinned to the chord (as below): the
         // low-flow level above the chord stands. Where the weir over the deck already
         // flows at it, the opening passes only part of q and the rest goes over the
         // deck.
-        if (deck_weir_flow(w, ws_down, f.q, ctx, f.upstream) > 0) {
-            return {max_ignoring_nan(high, opening_and_weir_level(f, ws_down, critical, answer)), true};
+        if (deck_weir_flow(w, tw.real, f.q, ctx, f.upstream) > 0) {
+            return {max_ignoring_nan(high, opening_and_weir_level(f, tw.real, critical, answer)), true};
         }
         return {max_ignoring_nan(high, w), true};
     }
@@ -526,8 +538,8 @@ HandedOver hand_over(const Faces& f, double ws_down, const CriticalFaces& critic
     // the deck), never lower than the low-flow level, stands. The test asks the
     // discharge and the tailwater, never the energy line of the low-flow level.
     const double a_o = pressure_flow_area(ctx, f.upstream, f.downstream);
-    if (!(pressure_flow_above_chord(ws_down, f.q, ctx, f.upstream, a_o) >= f.q)) {
-        return {max_ignoring_nan(bridge_high_flow(f.q, ctx, ws_down, f.upstream, f.downstream, f.energy_limits), w),
+    if (!(pressure_flow_above_chord(tw.real, f.q, ctx, f.upstream, a_o) >= f.q)) {
+        return {max_ignoring_nan(bridge_high_flow(f.q, ctx, tw.real, f.upstream, f.downstream, f.energy_limits), w),
                 true};
     }
     // Where it passes q, the opening passes q under the chord and the low-flow level
@@ -538,7 +550,7 @@ HandedOver hand_over(const Faces& f, double ws_down, const CriticalFaces& critic
     // distance from the chord, and so meets pressure flow at the chord where z_p
     // reaches it, without a leap. Far from the chord, z_p less that distance lies
     // under the low-flow level, which stands.
-    const double z_p = pressure_relation_wsel(f.q, ws_down, ctx, f.upstream, a_o);
+    const double z_p = pressure_relation_wsel(f.q, tw.real, ctx, f.upstream, a_o);
     return toward_deck(w, z_p - (ctx.low_chord_min - z_p));
 }
 
@@ -571,7 +583,7 @@ double bridge_low_flow(double q, double ws_down, const BridgeContext& ctx, const
                        const PropertyTable& downstream_table, const CriticalFaces& critical) {
     const Faces f{{upstream_table, downstream_table}, ctx, q};
     const LowFlowLevel low = low_flow_level(f, ws_down, critical, Answer::SupercriticalPassage);
-    return hand_over(f, low.ws_down, critical, low.wsel, Answer::SupercriticalPassage).wsel;
+    return hand_over(f, {ws_down, low.ws_down}, critical, low.wsel, Answer::SupercriticalPassage).wsel;
 }
 
 double choked_tailwater(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,
@@ -591,7 +603,7 @@ LowFlowAnswer bridge_low_flow_answer(double q, double ws_down, const BridgeConte
     Faces f{{upstream_table, downstream_table}, ctx, q};
     f.energy_limits = upstream_energy_limits(ctx, upstream_table, downstream_table, critical);
     const LowFlowLevel low = low_flow_level(f, ws_down, critical, Answer::Upstream);
-    const HandedOver answer = hand_over(f, low.ws_down, critical, low.wsel, Answer::Upstream);
+    const HandedOver answer = hand_over(f, {ws_down, low.ws_down}, critical, low.wsel, Answer::Upstream);
     return {answer.wsel, low.flow_class, answer.high_flow};
 }
 
