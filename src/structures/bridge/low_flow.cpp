@@ -246,6 +246,12 @@ double class_a(const Faces& f, double ws_down, const CriticalFaces& critical) {
     return class_a_momentum(f, ws_down, critical);
 }
 
+// Whether class A takes Yarnell's equation (where it applies).
+bool uses_yarnell(const BridgeContext& ctx) {
+    return ctx.num_piers > 0 &&
+           (ctx.low_flow_method == LowFlowMethod::Automatic || ctx.low_flow_method == LowFlowMethod::Yarnell);
+}
+
 // `w`, raised to `floor` where the floor is higher. A floor that is not a number
 // raises nothing; a `w` that is not a number stays so, for the hand-over to decide.
 double not_below(double w, double floor) { return floor > w ? floor : w; }
@@ -276,20 +282,16 @@ bool energy_method(const BridgeContext& ctx) {
     return ctx.low_flow_method == LowFlowMethod::Energy || ctx.low_flow_method == LowFlowMethod::Wspro;
 }
 
-// Class B: the energy methods balance energy as in class A. The others take critical
-// momentum, but never below their own class A answer: choking can only raise the
-// upstream water. Yarnell's empirical class A level and the momentum balance differ
-// where the class changes, and without the floor the rating would fall there as the
-// flow rises; the momentum method's own class A carries the still-water correction and
-// the reach's forces, which critical momentum does not, so its two classes need not
-// meet there either.
-// `a` is the class A answer at the same tailwater.
-double class_b_over(const Faces& f, const CriticalFaces& critical, double a) {
-    if (energy_method(f.ctx)) return a;
-    return not_below(critical_momentum(f, critical), a);
-}
+// Class B: the energy methods balance energy as in class A; the others choke by
+// critical momentum. Yarnell's equation is never asked at a tailwater where class A
+// does not hold. The momentum balance of class A is: critical momentum never stands
+// below it, as choking can only raise the upstream water (class A's momentum carries
+// the still-water correction and the reach's forces, which critical momentum does
+// not, so that the two classes would not meet where the class changes).
 double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
-    return class_b_over(f, critical, class_a(f, ws_down, critical));
+    if (energy_method(f.ctx)) return class_a(f, ws_down, critical);
+    if (uses_yarnell(f.ctx)) return critical_momentum(f, critical);
+    return not_below(critical_momentum(f, critical), class_a(f, ws_down, critical));
 }
 
 // Level at which the flow through a face is critical: the face's invert plus its
@@ -315,11 +317,12 @@ double choked_tailwater(const Faces& f, double ws_down, const CriticalFaces& cri
 
 // Class C as the supercritical passage asks it, the downstream level from the
 // upstream one: the upstream force, less drag, equals the force of the supercritical
-// tailwater itself. Where class B is held up by the class A answer, so is this one,
-// by that answer with the tailwater at its critical level.
+// tailwater itself.
+// Where class B is held up by the momentum balance of class A, so is this one, by
+// that balance with the tailwater at its critical level.
 double supercritical_class_c(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const double w = subcritical_momentum(f, ws_down, f.force_down(ws_down)).mid;
-    if (energy_method(f.ctx)) return w;
+    if (energy_method(f.ctx) || uses_yarnell(f.ctx)) return w;
     return not_below(w, class_a(f, choked_tailwater(f, ws_down, critical), critical));
 }
 
@@ -391,7 +394,8 @@ constexpr double held_choke_closing = 1e-6;
 // `at_q` is that class A answer at q itself.
 double held_choke(const Faces& f, const CriticalFaces& critical, double critical_tail, double at_q) {
     const double nothing = std::numeric_limits<double>::quiet_NaN();
-    const bool may_hold = energy_method(f.ctx) || critical.up.force > critical.down.force;
+    const bool may_hold =
+        energy_method(f.ctx) || (!uses_yarnell(f.ctx) && critical.up.force > critical.down.force);
     if (!may_hold || !(f.q > 0) || std::isnan(at_q)) return nothing;
     const double just_below = class_a_at_critical_tailwater(f, f.q * (1.0 - held_choke_step));
     const double start = max_ignoring_nan(critical_tail, upstream_subcritical_from(f, critical));
@@ -415,6 +419,63 @@ double held_choke(const Faces& f, const CriticalFaces& critical, double critical
     return max_ignoring_nan(best, -highest.value);
 }
 
+// The lowest tailwater of class A: where the downstream force reaches the larger
+// critical force of the two faces (the downstream face's critical level where that
+// face controls the choke).
+double lowest_class_a_tailwater(const Faces& f, const CriticalFaces& critical) {
+    const double mc = critical.up.force >= critical.down.force ? critical.up.force : critical.down.force;
+    const double from = critical_level(f, Face::Downstream, critical.down);
+    if (!(f.force_down(from) < mc)) return from;
+    return bisect(from, f.ctx.low_chord_min, bisection_evaluations, [&](double t) {
+               return f.force_down(t) < mc ? Step::Above : Step::Below;
+           })
+        .upper;
+}
+
+// Steps in which Yarnell's level is walked up from the lowest class A tailwater to
+// the chord, and golden-section steps of the search for its least level.
+constexpr int yarnell_walk_steps = 200;
+constexpr int yarnell_least_steps = 40;
+
+// Yarnell's equation rises with the tailwater within its data; towards the choke,
+// where the contracted flow nears critical depth, its velocity-head terms grow faster
+// than the water they stand on and its level falls as the tailwater rises. The edge
+// of its range is the tailwater of its least level above `from`, the lowest class A
+// tailwater: the first one at which the level, walked up in 200 steps to the chord,
+// rises again. None where the equation does not apply.
+std::optional<GoldenSection> yarnell_edge(const Faces& f, double from) {
+    const double h = (f.ctx.low_chord_min - from) / yarnell_walk_steps;
+    std::optional<double> previous = yarnell(f, from);
+    if (!(h > 0) || !previous) return std::nullopt;
+    double before = from;
+    for (int i = 1; i <= yarnell_walk_steps; ++i) {
+        const double t = from + h * i;
+        const std::optional<double> y = yarnell(f, t);
+        if (!y) return std::nullopt;
+        if (!(*y < *previous)) {
+            return golden_section_least(before, t, yarnell_least_steps, [&](double x) {
+                return yarnell(f, x).value_or(std::numeric_limits<double>::infinity());
+            });
+        }
+        before = from + h * (i - 1);
+        previous = y;
+    }
+    return GoldenSection{f.ctx.low_chord_min, *previous};
+}
+
+// The level at which the opening chokes: see low_flow_level. `edge` is Yarnell's
+// (see yarnell_edge), where class A takes it.
+double choke_level(const Faces& f, const CriticalFaces& critical, double critical_tail,
+                   const std::optional<GoldenSection>& edge) {
+    if (uses_yarnell(f.ctx)) {
+        const double w_cm = critical_momentum(f, critical);
+        return edge ? not_below(w_cm, edge->value) : w_cm;
+    }
+    const double a = class_a(f, critical_tail, critical);
+    const double b = energy_method(f.ctx) ? a : not_below(critical_momentum(f, critical), a);
+    return not_below(b, held_choke(f, critical, critical_tail, a));
+}
+
 LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
     const LowFlowClass c = flow_class(f, ws_down, critical);
     if (answer == Answer::SupercriticalPassage) {
@@ -424,21 +485,26 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
             case LowFlowClass::C: return {c, ws_down, supercritical_class_c(f, ws_down, critical)};
         }
     }
-    // The upstream water never stands below the level at which the opening chokes:
-    // class B's answer with the tailwater at its critical level, held where the
-    // upstream face controls the choke and for the energy methods wherever the opening
-    // chokes (see held_choke). Class C (a tailwater below that level) takes it as it
-    // is; classes A and B never fall below it, so the answer neither falls as the
-    // tailwater rises out of class C nor leaps where the class changes. For the
-    // methods that choke by critical momentum, class B's answer already holds class A
-    // up by that momentum.
-    const double tail = choked_tailwater(f, ws_down, critical);
+    // The upstream water never stands below the level at which the opening chokes
+    // (no lower level passes q): critical momentum for the methods that choke by it,
+    // the energy balance with the tailwater at its critical level for the energy
+    // methods (held as held_choke says). Class C (a tailwater below that level) takes
+    // it as it is.
     const double critical_tail = critical_level(f, Face::Downstream, critical.down);
-    const double a_choked = class_a(f, critical_tail, critical);
-    const double choked =
-        not_below(class_b_over(f, critical, a_choked), held_choke(f, critical, critical_tail, a_choked));
-    if (c == LowFlowClass::C) return {c, tail, tail == critical_tail ? choked : class_b(f, tail, critical)};
-    return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
+    const std::optional<GoldenSection> edge =
+        uses_yarnell(f.ctx) ? yarnell_edge(f, lowest_class_a_tailwater(f, critical)) : std::nullopt;
+    const double choked = choke_level(f, critical, critical_tail, edge);
+    if (c == LowFlowClass::C) {
+        const double tail = choked_tailwater(f, ws_down, critical);
+        return {c, tail, tail == critical_tail ? choked : not_below(class_b(f, tail, critical), choked)};
+    }
+    if (c == LowFlowClass::B || !uses_yarnell(f.ctx)) {
+        return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
+    }
+    // Class A by Yarnell's equation, within its range (see yarnell_edge): at or above
+    // the edge t_e, W = max(Y(ws_down), W_c); below it the choke level W_c stands.
+    if (edge && ws_down < edge->x) return {c, ws_down, choked};
+    return {c, ws_down, not_below(class_a(f, ws_down, critical), choked)};
 }
 
 // Upstream level at which the opening, by its low-flow relation, and the deck weir
