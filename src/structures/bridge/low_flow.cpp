@@ -284,10 +284,10 @@ bool energy_method(const BridgeContext& ctx) {
 
 // Class B: the energy methods balance energy as in class A; the others choke by
 // critical momentum. Yarnell's equation is never asked at a tailwater where class A
-// does not hold. The momentum balance of class A is: critical momentum never stands
-// below it, as choking can only raise the upstream water (class A's momentum carries
-// the still-water correction and the reach's forces, which critical momentum does
-// not, so that the two classes would not meet where the class changes).
+// does not hold. The momentum method's class B never stands below its own class A
+// balance, as choking can only raise the upstream water: that balance carries the
+// still-water correction and the reach's forces, which critical momentum does not,
+// and the two classes would not meet where the class changes.
 double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
     if (energy_method(f.ctx)) return class_a(f, ws_down, critical);
     if (uses_yarnell(f.ctx)) return critical_momentum(f, critical);
@@ -317,9 +317,8 @@ double choked_tailwater(const Faces& f, double ws_down, const CriticalFaces& cri
 
 // Class C as the supercritical passage asks it, the downstream level from the
 // upstream one: the upstream force, less drag, equals the force of the supercritical
-// tailwater itself.
-// Where class B is held up by the momentum balance of class A, so is this one, by
-// that balance with the tailwater at its critical level.
+// tailwater itself. Where class B is held up by the momentum balance of class A, so
+// is this one, by that balance with the tailwater at its critical level.
 double supercritical_class_c(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const double w = subcritical_momentum(f, ws_down, f.force_down(ws_down)).mid;
     if (energy_method(f.ctx) || uses_yarnell(f.ctx)) return w;
@@ -487,9 +486,11 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
     }
     // The upstream water never stands below the level at which the opening chokes
     // (no lower level passes q): critical momentum for the methods that choke by it,
-    // the energy balance with the tailwater at its critical level for the energy
-    // methods (held as held_choke says). Class C (a tailwater below that level) takes
-    // it as it is.
+    // never below Yarnell's least level within its range where class A takes
+    // Yarnell's equation (so that the classes meet where they change); the momentum
+    // method's and the energy methods' class A balance with the tailwater at its
+    // critical level (held as held_choke says). Class C (a tailwater below that
+    // level) takes it as it is.
     const double critical_tail = critical_level(f, Face::Downstream, critical.down);
     const std::optional<GoldenSection> edge =
         uses_yarnell(f.ctx) ? yarnell_edge(f, lowest_class_a_tailwater(f, critical)) : std::nullopt;
@@ -567,8 +568,8 @@ HandedOver hand_over(const Faces& f, const Tailwaters& tw, const CriticalFaces& 
     const BridgeContext& ctx = f.ctx;
     const double ws_down = tw.choked;
     if (!(w < ctx.low_chord_min)) {
-        const double high =
-            bridge_high_flow(f.q, ctx, ctx.high_flow_energy ? ws_down : tw.real, f.upstream, f.downstream, f.energy_limits);
+        const double on = ctx.high_flow_energy ? ws_down : tw.real;
+        const double high = bridge_high_flow(f.q, ctx, on, f.upstream, f.downstream, f.energy_limits);
         if (std::isnan(w)) return {high, true};
         // Free sluice flow can leave high flow pinned to the chord (as below): the
         // low-flow level above the chord stands. Where the weir over the deck already
