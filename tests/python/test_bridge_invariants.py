@@ -216,15 +216,15 @@ def test_piers_anywhere_in_the_opening_narrow_it():
     assert one(README_BRIDGE, 103.5, 7000)[0] == pytest.approx(106.108, abs=5e-4)
 
 
-def critical_momentum_level(q, width, piers, pier_width, drag=1.0):
+def critical_momentum_level(q, width, piers, pier_width, drag=1.0, g=G):
     """The choke by hand in a rectangle of the given width with square piers (C_D 1.0):
     the upstream force on the net opening, less the pier drag, equals the critical force
     of the net opening, M(y) - D(y) = M_c, on the subcritical branch."""
     b = width - piers * pier_width
     p = piers * pier_width
-    force = lambda y: q * q / (G * b * y) + b * y * y / 2
-    drag_force = lambda y: (q / (b * y)) ** 2 * p * y * drag / G + 0.5 * p * y * y
-    y_c = (q * q / (G * b * b)) ** (1 / 3)
+    force = lambda y: q * q / (g * b * y) + b * y * y / 2
+    drag_force = lambda y: (q / (b * y)) ** 2 * p * y * drag / g + 0.5 * p * y * y
+    y_c = (q * q / (g * b * b)) ** (1 / 3)
     lo, hi = y_c, 20 * y_c
     for _ in range(200):
         mid = (lo + hi) / 2
@@ -251,6 +251,42 @@ def test_supercritical_tailwater_holds_as_critical_depth():
     # critical depth and give one answer, under the deck.
     at = [one(README_BRIDGE, tw, 1825)[0] for tw in (96.0, 97.0, 99.0)]
     assert at[0] == at[1] == at[2] < 106.0
+
+
+def test_yarnell_is_taken_within_its_range():
+    # A 40 ft rectangle, bed 100 ft, two square 3 ft piers, 2,000 cfs: Yarnell's level
+    # falls as the tailwater rises from critical depth in the 34 ft between the piers
+    # (4.75 ft) to its least, 107.256 ft at a depth of 5.87 ft, where
+    # 1 = 2 c (K - 0.6) h / y³ + 50 c h² / y⁶. Over that stretch, class A by the
+    # momentum test, the answer is the choke: critical momentum, 107.265 ft, above that
+    # least level (Yarnell's own level there runs from 108.25 to 107.26 ft). Deeper,
+    # Yarnell's level at the tailwater itself, once it passes the choke.
+    bridge = {"units": "USCustomary", "channel_width": 40, "z_up": 100, "z_down": 100, "low_chord": 115,
+              "high_chord": 118, "num_piers": 2, "pier_width": 3, "pier_shape_type": 0, "low_flow_method": 1}
+    g = 32.17404856
+    choke = 100 + critical_momentum_level(2000, 40, 2, 3, g=g)
+    assert choke == pytest.approx(107.265, abs=1e-3)
+
+    def yarnell(depth):
+        h_v = (2000 / (40 * depth)) ** 2 / (2 * g)
+        alpha = 6 / 34
+        return 100 + depth + 2.5 * (0.65 + 10 * h_v / depth) * (alpha + 15 * alpha**4) * h_v
+
+    for tw in (104.8, 105.2, 105.6, 106.0):
+        level, label = one(bridge, tw, 2000)
+        assert label == "low_a"
+        assert level == pytest.approx(choke, abs=2e-3)
+    for tw in (107.0, 108.0):
+        assert one(bridge, tw, 2000)[0] == pytest.approx(yarnell(tw - 100), abs=1e-6)
+
+
+@pytest.mark.parametrize("method", [0, 1])
+def test_a_trickle_where_the_piers_first_wet_rises_with_the_discharge(method):
+    # The compound bridge 0.1 ft deep at its tailwater: where Yarnell's level is asked
+    # over water that has not yet reached the piers' full depth it fell as the water
+    # rose, and the rating fell 1.4 ft where the class changed (0.4 ft before).
+    wsel = levels(COMPOUND_BRIDGE, 606.5, list(range(10, 200, 10)), low_flow_method=method)
+    assert all(b >= a for a, b in zip(wsel, wsel[1:])), wsel
 
 
 def test_dry_piers_take_nothing():

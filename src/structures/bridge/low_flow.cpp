@@ -431,44 +431,60 @@ double lowest_class_a_tailwater(const Faces& f, const CriticalFaces& critical) {
         .upper;
 }
 
-// Steps in which Yarnell's level is walked up from the lowest class A tailwater to
-// the chord, and golden-section steps of the search for its least level.
-constexpr int yarnell_walk_steps = 200;
+// Fixed levels, from the downstream invert up to the lowest low chord, at which
+// Yarnell's level is tried above a tailwater, and golden-section steps of the search
+// for its least level between two of them.
+constexpr int yarnell_levels = 400;
 constexpr int yarnell_least_steps = 40;
 
 // Yarnell's equation rises with the tailwater within its data; towards the choke,
 // where the contracted flow nears critical depth, its velocity-head terms grow faster
-// than the water they stand on and its level falls as the tailwater rises. The edge
-// of its range is the tailwater of its least level above `from`, the lowest class A
-// tailwater: the first one at which the level, walked up in 200 steps to the chord,
-// rises again. None where the equation does not apply.
-std::optional<GoldenSection> yarnell_edge(const Faces& f, double from) {
-    const double h = (f.ctx.low_chord_min - from) / yarnell_walk_steps;
-    std::optional<double> previous = yarnell(f, from);
-    if (!(h > 0) || !previous) return std::nullopt;
-    double before = from;
-    for (int i = 1; i <= yarnell_walk_steps; ++i) {
-        const double t = from + h * i;
+// than the water they stand on and its level falls as the tailwater rises (as it can
+// where the water spreads over the banks or first reaches the piers). No rising
+// tailwater lowers the water above a bridge, so the equation is taken within its range: Y_r(ws_down) = the least of Y(t) over t from ws_down up to the
+// lowest low chord, tried at ws_down and at fixed levels every 1/400 of the height from
+// the downstream invert to that chord, the least refined between its neighbours. None
+// where the equation does not apply at ws_down.
+std::optional<double> yarnell_within_range(const Faces& f, double ws_down) {
+    const std::optional<double> at = yarnell(f, ws_down);
+    const double lc = f.ctx.low_chord_min;
+    const double base = f.ctx.invert_down;
+    const double h = (lc - base) / yarnell_levels;
+    if (!at || !(h > 0) || !(ws_down < lc)) return at;
+    // The least level tried and the levels tried just before and after it.
+    double least = *at;
+    double before = ws_down;
+    double after = ws_down;
+    bool after_least = true;
+    double previous = ws_down;
+    const double first = std::floor((ws_down - base) / h) + 1;
+    for (int i = 0; i <= yarnell_levels + 1; ++i) {
+        // Round-off can put the first fixed level at the tailwater itself: skip it.
+        if (!(base + (first + i) * h > ws_down)) continue;
+        const double t = min_ignoring_nan(base + (first + i) * h, lc);
+        if (!(t > previous)) break;  // the chord reached
         const std::optional<double> y = yarnell(f, t);
-        if (!y) return std::nullopt;
-        if (!(*y < *previous)) {
-            return golden_section_least(before, t, yarnell_least_steps, [&](double x) {
-                return yarnell(f, x).value_or(std::numeric_limits<double>::infinity());
-            });
+        if (!y) break;
+        if (after_least) after = t;
+        after_least = *y < least;
+        if (after_least) {
+            least = *y;
+            before = previous;
+            after = t;
         }
-        before = from + h * (i - 1);
-        previous = y;
+        previous = t;
     }
-    return GoldenSection{f.ctx.low_chord_min, *previous};
+    const GoldenSection refined = golden_section_least(before, after, yarnell_least_steps, [&](double x) {
+        return yarnell(f, x).value_or(std::numeric_limits<double>::infinity());
+    });
+    return refined.value < least ? refined.value : least;
 }
 
-// The level at which the opening chokes: see low_flow_level. `edge` is Yarnell's
-// (see yarnell_edge), where class A takes it.
-double choke_level(const Faces& f, const CriticalFaces& critical, double critical_tail,
-                   const std::optional<GoldenSection>& edge) {
+// The level at which the opening chokes: see low_flow_level.
+double choke_level(const Faces& f, const CriticalFaces& critical, double critical_tail) {
     if (uses_yarnell(f.ctx)) {
-        const double w_cm = critical_momentum(f, critical);
-        return edge ? not_below(w_cm, edge->value) : w_cm;
+        const std::optional<double> y = yarnell_within_range(f, lowest_class_a_tailwater(f, critical));
+        return not_below(critical_momentum(f, critical), y.value_or(std::numeric_limits<double>::quiet_NaN()));
     }
     const double a = class_a(f, critical_tail, critical);
     const double b = energy_method(f.ctx) ? a : not_below(critical_momentum(f, critical), a);
@@ -492,9 +508,7 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
     // critical level (held as held_choke says). Class C (a tailwater below that
     // level) takes it as it is.
     const double critical_tail = critical_level(f, Face::Downstream, critical.down);
-    const std::optional<GoldenSection> edge =
-        uses_yarnell(f.ctx) ? yarnell_edge(f, lowest_class_a_tailwater(f, critical)) : std::nullopt;
-    const double choked = choke_level(f, critical, critical_tail, edge);
+    const double choked = choke_level(f, critical, critical_tail);
     if (c == LowFlowClass::C) {
         const double tail = choked_tailwater(f, ws_down, critical);
         return {c, tail, tail == critical_tail ? choked : not_below(class_b(f, tail, critical), choked)};
@@ -502,10 +516,10 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
     if (c == LowFlowClass::B || !uses_yarnell(f.ctx)) {
         return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
     }
-    // Class A by Yarnell's equation, within its range (see yarnell_edge): at or above
-    // the edge t_e, W = max(Y(ws_down), W_c); below it the choke level W_c stands.
-    if (edge && ws_down < edge->x) return {c, ws_down, choked};
-    return {c, ws_down, not_below(class_a(f, ws_down, critical), choked)};
+    // Class A by Yarnell's equation within its range (see yarnell_within_range),
+    // W = max(Y_r(ws_down), W_c).
+    const std::optional<double> y = yarnell_within_range(f, ws_down);
+    return {c, ws_down, not_below(y ? *y : class_a(f, ws_down, critical), choked)};
 }
 
 // Upstream level at which the opening, by its low-flow relation, and the deck weir
