@@ -513,8 +513,13 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
         const double tail = choked_tailwater(f, ws_down, critical);
         return {c, tail, tail == critical_tail ? choked : not_below(class_b(f, tail, critical), choked)};
     }
-    if (c == LowFlowClass::B || !uses_yarnell(f.ctx)) {
-        return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
+    if (!uses_yarnell(f.ctx)) return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
+    if (c == LowFlowClass::B) {
+        // Where the choke lies under the tailwater (faces of different shapes, the
+        // upstream one narrower or on higher ground), the tailwater drowns it and
+        // class A's relation holds after all.
+        const double w_b = not_below(class_b(f, ws_down, critical), choked);
+        if (w_b > ws_down) return {c, ws_down, w_b};
     }
     // Class A by Yarnell's equation within its range (see yarnell_within_range),
     // W = max(Y_r(ws_down), W_c).
