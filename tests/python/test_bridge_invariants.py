@@ -220,18 +220,33 @@ def test_piers_anywhere_in_the_opening_narrow_it():
     assert one(README_BRIDGE, 103.5, 7000)[0] == pytest.approx(106.108, abs=5e-4)
 
 
+def critical_momentum_level(q, width, piers, pier_width, drag=1.0, g=G):
+    """The choke by hand in a rectangle of the given width with square piers (C_D 1.0):
+    the upstream force on the net opening, less the pier drag, equals the critical force
+    of the net opening, M(y) - D(y) = M_c, on the subcritical branch."""
+    b = width - piers * pier_width
+    p = piers * pier_width
+    force = lambda y: q * q / (g * b * y) + b * y * y / 2
+    drag_force = lambda y: (q / (b * y)) ** 2 * p * y * drag / g + 0.5 * p * y * y
+    y_c = (q * q / (g * b * b)) ** (1 / 3)
+    lo, hi = y_c, 20 * y_c
+    for _ in range(200):
+        mid = (lo + hi) / 2
+        lo, hi = (mid, hi) if force(mid) - drag_force(mid) < force(y_c) else (lo, mid)
+    return mid
+
+
 def test_supercritical_tailwater_holds_as_critical_depth():
     # Two square piers 1 m wide (K = 1.25) in the default 10 m rectangle, Yarnell's
     # method, 20 m³/s. Below critical depth in the 8 m between the piers,
     # y_c = (20² / (g 8²))^(1/3) = 0.8606 m, the tailwater is supercritical and the
-    # opening chokes: the answer is Yarnell's with the tailwater at y_c
-    # (alpha = 2 y_c / 8 y_c = 0.25), the same for every lower tailwater.
+    # opening chokes: the answer is the critical-momentum level, 1.4416 m, the same for
+    # every lower tailwater (Yarnell's least level within its range, 1.383 m, lies
+    # lower; Yarnell's level with the tailwater at y_c, 1.679 m, is not asked).
     bridge = {"units": "Metric", "low_chord": 5, "high_chord": 6, "z_up": 0, "z_down": 0, "num_piers": 2,
               "pier_width": 1, "low_flow_method": 1}
-    y_c = (20**2 / (G * 8**2)) ** (1 / 3)
-    h_v = (20 / (10 * y_c)) ** 2 / (2 * G)
-    alpha, omega, k = 0.25, h_v / y_c, 1.25
-    choked = y_c + 2 * k * (k + 10 * omega - 0.6) * (alpha + 15 * alpha**4) * h_v
+    choked = critical_momentum_level(20, 10, 2, 1)
+    assert choked == pytest.approx(1.4416, abs=1e-4)
     for tw in (0.3, 0.5, 0.7):
         level, label = one(bridge, tw, 20)
         assert level == pytest.approx(choked, abs=1e-5)
@@ -240,6 +255,42 @@ def test_supercritical_tailwater_holds_as_critical_depth():
     # critical depth and give one answer, under the deck.
     at = [one(README_BRIDGE, tw, 1825)[0] for tw in (96.0, 97.0, 99.0)]
     assert at[0] == at[1] == at[2] < 106.0
+
+
+def test_yarnell_is_taken_within_its_range():
+    # A 40 ft rectangle, bed 100 ft, two square 3 ft piers, 2,000 cfs: Yarnell's level
+    # falls as the tailwater rises from critical depth in the 34 ft between the piers
+    # (4.75 ft) to its least, 107.256 ft at a depth of 5.87 ft, where
+    # 1 = 2 c (K - 0.6) h / y³ + 50 c h² / y⁶. Over that stretch, class A by the
+    # momentum test, the answer is the choke: critical momentum, 107.265 ft, above that
+    # least level (Yarnell's own level there runs from 108.25 to 107.26 ft). Deeper,
+    # Yarnell's level at the tailwater itself, once it passes the choke.
+    bridge = {"units": "USCustomary", "channel_width": 40, "z_up": 100, "z_down": 100, "low_chord": 115,
+              "high_chord": 118, "num_piers": 2, "pier_width": 3, "pier_shape_type": 0, "low_flow_method": 1}
+    g = 32.17404856
+    choke = 100 + critical_momentum_level(2000, 40, 2, 3, g=g)
+    assert choke == pytest.approx(107.265, abs=1e-3)
+
+    def yarnell(depth):
+        h_v = (2000 / (40 * depth)) ** 2 / (2 * g)
+        alpha = 6 / 34
+        return 100 + depth + 2.5 * (0.65 + 10 * h_v / depth) * (alpha + 15 * alpha**4) * h_v
+
+    for tw in (104.8, 105.2, 105.6, 106.0):
+        level, label = one(bridge, tw, 2000)
+        assert label == "low_a"
+        assert level == pytest.approx(choke, abs=2e-3)
+    for tw in (107.0, 108.0):
+        assert one(bridge, tw, 2000)[0] == pytest.approx(yarnell(tw - 100), abs=1e-6)
+
+
+@pytest.mark.parametrize("method", [0, 1])
+def test_a_trickle_where_the_piers_first_wet_rises_with_the_discharge(method):
+    # The compound bridge 0.1 ft deep at its tailwater: where Yarnell's level is asked
+    # over water that has not yet reached the piers' full depth it fell as the water
+    # rose, and the rating fell 1.4 ft where the class changed (0.4 ft before).
+    wsel = levels(COMPOUND_BRIDGE, 606.5, list(range(10, 200, 10)), low_flow_method=method)
+    assert all(b >= a for a, b in zip(wsel, wsel[1:])), wsel
 
 
 def test_dry_piers_take_nothing():
@@ -854,3 +905,27 @@ def test_energy_high_flow_follows_the_closing_past_the_dip(bridge, tw, q_values)
     for low in (2, 3):
         wsel = levels(bridge, tw, q_values, low_flow_method=low, high_flow_method=1)
         assert all(b >= a - (0.003 if metric else 0.01) for a, b in zip(wsel, wsel[1:])), (low, wsel)
+
+
+def test_a_trickle_under_a_drowned_deck_stands_at_the_stage():
+    # A steady reach of 10 m rectangles falling 0.1 m per 100 m, a bridge at station 150
+    # with its deck at 104 to 105 m and the stage 106 m over it: with 0.01 m³/s the
+    # water stands level at the stage all the way up (it stood at the beds upstream of
+    # the bridge, 5.6 m under the stage, where the critical depth of a trickle lay
+    # within the downstream face's first row of ground).
+    sections = [{"station": s, "x": [0, 0, 10, 10], "y": [bed + 5, bed, bed, bed + 5], "n_stations": [0],
+                 "n_values": [0.03], "unit_system": "Metric"}
+                for s, bed in ((400, 100.4), (300, 100.3), (200, 100.2), (100, 100.1), (0, 100.0))]
+    document = {
+        "cross_sections": sections, "flow_rate": 0.01, "regime": 0, "downstream_wsel": 106.0,
+        "bridge_stations": [150.0], "bridge_lengths": [10.0], "bridge_low_chords": [104.0],
+        "bridge_high_chords": [105.0], "bridge_num_piers": [2], "bridge_pier_widths": [0.5],
+        "bridge_pier_shapes": [1], "bridge_pier_stations": [[3.0, 7.0]], "bridge_deck_stations": [[0, 5, 10]],
+        "bridge_deck_low_elevations": [[104, 103.8, 104]], "bridge_deck_high_elevations": [[105, 105, 105]],
+        "bridge_abutment_left_widths": [0.5], "bridge_abutment_right_widths": [0.5],
+        "bridge_abutment_left_stations": [0.25], "bridge_abutment_right_stations": [9.75],
+        "bridge_ineffective_left_stations": [1.0], "bridge_ineffective_left_elevations": [103.0],
+    }
+    for stage in (102.0, 104.5, 106.0):
+        out = json.loads(_velmora.solve_steady_json(json.dumps({**document, "downstream_wsel": stage})))
+        assert out["wsel"] == pytest.approx([stage] * 5, abs=1e-3)

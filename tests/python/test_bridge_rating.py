@@ -228,3 +228,81 @@ def test_rating_rises_through_the_chords(bridge, tw, step, last, crossed):
         at_chord = [abs(w - level) < 1e-3 for w in wsel]
         assert not any(a and b for a, b in zip(at_chord, at_chord[1:]))
     assert all(b > a - 0.05 for a, b in zip(wsel, wsel[1:]))
+
+
+G_US = 32.17404856
+
+
+def yarnell_us(q, width, depth, piers, pier_width, k=1.25):
+    """Yarnell's pier equation in a rectangle, feet: gross area b y, pier area n w y."""
+    a_g = width * depth
+    a_p = piers * pier_width * depth
+    alpha = a_p / (a_g - a_p)
+    h_v = (q / a_g) ** 2 / (2 * G_US)
+    return depth + 2 * k * (k + 10 * h_v / depth - 0.6) * (alpha + 15 * alpha**4) * h_v
+
+
+def sluice_gate_level(q, width, bed, opening, coeff=0.5):
+    """The free-outlet gate by hand, feet: Q = A_o C sqrt(2g (Y - Z/2 + h_v)), with A_o
+    = b Z, C = 0.27 + 0.23 min(1, Y / Z) and h_v on the whole upstream face b Y; the
+    level Y solved by bisection."""
+    lo, hi = opening, opening + 60
+    for _ in range(200):
+        y = (lo + hi) / 2
+        h_v = (q / (width * y)) ** 2 / (2 * G_US)
+        c = 0.27 + 0.23 * min(1, y / opening)
+        passed = width * opening * c * (2 * G_US * (y - opening / 2 + h_v)) ** 0.5
+        lo, hi = (y, hi) if passed < q else (lo, y)
+    return bed + y
+
+
+def rectangle_us(width, low_chord, high_chord, tw, **extra):
+    return {"units": "USCustomary", "channel_width": width, "z_up": 100, "z_down": 100, "low_chord": low_chord,
+            "high_chord": high_chord, "tw_wsel": tw, **extra}
+
+
+SQUARE_PIERS = {"pier_shape_type": 0, "pier_width": 3}
+
+
+@pytest.mark.parametrize(
+    "bridge, q, expected",
+    [
+        # Class A (Froude 0.53 and 0.64 on the net opening, 0.39): Yarnell at the
+        # tailwater itself; at 2,000 cfs the critical-momentum level 107.265 lies within
+        # 0.003 ft of it and stands.
+        pytest.param(rectangle_us(40, 115, 118, 106, num_piers=2, **SQUARE_PIERS), 1500,
+                     100 + yarnell_us(1500, 40, 6, 2, 3), id="yarnell-40ft-1500cfs"),
+        pytest.param(rectangle_us(40, 115, 118, 106, num_piers=2, **SQUARE_PIERS), 2000,
+                     100 + yarnell_us(2000, 40, 6, 2, 3), id="yarnell-40ft-2000cfs"),
+        pytest.param(rectangle_us(60, 115, 118, 108, num_piers=4, **SQUARE_PIERS), 3000,
+                     100 + yarnell_us(3000, 60, 8, 4, 3), id="yarnell-60ft-3000cfs"),
+        # Free outlet (tailwater under the low chord): the sluice gate on the upstream
+        # depth, not the orifice against a tailwater raised to critical depth.
+        pytest.param(rectangle_us(40, 110, 113, 104), 4500, sluice_gate_level(4500, 40, 100, 10),
+                     id="sluice-40ft-4500cfs"),
+        pytest.param(rectangle_us(60, 106, 200, 102), 3000, sluice_gate_level(3000, 60, 100, 6),
+                     id="sluice-60x6-3000cfs"),
+        pytest.param(rectangle_us(60, 106, 200, 102), 6000, sluice_gate_level(6000, 60, 100, 6),
+                     id="sluice-60x6-6000cfs"),
+    ],
+)
+def test_each_regime_follows_its_hand_method(bridge, q, expected):
+    level = rating({**bridge, "q_values": [q]})["wsel"][0]
+    assert level == pytest.approx(expected, abs=0.005)
+
+
+def test_free_outlet_with_the_weir_over_the_deck():
+    # The 40 ft rectangle under a deck at 110 to 113 ft, tailwater 104 ft: at 9,000 cfs
+    # the sluice gate and the weir over the deck share the discharge at 119.23 ft.
+    assert rating({**rectangle_us(40, 110, 113, 104), "q_values": [9000]})["wsel"][0] == pytest.approx(119.23, abs=0.01)
+
+
+def test_a_drowned_deck_hands_over_to_the_energy_balance():
+    # Chords 5 / 6 m, tailwater 10 m: past the weir's submergence limit (0.98) the energy
+    # balance over the opening takes the flow; with next to no flow the water above the
+    # bridge stands at the tailwater, not 2 % of the depth over the deck above it.
+    out = rating({"q_values": [0.01, 0.1, 1.0, 20.0], "low_chord": 5, "high_chord": 6, "z_down": 0, "z_up": 0,
+                  "tw_wsel": 10.0, "units": "Metric", "num_piers": 2, "pier_width": 1})
+    assert out["wsel"][:3] == pytest.approx([10.0] * 3, abs=1e-4)
+    assert all(b >= a for a, b in zip(out["wsel"], out["wsel"][1:]))
+    assert out["wsel"][3] < 10.01

@@ -113,14 +113,19 @@ std::optional<Bracket> highest_rise(const Bracket& b, const auto& residual) {
     return std::nullopt;
 }
 
-// At most 50 residuals. A midpoint without a residual lowers hi and is not a
-// result; the result is the last midpoint that had one, else the first midpoint.
+// What a midpoint without a residual moves: hi, or lo where the bracket's low end is
+// the one without (there the target holds too little water to carry the flow).
+enum class Missing : bool { LowersHi, RaisesLo };
+
+// At most 50 residuals. A midpoint without a residual lowers hi (or raises lo) and is
+// not a result; the result is the last midpoint that had one, else the first midpoint.
 // A residual that is not a number moves hi.
-double bisect_residual(const Bracket& b, StepDirection direction, const auto& residual) {
+double bisect_residual(const Bracket& b, StepDirection direction, const auto& residual,
+                       Missing missing = Missing::LowersHi) {
     double result = (b.lo + b.hi) / 2;
     const Bisection search = bisect(b.lo, b.hi, residual_evaluations, [&](double mid) {
         const std::optional<double> f = residual(mid);
-        if (!f) return Step::Below;
+        if (!f) return missing == Missing::RaisesLo ? Step::Above : Step::Below;
         result = mid;
         if (std::abs(*f) < residual_tolerance) return Step::Done;
         const bool raise_lo = direction == StepDirection::Upstream ? *f < 0.0 : *f > 0.0;
@@ -154,6 +159,12 @@ std::optional<double> standard_step(const StepSection& known, double known_wsel,
     Bracket b = first_bracket(target, known_wsel, settings.direction);
     const std::optional<double> f_lo = residual(b.lo);
     const std::optional<double> f_hi = residual(b.hi);
+    // A trickle's critical depth can lie within the ground's first row, where the
+    // target holds no area that carries it: the water stands higher, where the
+    // balance closes above the dry low end.
+    if (!f_lo && f_hi && *f_hi > 0.0 && settings.direction == StepDirection::Upstream) {
+        return bisect_residual(b, settings.direction, residual, Missing::RaisesLo);
+    }
     if (!f_lo || !f_hi) return std::nullopt;
     // `> 0` is false for a product that is not a number: that counts as a sign change.
     if (*f_lo * *f_hi > 0.0) {

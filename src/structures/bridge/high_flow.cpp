@@ -182,11 +182,9 @@ double high_flow_level(double q, const BridgeContext& ctx, double ws_down,
     auto over_deck = [&](double z) { return deck_weir_flow(z, ws_down, q, ctx, upstream_table); };
     auto under_and_over = [&](double z) { return pressure_flow(z, ws_down, q, ctx, upstream_table, a_o) + over_deck(z); };
 
-    // A drowned weir gives way to the energy balance, but the water never stands below
-    // the level at which the weir drowns: the energy answer can lie lower than the
-    // weir's level just before it drowns, and the level would fall as the tailwater rose.
+    // A drowned weir gives way to the energy balance over the whole opening.
     const double drowns_at = weir_drowning_level(q, ws_down, ctx, upstream_table);
-    auto drowned_answer = [&] { return max_ignoring_nan(energy(), drowns_at); };
+    auto drowned_answer = [&] { return energy(); };
 
     const double w_p = pressure_flow_wsel(q, ws_down, ctx, upstream_table, a_o);
     if (w_p < hc) {

@@ -246,6 +246,12 @@ double class_a(const Faces& f, double ws_down, const CriticalFaces& critical) {
     return class_a_momentum(f, ws_down, critical);
 }
 
+// Whether class A takes Yarnell's equation (where it applies).
+bool uses_yarnell(const BridgeContext& ctx) {
+    return ctx.num_piers > 0 &&
+           (ctx.low_flow_method == LowFlowMethod::Automatic || ctx.low_flow_method == LowFlowMethod::Yarnell);
+}
+
 // `w`, raised to `floor` where the floor is higher. A floor that is not a number
 // raises nothing; a `w` that is not a number stays so, for the hand-over to decide.
 double not_below(double w, double floor) { return floor > w ? floor : w; }
@@ -276,20 +282,16 @@ bool energy_method(const BridgeContext& ctx) {
     return ctx.low_flow_method == LowFlowMethod::Energy || ctx.low_flow_method == LowFlowMethod::Wspro;
 }
 
-// Class B: the energy methods balance energy as in class A. The others take critical
-// momentum, but never below their own class A answer: choking can only raise the
-// upstream water. Yarnell's empirical class A level and the momentum balance differ
-// where the class changes, and without the floor the rating would fall there as the
-// flow rises; the momentum method's own class A carries the still-water correction and
-// the reach's forces, which critical momentum does not, so its two classes need not
-// meet there either.
-// `a` is the class A answer at the same tailwater.
-double class_b_over(const Faces& f, const CriticalFaces& critical, double a) {
-    if (energy_method(f.ctx)) return a;
-    return not_below(critical_momentum(f, critical), a);
-}
+// Class B: the energy methods balance energy as in class A; the others choke by
+// critical momentum. Yarnell's equation is never asked at a tailwater where class A
+// does not hold. The momentum method's class B never stands below its own class A
+// balance, as choking can only raise the upstream water: that balance carries the
+// still-water correction and the reach's forces, which critical momentum does not,
+// and the two classes would not meet where the class changes.
 double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
-    return class_b_over(f, critical, class_a(f, ws_down, critical));
+    if (energy_method(f.ctx)) return class_a(f, ws_down, critical);
+    if (uses_yarnell(f.ctx)) return critical_momentum(f, critical);
+    return not_below(critical_momentum(f, critical), class_a(f, ws_down, critical));
 }
 
 // Level at which the flow through a face is critical: the face's invert plus its
@@ -315,11 +317,11 @@ double choked_tailwater(const Faces& f, double ws_down, const CriticalFaces& cri
 
 // Class C as the supercritical passage asks it, the downstream level from the
 // upstream one: the upstream force, less drag, equals the force of the supercritical
-// tailwater itself. Where class B is held up by the class A answer, so is this one,
-// by that answer with the tailwater at its critical level.
+// tailwater itself. Where class B is held up by the momentum balance of class A, so
+// is this one, by that balance with the tailwater at its critical level.
 double supercritical_class_c(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const double w = subcritical_momentum(f, ws_down, f.force_down(ws_down)).mid;
-    if (energy_method(f.ctx)) return w;
+    if (energy_method(f.ctx) || uses_yarnell(f.ctx)) return w;
     return not_below(w, class_a(f, choked_tailwater(f, ws_down, critical), critical));
 }
 
@@ -391,7 +393,8 @@ constexpr double held_choke_closing = 1e-6;
 // `at_q` is that class A answer at q itself.
 double held_choke(const Faces& f, const CriticalFaces& critical, double critical_tail, double at_q) {
     const double nothing = std::numeric_limits<double>::quiet_NaN();
-    const bool may_hold = energy_method(f.ctx) || critical.up.force > critical.down.force;
+    const bool may_hold =
+        energy_method(f.ctx) || (!uses_yarnell(f.ctx) && critical.up.force > critical.down.force);
     if (!may_hold || !(f.q > 0) || std::isnan(at_q)) return nothing;
     const double just_below = class_a_at_critical_tailwater(f, f.q * (1.0 - held_choke_step));
     const double start = max_ignoring_nan(critical_tail, upstream_subcritical_from(f, critical));
@@ -415,6 +418,79 @@ double held_choke(const Faces& f, const CriticalFaces& critical, double critical
     return max_ignoring_nan(best, -highest.value);
 }
 
+// The lowest tailwater of class A: where the downstream force reaches the larger
+// critical force of the two faces (the downstream face's critical level where that
+// face controls the choke).
+double lowest_class_a_tailwater(const Faces& f, const CriticalFaces& critical) {
+    const double mc = critical.up.force >= critical.down.force ? critical.up.force : critical.down.force;
+    const double from = critical_level(f, Face::Downstream, critical.down);
+    if (!(f.force_down(from) < mc)) return from;
+    return bisect(from, f.ctx.low_chord_min, bisection_evaluations, [&](double t) {
+               return f.force_down(t) < mc ? Step::Above : Step::Below;
+           })
+        .upper;
+}
+
+// Fixed levels, from the downstream invert up to the lowest low chord, at which
+// Yarnell's level is tried above a tailwater, and golden-section steps of the search
+// for its least level between two of them.
+constexpr int yarnell_levels = 400;
+constexpr int yarnell_least_steps = 40;
+
+// Yarnell's equation rises with the tailwater within its data; towards the choke,
+// where the contracted flow nears critical depth, its velocity-head terms grow faster
+// than the water they stand on and its level falls as the tailwater rises (as it can
+// where the water spreads over the banks or first reaches the piers). No rising
+// tailwater lowers the water above a bridge, so the equation is taken within its range: Y_r(ws_down) = the least of Y(t) over t from ws_down up to the
+// lowest low chord, tried at ws_down and at fixed levels every 1/400 of the height from
+// the downstream invert to that chord, the least refined between its neighbours. None
+// where the equation does not apply at ws_down.
+std::optional<double> yarnell_within_range(const Faces& f, double ws_down) {
+    const std::optional<double> at = yarnell(f, ws_down);
+    const double lc = f.ctx.low_chord_min;
+    const double base = f.ctx.invert_down;
+    const double h = (lc - base) / yarnell_levels;
+    if (!at || !(h > 0) || !(ws_down < lc)) return at;
+    // The least level tried and the levels tried just before and after it.
+    double least = *at;
+    double before = ws_down;
+    double after = ws_down;
+    bool after_least = true;
+    double previous = ws_down;
+    const double first = std::floor((ws_down - base) / h) + 1;
+    for (int i = 0; i <= yarnell_levels + 1; ++i) {
+        // Round-off can put the first fixed level at the tailwater itself: skip it.
+        if (!(base + (first + i) * h > ws_down)) continue;
+        const double t = min_ignoring_nan(base + (first + i) * h, lc);
+        if (!(t > previous)) break;  // the chord reached
+        const std::optional<double> y = yarnell(f, t);
+        if (!y) break;
+        if (after_least) after = t;
+        after_least = *y < least;
+        if (after_least) {
+            least = *y;
+            before = previous;
+            after = t;
+        }
+        previous = t;
+    }
+    const GoldenSection refined = golden_section_least(before, after, yarnell_least_steps, [&](double x) {
+        return yarnell(f, x).value_or(std::numeric_limits<double>::infinity());
+    });
+    return refined.value < least ? refined.value : least;
+}
+
+// The level at which the opening chokes: see low_flow_level.
+double choke_level(const Faces& f, const CriticalFaces& critical, double critical_tail) {
+    if (uses_yarnell(f.ctx)) {
+        const std::optional<double> y = yarnell_within_range(f, lowest_class_a_tailwater(f, critical));
+        return not_below(critical_momentum(f, critical), y.value_or(std::numeric_limits<double>::quiet_NaN()));
+    }
+    const double a = class_a(f, critical_tail, critical);
+    const double b = energy_method(f.ctx) ? a : not_below(critical_momentum(f, critical), a);
+    return not_below(b, held_choke(f, critical, critical_tail, a));
+}
+
 LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
     const LowFlowClass c = flow_class(f, ws_down, critical);
     if (answer == Answer::SupercriticalPassage) {
@@ -424,21 +500,31 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
             case LowFlowClass::C: return {c, ws_down, supercritical_class_c(f, ws_down, critical)};
         }
     }
-    // The upstream water never stands below the level at which the opening chokes:
-    // class B's answer with the tailwater at its critical level, held where the
-    // upstream face controls the choke and for the energy methods wherever the opening
-    // chokes (see held_choke). Class C (a tailwater below that level) takes it as it
-    // is; classes A and B never fall below it, so the answer neither falls as the
-    // tailwater rises out of class C nor leaps where the class changes. For the
-    // methods that choke by critical momentum, class B's answer already holds class A
-    // up by that momentum.
-    const double tail = choked_tailwater(f, ws_down, critical);
+    // The upstream water never stands below the level at which the opening chokes
+    // (no lower level passes q): critical momentum for the methods that choke by it,
+    // never below Yarnell's least level within its range where class A takes
+    // Yarnell's equation (so that the classes meet where they change); the momentum
+    // method's and the energy methods' class A balance with the tailwater at its
+    // critical level (held as held_choke says). Class C (a tailwater below that
+    // level) takes it as it is.
     const double critical_tail = critical_level(f, Face::Downstream, critical.down);
-    const double a_choked = class_a(f, critical_tail, critical);
-    const double choked =
-        not_below(class_b_over(f, critical, a_choked), held_choke(f, critical, critical_tail, a_choked));
-    if (c == LowFlowClass::C) return {c, tail, tail == critical_tail ? choked : class_b(f, tail, critical)};
-    return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
+    const double choked = choke_level(f, critical, critical_tail);
+    if (c == LowFlowClass::C) {
+        const double tail = choked_tailwater(f, ws_down, critical);
+        return {c, tail, tail == critical_tail ? choked : not_below(class_b(f, tail, critical), choked)};
+    }
+    if (!uses_yarnell(f.ctx)) return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
+    if (c == LowFlowClass::B) {
+        // Where the choke lies under the tailwater (faces of different shapes, the
+        // upstream one narrower or on higher ground), the tailwater drowns it and
+        // class A's relation holds after all.
+        const double w_b = not_below(class_b(f, ws_down, critical), choked);
+        if (w_b > ws_down) return {c, ws_down, w_b};
+    }
+    // Class A by Yarnell's equation within its range (see yarnell_within_range),
+    // W = max(Y_r(ws_down), W_c).
+    const std::optional<double> y = yarnell_within_range(f, ws_down);
+    return {c, ws_down, not_below(y ? *y : class_a(f, ws_down, critical), choked)};
 }
 
 // Upstream level at which the opening, by its low-flow relation, and the deck weir
@@ -487,17 +573,29 @@ HandedOver toward_deck(double w, double toward) {
     return {w, false};
 }
 
-HandedOver hand_over(const Faces& f, double ws_down, const CriticalFaces& critical, double w, Answer answer) {
+// The two downstream levels the hand-over reads: the tailwater itself, on which the
+// pressure and weir relations stand (a free outlet's sluice gate does not see the
+// tailwater, a drowned orifice sees it as it is), and the level the low-flow answer
+// stood on, raised to critical depth where the tailwater lies below it, on which the
+// energy balance stands.
+struct Tailwaters {
+    double real = 0.0;    // m
+    double choked = 0.0;  // m
+};
+
+HandedOver hand_over(const Faces& f, const Tailwaters& tw, const CriticalFaces& critical, double w, Answer answer) {
     const BridgeContext& ctx = f.ctx;
+    const double ws_down = tw.choked;
     if (!(w < ctx.low_chord_min)) {
-        const double high = bridge_high_flow(f.q, ctx, ws_down, f.upstream, f.downstream, f.energy_limits);
+        const double on = ctx.high_flow_energy ? ws_down : tw.real;
+        const double high = bridge_high_flow(f.q, ctx, on, f.upstream, f.downstream, f.energy_limits);
         if (std::isnan(w)) return {high, true};
         // Free sluice flow can leave high flow pinned to the chord (as below): the
         // low-flow level above the chord stands. Where the weir over the deck already
         // flows at it, the opening passes only part of q and the rest goes over the
         // deck.
-        if (deck_weir_flow(w, ws_down, f.q, ctx, f.upstream) > 0) {
-            return {max_ignoring_nan(high, opening_and_weir_level(f, ws_down, critical, answer)), true};
+        if (deck_weir_flow(w, tw.real, f.q, ctx, f.upstream) > 0) {
+            return {max_ignoring_nan(high, opening_and_weir_level(f, tw.real, critical, answer)), true};
         }
         return {max_ignoring_nan(high, w), true};
     }
@@ -526,8 +624,8 @@ HandedOver hand_over(const Faces& f, double ws_down, const CriticalFaces& critic
     // the deck), never lower than the low-flow level, stands. The test asks the
     // discharge and the tailwater, never the energy line of the low-flow level.
     const double a_o = pressure_flow_area(ctx, f.upstream, f.downstream);
-    if (!(pressure_flow_above_chord(ws_down, f.q, ctx, f.upstream, a_o) >= f.q)) {
-        return {max_ignoring_nan(bridge_high_flow(f.q, ctx, ws_down, f.upstream, f.downstream, f.energy_limits), w),
+    if (!(pressure_flow_above_chord(tw.real, f.q, ctx, f.upstream, a_o) >= f.q)) {
+        return {max_ignoring_nan(bridge_high_flow(f.q, ctx, tw.real, f.upstream, f.downstream, f.energy_limits), w),
                 true};
     }
     // Where it passes q, the opening passes q under the chord and the low-flow level
@@ -538,7 +636,7 @@ HandedOver hand_over(const Faces& f, double ws_down, const CriticalFaces& critic
     // distance from the chord, and so meets pressure flow at the chord where z_p
     // reaches it, without a leap. Far from the chord, z_p less that distance lies
     // under the low-flow level, which stands.
-    const double z_p = pressure_relation_wsel(f.q, ws_down, ctx, f.upstream, a_o);
+    const double z_p = pressure_relation_wsel(f.q, tw.real, ctx, f.upstream, a_o);
     return toward_deck(w, z_p - (ctx.low_chord_min - z_p));
 }
 
@@ -571,7 +669,7 @@ double bridge_low_flow(double q, double ws_down, const BridgeContext& ctx, const
                        const PropertyTable& downstream_table, const CriticalFaces& critical) {
     const Faces f{{upstream_table, downstream_table}, ctx, q};
     const LowFlowLevel low = low_flow_level(f, ws_down, critical, Answer::SupercriticalPassage);
-    return hand_over(f, low.ws_down, critical, low.wsel, Answer::SupercriticalPassage).wsel;
+    return hand_over(f, {ws_down, low.ws_down}, critical, low.wsel, Answer::SupercriticalPassage).wsel;
 }
 
 double choked_tailwater(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,
@@ -591,7 +689,7 @@ LowFlowAnswer bridge_low_flow_answer(double q, double ws_down, const BridgeConte
     Faces f{{upstream_table, downstream_table}, ctx, q};
     f.energy_limits = upstream_energy_limits(ctx, upstream_table, downstream_table, critical);
     const LowFlowLevel low = low_flow_level(f, ws_down, critical, Answer::Upstream);
-    const HandedOver answer = hand_over(f, low.ws_down, critical, low.wsel, Answer::Upstream);
+    const HandedOver answer = hand_over(f, {ws_down, low.ws_down}, critical, low.wsel, Answer::Upstream);
     return {answer.wsel, low.flow_class, answer.high_flow};
 }
 

@@ -52,9 +52,10 @@ UpstreamSolution solution_over(double q, double tw, const BridgeContext& ctx, co
         s.flow_class = low.flow_class;
         s.high_flow = low.high_flow;
     } else {
-        // Against the deck too, a tailwater below critical depth holds the water above
-        // the bridge as one at critical depth does.
-        const double tail = choked_tailwater(q, ws, ctx, tables.upstream, tables.downstream, critical);
+        // The energy balance stands on a tailwater below critical depth as on one at
+        // critical depth; the orifice and the weir on the tailwater itself.
+        const double tail =
+            ctx.high_flow_energy ? choked_tailwater(q, ws, ctx, tables.upstream, tables.downstream, critical) : ws;
         s.wsel = bridge_high_flow(q, ctx, tail, tables.upstream, tables.downstream,
                                   upstream_energy_limits(ctx, tables.upstream, tables.downstream, critical));
         // A tailwater reaching the chord drowns the outlet but lowers nothing: the

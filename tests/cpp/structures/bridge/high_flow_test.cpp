@@ -215,3 +215,28 @@ TEST(HighFlow, EnergyMethodIgnoresPressureAndWeir) {
 
 }  // namespace
 }  // namespace velmora::bridge
+
+namespace velmora::bridge {
+namespace {
+
+// A deck drowned past the weir's submergence limit (0.98): tailwater 2.8 over a deck
+// top of 2.5, low chord 2. The energy balance through the opening takes the flow, and
+// with next to no flow the water above stands at the tailwater, not where the weir's
+// submergence would sit at its limit (2.5 + 0.3 / 0.98 = 2.806).
+class DrownedDeck : public ::testing::TestWithParam<double> {};
+
+TEST_P(DrownedDeck, EnergyBalanceFromTheTailwater) {
+    testing::PlainBridge b;
+    b.low_chord = 2.0;
+    b.high_chord = 2.5;
+    const BridgeContext ctx = b.context();
+    const double q = GetParam();
+    const double w = bridge_high_flow(q, ctx, 2.8, testing::ten_metres(), testing::ten_metres());
+    EXPECT_EQ(w, bridge_energy_wsel(q, 2.8, ctx, testing::ten_metres(), testing::ten_metres(), false));
+    EXPECT_LT(w - 2.8, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(NextToNoFlow, DrownedDeck, ::testing::Values(0.001, 0.01, 0.1));
+
+}  // namespace
+}  // namespace velmora::bridge

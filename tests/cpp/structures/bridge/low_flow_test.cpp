@@ -321,72 +321,73 @@ double yarnell_of_20(double y, double w) {
     return y + 2 * k * (k + 10 * (h_v / y) - 0.6) * (alpha + 15 * std::pow(alpha, 4)) * h_v;
 }
 
-// Choking only raises the upstream water: classes B and C held up by Yarnell's level.
-struct FloorCase {
+// Classes B and C choke: Yarnell's equation is never asked at a tailwater where
+// class A does not hold.
+struct ChokeCase {
     const char* name;
     double pier_width;
     std::int32_t method;
-    bool yarnell_stands;
 };
 
 // Class B on the 2 m upstream face behind the 10 m face at 1.4 m (Q = 20): critical
-// momentum gives the upstream critical level, d_c = 2.168 (no drag, the pier being
-// outside the span). Yarnell's level at the tailwater is 1.441 with a pier 1 m wide;
-// with one 5 m wide (alpha at its cap 0.9) it is 5.29, and stands. The energy methods
-// keep their energy balance.
-const FloorCase class_b_floor_cases[] = {
-    {"MomentumAboveYarnell", 1.0, 1, false},
-    {"YarnellAboveMomentum", 5.0, 1, true},
-    {"AutomaticYarnellAboveMomentum", 5.0, 0, true},
-    {"EnergyMethodKeepsItsBalance", 5.0, 3, false},
+// momentum gives the upstream critical level, d_c = (10² / g)^(1/3) = 2.168 (no drag,
+// the pier being outside the span), with a pier 1 m wide; Yarnell's level at the
+// tailwater, 1.441, does not count. With one 5 m wide (alpha at its cap 0.9) Yarnell's
+// level at the tailwater, 5.29, is not the answer either: the choke stands, held at
+// Yarnell's least level within its range where that is higher. The momentum method
+// holds class B at its own class A balance; the energy methods keep their energy
+// balance.
+const ChokeCase class_b_cases[] = {
+    {"YarnellNarrowPier", 1.0, 1},
+    {"YarnellWidePier", 5.0, 1},
+    {"AutomaticWidePier", 5.0, 0},
+    {"EnergyMethodKeepsItsBalance", 5.0, 3},
 };
 
-class ClassBFloor : public ::testing::TestWithParam<FloorCase> {};
+class ClassBChoke : public ::testing::TestWithParam<ChokeCase> {};
 
-TEST_P(ClassBFloor, NeverBelowClassA) {
-    const FloorCase& c = GetParam();
+TEST_P(ClassBChoke, NeverYarnellAtTheTailwater) {
+    const ChokeCase& c = GetParam();
     const auto narrow = rectangle_table(2.0, 0.0);
     const BridgeContext ctx = pier_beside_the_span(c.pier_width, c.method, 8.0, 9.0);
     ASSERT_EQ(bridge_flow_class(20.0, 1.4, ctx, narrow, ten_metres()), LowFlowClass::B);
     const double w = bridge_low_flow(20.0, 1.4, ctx, narrow, ten_metres());
     const double yarnell = yarnell_of_20(1.4, c.pier_width);
-    if (c.yarnell_stands) {
-        EXPECT_NEAR(w, yarnell, round_off);
-    } else if (c.method == 3) {
+    if (c.method == 3) {
         EXPECT_EQ(w, bridge_energy_wsel(20.0, 1.4, ctx, narrow, ten_metres(), false));
-    } else {
+    } else if (c.pier_width < 2.0) {
         EXPECT_GT(w, yarnell);
         EXPECT_NEAR(w, std::cbrt(100.0 / gravity), 3e-3);
+    } else {
+        EXPECT_LT(w, yarnell - 1.0);
+        EXPECT_GT(w, std::cbrt(100.0 / gravity));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ClassBFloor, ::testing::ValuesIn(class_b_floor_cases),
+INSTANTIATE_TEST_SUITE_P(All, ClassBChoke, ::testing::ValuesIn(class_b_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Class C on the 10 m faces at 0.4 m (Q = 20): the sequent depth 1.242 m, unless
-// Yarnell's level with the tailwater at critical depth, (4 / g)^(1/3) = 0.7416 m, is
-// higher: 1.018 m with a pier 0.5 m wide, 1.336 m with one 1 m wide. Not Yarnell's
-// level at the supercritical tailwater itself (12.1 m with the 1 m pier). The energy
-// methods keep the sequent depth.
-const FloorCase class_c_floor_cases[] = {
-    {"SequentAboveYarnell", 0.5, 1, false},
-    {"YarnellAtCriticalDepthAboveSequent", 1.0, 1, true},
-    {"EnergyMethodKeepsTheSequent", 1.0, 4, false},
+// Class C on the 10 m faces at 0.4 m (Q = 20), as the supercritical passage asks it:
+// the sequent depth 1.242 m for every method, not Yarnell's level with the tailwater
+// at critical depth (1.336 m with a 1 m pier), nor at the supercritical tailwater
+// itself (12.1 m).
+const ChokeCase class_c_cases[] = {
+    {"YarnellNarrowPier", 0.5, 1},
+    {"YarnellWidePier", 1.0, 1},
+    {"EnergyMethod", 1.0, 4},
 };
 
-class ClassCFloor : public ::testing::TestWithParam<FloorCase> {};
+class ClassCChoke : public ::testing::TestWithParam<ChokeCase> {};
 
-TEST_P(ClassCFloor, NeverBelowClassAAtCriticalDepth) {
-    const FloorCase& c = GetParam();
+TEST_P(ClassCChoke, TheSequentDepth) {
+    const ChokeCase& c = GetParam();
     const BridgeContext ctx = pier_beside_the_span(c.pier_width, c.method, 5.0, 6.0);
     ASSERT_EQ(bridge_flow_class(20.0, 0.4, ctx, ten_metres(), ten_metres()), LowFlowClass::C);
     const double w = bridge_low_flow(20.0, 0.4, ctx, ten_metres(), ten_metres());
-    const double at_critical = yarnell_of_20(std::cbrt(4.0 / gravity), c.pier_width);
-    EXPECT_NEAR(w, c.yarnell_stands ? at_critical : sequent_at_0_4(20.0), 1e-5);
-    EXPECT_LT(w, yarnell_of_20(0.4, c.pier_width));
+    EXPECT_NEAR(w, sequent_at_0_4(20.0), 1e-5);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ClassCFloor, ::testing::ValuesIn(class_c_floor_cases),
+INSTANTIATE_TEST_SUITE_P(All, ClassCChoke, ::testing::ValuesIn(class_c_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Class C on the 10 m faces at 0.4 m under a low chord at 1.2: the sequent depth of

@@ -126,3 +126,41 @@ TEST(SolveBridge, RegimeTexts) {
 
 }  // namespace
 }  // namespace velmora::bridge
+
+namespace velmora::bridge {
+namespace {
+
+// Pressure flow stands on the tailwater as given. Low chord 2 and deck top 3 over the
+// 10 m rectangle, 60 m³/s: with the outlet free the sluice gate on the upstream depth
+// Y = z, Q = A_o C sqrt(2g (Y - Z/2 + h_v)), A_o = 10 × 2, Z = 2, C = 0.27 + 0.23
+// min(1, Y/Z) = 0.5, h_v = Q² / (2g (10 z)²): z + h_v = 1 + (60 / 10)² / 2g, the same
+// for every tailwater under Z/2 = 1 (the orifice, coefficient 0.5, on each of them
+// passes more there). The tailwater is never raised to the critical depth of the
+// discharge, 1.54 m, against which the orifice would hold the water 0.54 m higher. The
+// energy line stays under the deck top: no weir flow.
+double sluice_level_of_60() {
+    double lo = 2.0;
+    double hi = 4.0;
+    for (int i = 0; i < 200; ++i) {
+        const double z = 0.5 * (lo + hi);
+        (z + testing::head_at(60.0, z) - 1.0 < 36.0 / two_g ? lo : hi) = z;
+    }
+    return 0.5 * (lo + hi);
+}
+
+class FreeOutlet : public ::testing::TestWithParam<double> {};
+
+TEST_P(FreeOutlet, SluiceGateOnTheUpstreamDepth) {
+    testing::PlainBridge b;
+    b.low_chord = 2.0;
+    b.high_chord = 3.0;
+    b.orifice_coeff = 0.5;
+    const BridgeSolveResult r = b.solve(60.0, GetParam());
+    EXPECT_NEAR(r.wsel, sluice_level_of_60(), 1e-6);
+    EXPECT_LT(r.wsel + testing::head_at(60.0, r.wsel), 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tailwaters, FreeOutlet, ::testing::Values(0.3, 0.6, 0.9));
+
+}  // namespace
+}  // namespace velmora::bridge
