@@ -113,22 +113,31 @@ bool barrels_one_by_one(const CulvertSolveParams& params) {
     return params.barrel_spans || params.barrel_rises || params.active_barrels >= 2;
 }
 
-void plan_barrel_records(const CulvertSolveParams& params) {
-    if (barrels_one_by_one(params)) reserve_planned(active_barrel_count(params), planned_bytes_per_barrel);
+void plan_barrel_records(const CulvertSolveParams& params, const BarrelWork& work) {
+    // Work that already holds that many barrels has their memory: the plan passed before.
+    const std::size_t n = active_barrel_count(params);
+    if (work && work->barrels.capacity() >= n) return;
+    if (barrels_one_by_one(params)) reserve_planned(n, planned_bytes_per_barrel);
 }
 
-std::vector<BarrelSize> barrel_list(const CulvertSolveParams& params) {
-    // The inactive barrels are the last ones of the lists.
-    const std::size_t n = active_barrel_count(params);
+namespace {
+
+// Span and rise of barrel i: the lists' element i where they hold one, else the
+// culvert's own. The inactive barrels are the last ones of the lists.
+BarrelSize barrel_size(const CulvertSolveParams& params, std::size_t i) {
     auto element_or = [](const std::optional<std::vector<double>>& list, std::size_t i, double whole) {
         return list && i < list->size() ? (*list)[i] : whole;
     };
+    return {element_or(params.barrel_spans, i, params.span), element_or(params.barrel_rises, i, params.rise)};
+}
+
+}  // namespace
+
+std::vector<BarrelSize> barrel_list(const CulvertSolveParams& params) {
+    const std::size_t n = active_barrel_count(params);
     std::vector<BarrelSize> out;
     reserve_planned(out, n, planned_bytes_per_barrel);
-    for (std::size_t i = 0; i < n; ++i) {
-        out.push_back({element_or(params.barrel_spans, i, params.span),
-                       element_or(params.barrel_rises, i, params.rise)});
-    }
+    for (std::size_t i = 0; i < n; ++i) out.push_back(barrel_size(params, i));
     return out;
 }
 
@@ -179,21 +188,40 @@ double headwater_of(CulvertBarrels& set, std::size_t i, double m) {
 
 }  // namespace
 
-CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember) {
-    const std::vector<BarrelSize> sizes = barrel_list(params);
-    CulvertBarrels set;
+namespace {
+
+// Prepares the active barrels of a working copy into `set`, in barrel order, each with
+// no flow search behind it, and empties its memo (sized for them when `remember`). The
+// memory the set already holds is used again: a culvert solved under one tailwater
+// after another prepares its barrels without allocating, and the memory of their
+// records was planned when the set first held that many barrels.
+void prepare_barrels(CulvertBarrels& set, const CulvertSolveParams& params, bool remember) {
+    const std::size_t n = active_barrel_count(params);
     set.culvert = params;
-    reserve_planned(set.barrels, sizes.size(), planned_bytes_per_barrel);
-    for (const BarrelSize& size : sizes) {
+    if (set.barrels.capacity() < n) reserve_planned(set.barrels, n, planned_bytes_per_barrel);
+    set.barrels.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const BarrelSize size = barrel_size(params, i);
         CulvertSolveParams record = single_barrel_params(params, size.span, size.rise);
         const bool same = !set.barrels.empty() && same_barrel(record, set.barrels.back().record);
         const PreparedBarrel prepared = prepare_barrel(record);
         set.barrels.push_back({std::move(record), prepared, same, std::nullopt});
     }
-    if (remember) {
-        const std::size_t n = memo_barrel_count(set.barrels);
-        set.headwaters.slots.resize(headwater_slots_per_barrel * n);
+    set.remembers = remember;
+    const std::size_t slots = remember ? headwater_slots_per_barrel * memo_barrel_count(set.barrels) : 0;
+    if (set.headwaters.slots.size() < slots) {
+        set.headwaters = {};
+        set.headwaters.slots.resize(slots);
+    } else {
+        forget_all(set.headwaters);
     }
+}
+
+}  // namespace
+
+CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember) {
+    CulvertBarrels set;
+    prepare_barrels(set, params, remember);
     return set;
 }
 
@@ -278,9 +306,10 @@ double total_barrel_flow_at_headwater(const std::vector<CulvertSolveParams>& bar
 }
 
 CulvertBarrels& barrels_of(const CulvertSolveParams& params, BarrelWork& work) {
-    // A set kept by the plain path has no memos: the searches want them.
-    if (work && same_but_discharge(work->culvert, params) && !work->headwaters.slots.empty()) return *work;
-    work = culvert_barrels(params, true);
+    // A set kept by the plain path has no memos in use: the searches want them.
+    if (work && same_but_discharge(work->culvert, params) && work->remembers) return *work;
+    if (!work) work.emplace();
+    prepare_barrels(*work, params, true);
     return *work;
 }
 
@@ -388,7 +417,7 @@ BarrelResult analyze_barrels(const CulvertSolveParams& params, BarrelWork& work,
             if (!work) work.emplace();
             work->culvert = params;
             work->barrels.assign(1, AnalysedBarrel{params, prepare_barrel(params), false, std::nullopt});
-            work->headwaters = {};
+            work->remembers = false;
         }
         return solve_barrel(work->barrels.front().prepared, q);
     }

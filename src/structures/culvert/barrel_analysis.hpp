@@ -43,7 +43,8 @@ struct AnalysedBarrel {
 struct CulvertBarrels {
     CulvertSolveParams culvert;  // the working copy the barrels were prepared from
     std::vector<AnalysedBarrel> barrels;
-    BarrelMemo<double> headwaters;
+    BarrelMemo<double> headwaters;  // kept, emptied, from one set of barrels to the next
+    bool remembers = false;         // the memo serves these barrels
 };
 
 // The active barrels of a working copy, in barrel order, with a memo when `remember`.
@@ -52,7 +53,8 @@ CulvertBarrels culvert_barrels(const CulvertSolveParams& params, bool remember);
 // The barrels one culvert solution prepares, on first need, for all its barrel
 // analyses and its road split (one plain barrel alone, without memos). Solutions of the
 // same culvert at other discharges keep using them: no barrel depends on the discharge.
-// barrels_of prepares them again for a culvert that differs in anything else.
+// barrels_of prepares them again for a culvert that differs in anything else, in the
+// memory the work already holds.
 using BarrelWork = std::optional<CulvertBarrels>;
 CulvertBarrels& barrels_of(const CulvertSolveParams& params, BarrelWork& work);
 
@@ -73,8 +75,9 @@ std::vector<CulvertSolveParams> per_barrel_params(const std::vector<BarrelSize>&
 std::vector<BarrelSize> barrel_list(const CulvertSolveParams& params);
 
 // Plans the memory of the per-barrel records that solving this culvert builds (none
-// for one plain barrel): MemoryError before any work when they cannot fit.
-void plan_barrel_records(const CulvertSolveParams& params);
+// for one plain barrel, nor where the work already holds as many barrels):
+// MemoryError before any work when they cannot fit.
+void plan_barrel_records(const CulvertSolveParams& params, const BarrelWork& work);
 
 // Flow of one barrel whose headwater stands at h (record's units): the flow whose own
 // headwater reaches h - 1e-6, found by halving a bracket that starts at the barrel's

@@ -4,7 +4,9 @@
 // Horton's composite roughness.
 #include "structures/culvert/barrel_hydraulics.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -244,33 +246,68 @@ struct Profile {
     double floor_area;
     double yc;
 
-    // Specific energy above the invert, Sf - S0 and the squared Froude number at depth d.
+    // Specific energy above the invert and Sf - S0 at depth d. Each of these and the
+    // squared Froude number is evaluated alone where it is wanted alone: the friction
+    // slope costs the most, and the searches for the entrance's depth need none.
     struct Point {
         double e;
         double r;
-        double froude2;
     };
     Point at(double d) const {
         const double a = g.open_area(d, floor_area);
-        if (!(a > tiny)) return {d, -g.b.slope, 0.0};
+        if (!(a > tiny)) return {d, -g.b.slope};
         const double v = q / a;
+        return {d + v * v / two_g_ft, friction_slope(g, q, d, a) - g.b.slope};
+    }
+    double residual(double d) const {
+        const double a = g.open_area(d, floor_area);
+        return a > tiny ? friction_slope(g, q, d, a) - g.b.slope : -g.b.slope;
+    }
+    double froude2(double d) const {
+        const double a = g.open_area(d, floor_area);
+        if (!(a > tiny)) return 0.0;
         const double t = d < g.b.dims.rise ? g.top_width(d) : 0.0;
-        return {d + v * v / two_g_ft, friction_slope(g, q, d, a) - g.b.slope, q * q * t / (g_ft * (a * a * a))};
+        return q * q * t / (g_ft * (a * a * a));
     }
 
-    // The depth between lo and hi where Sf - S0 changes sign, from the sign it has at lo.
-    double normal_depth(double lo, double hi) const {
-        const bool above_at_lo = at(lo).r > 0.0;
+    // The depth between lo and hi where Sf - S0 changes sign, from the sign it has at lo
+    // (the residual there).
+    double normal_depth(double lo, double r_lo, double hi) const {
+        const bool above_at_lo = r_lo > 0.0;
         return secant_search(lo, hi, depth_halvings, [&](double d) {
-                   const double r = at(d).r;
+                   const double r = residual(d);
                    const double residual = above_at_lo ? -r : r;
                    return Probe{residual < 0.0 ? Step::Above : Step::Below, residual};
                }).bracket_midpoint();
     }
 
+    // Points of a stretch at the depths it can meet more than once (the outlet depth,
+    // critical depth, the crown, the conveyance peak and the profile's start), each
+    // evaluated once: the same depth gives the same point.
+    struct KnownPoints {
+        const Profile& f;
+        std::array<double, 4> depth{};
+        std::array<Point, 4> point{};
+        std::size_t count = 0;
+
+        Point at(double d) {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (same_bits(depth[i], d)) return point[i];
+            }
+            const Point p = f.at(d);
+            if (count < depth.size()) {
+                depth[count] = d;
+                point[count++] = p;
+            }
+            return p;
+        }
+        double normal_depth(double lo, double hi) { return f.normal_depth(lo, at(lo).r, hi); }
+    };
+
     // The profile from depth d0 over at most `length` up the barrel.
     Stretch stretch(double d0, double length) const {
-        const Point p0 = at(d0);
+        KnownPoints known{*this};
+        const Point p0 = known.at(d0);
         if (p0.r == 0.0 || !(length > 0.0)) return {StretchEnd::Inlet, d0, length};
         if (!(p0.r < 0.0 || p0.r > 0.0)) return {StretchEnd::Inlet, p0.r, length};
         const double rise = g.b.dims.rise;
@@ -282,9 +319,9 @@ struct Profile {
         if (p0.r < 0.0) {
             // Deeper than a normal depth: shallower upstream.
             if (!(d0 > yc)) return {StretchEnd::Critical, yc, 0.0};
-            const Point c = at(yc);
+            const Point c = known.at(yc);
             if (c.r >= 0.0) {
-                target = normal_depth(yc, std::fmin(d0, peak));
+                target = known.normal_depth(yc, std::fmin(d0, peak));
                 approaches = true;
                 end = StretchEnd::Inlet;
             } else {
@@ -296,16 +333,16 @@ struct Profile {
             }
             // From the crown, or from the normal depth below it that the friction of a
             // nearly full barrel makes.
-            start = at(rise).r < 0.0 ? rise : normal_depth(std::fmax(d0, peak), rise);
-        } else if (!(at(peak).r > 0.0)) {
+            start = known.at(rise).r < 0.0 ? rise : known.normal_depth(std::fmax(d0, peak), rise);
+        } else if (!(known.at(peak).r > 0.0)) {
             // Shallower than a normal depth, which the profile approaches, or deeper than
             // the one above the peak, from which it rises to the crown.
             if (d0 < peak) {
-                target = normal_depth(d0, peak);
+                target = known.normal_depth(d0, peak);
                 approaches = true;
                 end = StretchEnd::Inlet;
             } else {
-                start = normal_depth(peak, d0);
+                start = known.normal_depth(peak, d0);
             }
         }
         const double sign = target < start ? -1.0 : 1.0;
@@ -321,7 +358,7 @@ struct Profile {
         // Walk the steps to the outlet depth; the inlet lies `length` further on. Within
         // a step the depth runs in proportion to the length.
         double x = 0.0, d = start;
-        Point p = at(start);
+        Point p = known.at(start);
         double x_in = std::numeric_limits<double>::quiet_NaN();
         for (int k = 0; k < max_profile_steps; ++k) {
             const double d1 = next(d);
@@ -359,7 +396,7 @@ struct Profile {
     // there the highest of these many bands that holds such a depth is searched.
     double entrance_depth() const {
         const double k = 1.0 + g.b.entrance_loss_coeff;
-        const auto excess = [&](double d) { return k * at(d).froude2 - 1.0; };
+        const auto excess = [&](double d) { return k * froude2(d) - 1.0; };
         double lo = yc, hi = g.b.dims.rise;
         if constexpr (S == CulvertShape::RoundInvertCrownedBox || S == CulvertShape::TabulatedArch) {
             const double band = (hi - lo) / entrance_bands;
@@ -435,7 +472,7 @@ double outlet_headwater(const Profile<S>& f, double d_out, double ao, double ful
         if (s.end == StretchEnd::Critical) return p.z_up + p.blocked + hc;
         if (s.end != StretchEnd::Crown) {
             double d_in = s.depth;
-            if ((1.0 + p.entrance_loss_coeff) * f.at(d_in).froude2 > 1.0) {
+            if ((1.0 + p.entrance_loss_coeff) * f.froude2(d_in) > 1.0) {
                 d_in = f.entrance_depth();
             } else if constexpr (S == CulvertShape::RoundInvertCrownedBox || S == CulvertShape::TabulatedArch) {
                 d_in = std::fmax(d_in, f.entrance_depth());

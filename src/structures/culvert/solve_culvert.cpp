@@ -170,7 +170,7 @@ CulvertSolveResult solve_culvert(const CulvertSolveParams& params, BarrelWork& w
     const CulvertSolveParams copy = working_copy(params);
     // Before the road's length is summed over the barrels: a count that cannot be
     // planned ends the call at once, not after billions of additions.
-    plan_barrel_records(copy);
+    plan_barrel_records(copy, work);
     // The barrels are prepared once, on first need, for every analysis and split below.
     if (copy.crest_elev) return with_shares_adding_up(split_with_road(copy, work, *copy.crest_elev), copy.q);
     const BarrelResult a = analyze_barrels(copy, work, copy.q);

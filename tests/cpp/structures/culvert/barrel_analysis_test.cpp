@@ -151,6 +151,24 @@ TEST(TotalBarrelFlow, RememberedHeadwatersGiveTheSameBits) {
     }
 }
 
+TEST(BarrelMemo, ARoundForgottenIsComputedAgain) {
+    BarrelMemo<double> memo;
+    memo.slots.resize(8);
+    int computed = 0;
+    const auto value = [&](double x) { return remembered(memo, 0, x, [&] { return ++computed + x; }); };
+    EXPECT_EQ(value(1.5), 2.5);
+    EXPECT_EQ(value(1.5), 2.5);
+    forget_all(memo);
+    EXPECT_EQ(value(1.5), 3.5);
+    // The last round before the count wraps: the slots are cleared, not mistaken.
+    memo.round = 0xFFFFFFFFu;
+    EXPECT_EQ(value(1.5), 4.5);
+    forget_all(memo);
+    EXPECT_EQ(memo.round, 1u);
+    EXPECT_EQ(value(1.5), 5.5);
+    EXPECT_EQ(computed, 4);
+}
+
 TEST(BarrelFlowAtHeadwater, ReachesTheHeadwaterBeyondTheEstimate) {
     // A 2 ft pipe whose headwater stands 40 ft above the tailwater carries far more
     // than its capacity estimate; the flow found reaches that headwater less 1e-6.

@@ -321,7 +321,8 @@ TEST(SolveCulvert, PreparedBarrelsServeOtherDischargesOfTheSameCulvertOnly) {
     // Two pipes of 3 and 2 ft under a road: the barrels prepared at one discharge
     // serve the next; a culvert at another tailwater prepares its own but keeps the
     // pipes' geometry at the depths met, one with another pipe keeps nothing. Every
-    // result has the bits of a solution from scratch.
+    // result has the bits of a solution from scratch, and all of them are found in the
+    // memo that the first one allocated.
     CulvertSolveParams p = pipe_3ft();
     p.num_barrels = 2;
     p.barrel_spans = std::vector<double>{3.0, 2.0};
@@ -334,6 +335,7 @@ TEST(SolveCulvert, PreparedBarrelsServeOtherDischargesOfTheSameCulvertOnly) {
     CulvertSolveParams taller = p;
     taller.barrel_rises = std::vector<double>{3.0, 2.5};
     BarrelWork work;
+    const void* memo = nullptr;
     for (const auto& [params, q] : {std::pair{p, 20.0}, {p, 90.0}, {lower, 90.0}, {p, 20.0}, {taller, 20.0}}) {
         CulvertSolveParams at_q = params;
         at_q.q = q;
@@ -344,6 +346,8 @@ TEST(SolveCulvert, PreparedBarrelsServeOtherDischargesOfTheSameCulvertOnly) {
         EXPECT_EQ(kept.barrel_velocity, fresh.barrel_velocity) << q;
         ASSERT_TRUE(work.has_value());
         EXPECT_EQ(work->culvert.tw_wsel, params.tw_wsel) << q;
+        if (memo) EXPECT_EQ(work->headwaters.slots.data(), memo) << q;
+        memo = work->headwaters.slots.data();
     }
 }
 
