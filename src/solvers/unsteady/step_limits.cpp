@@ -13,11 +13,11 @@ namespace {
 enum class Taken : std::uint8_t { Within, Limited, Unsolved };
 
 // The step taken from step_work.before in `parts` equal sub-steps (1: the step
-// itself): Within where none passes a limit, the state then holding their end. A step
-// whose inputs do not clip takes every sub-step, each as solved.
+// itself): Within where none passes a limit, the state then holding their end. The
+// last try of a step takes every sub-step, whatever limit it passes.
 Taken take_in_parts(const reach::NodeList& nodes, GridState& state, const StepInputs& step, int parts,
                     const CouplingPlan& plan, StepWork& step_work, CouplingWork& coupling_work) {
-    const bool every = !step.clip;
+    const bool every = step.last_try;
     const double theta = step.theta;
     StepInputs sub = step;
     sub.dt = step.dt / parts;
@@ -48,6 +48,7 @@ bool as_solved(const reach::NodeList& nodes, GridState& state, const StepInputs&
                StepWork& step_work, CouplingWork& coupling_work) {
     StepInputs whole = step;
     whole.clip = false;
+    whole.last_try = true;
     state = step_work.before;
     if (!advance_with_structures(nodes, state, whole, plan, step_work, coupling_work)) state = step_work.before;
     return true;
@@ -78,9 +79,12 @@ bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const
     // follow the gap at the rate the water's mass allows, and close it as the step
     // runs. Over a long step it is the relation itself; in short sub-steps the
     // discharges change little. The step is taken whole, then in sub-steps, with
-    // these rows; where even their shortest sub-steps pass a limit, those sub-steps
-    // are taken once more with their increments as solved, never clipped: each keeps
-    // the continuity of every cell.
+    // these rows. Where even their shortest sub-steps pass a limit, those sub-steps
+    // are taken once more, every one of them: in a reach without structures with
+    // their increments as solved, never clipped, each keeping the continuity of every
+    // cell; with structures clipped, for a structure row whose relation the shortest
+    // sub-steps cannot meet asks for increments without bound, and taken as solved
+    // they run the reach away.
     StepInputs inertial = step;
     inertial.structure_inertia = true;
     // A reach without structures would only take the same sub-steps again.
@@ -89,7 +93,8 @@ bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const
         if (t == Taken::Unsolved) break;
         if (t == Taken::Within) return true;
     }
-    inertial.clip = false;
+    inertial.last_try = true;
+    inertial.clip = !plan.governing.empty();
     if (take_in_parts(nodes, state, inertial, max_sub_steps, plan, step_work, coupling_work) != Taken::Unsolved) {
         return true;
     }

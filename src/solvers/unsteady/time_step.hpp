@@ -27,9 +27,11 @@ struct StepInputs {
     // the whole step's start (StepWork::step_top_widths), not at the sub-step's.
     bool sub_step = false;
     // The increments are clamped to the step's limits. The last of a step's tries,
-    // once the sub-step budget is spent, takes them as solved: clamped, they would
-    // leave the water its continuity rows balanced.
+    // once the sub-step budget is spent, takes them as solved in a reach without
+    // structures: clamped, they would leave the water its continuity rows balanced.
     bool clip = true;
+    // The last of a step's tries: every sub-step is taken, whatever limit it passes.
+    bool last_try = false;
 };
 
 // Block row i: A_i couples to node i - 1, B_i to node i, C_i to node i + 1. Row 0 of
