@@ -251,9 +251,24 @@ def flood_run(seed, sections=(20, 60), culverts=(0, 3), bridges=(0, 3), structur
     flood = sum(dt * (q - base) for q in inflow)
 
     def top_width(i, h):
-        return width + 2.0 * side * max(h - bed(stations[i]), 0.0)
+        return storage_width(width, side, h - bed(stations[i]))
 
     return {"doc": doc, "stations": stations, "top_width": top_width, "dt": dt, "theta": theta, "flood": flood}
+
+
+WETTING_FLOOR = 0.05  # m above a node's bed: the shallowest water its table answers for
+
+
+def storage_width(width, side, depth):
+    """The width by which the box scheme stores a rise of a trapezoid's water `depth`
+    above its bed (`width` at the bed, banks of `side` horizontal to 1 vertical): its top
+    width, and under the wetting floor the slot's, T_f exp(T_f (depth - 0.05) / A_f)
+    with T_f and A_f the top width and area at the floor."""
+    if depth >= WETTING_FLOOR:
+        return width + 2.0 * side * depth
+    floor_width = width + 2.0 * side * WETTING_FLOOR
+    floor_area = (width + side * WETTING_FLOOR) * WETTING_FLOOR
+    return floor_width * math.exp(floor_width * (depth - WETTING_FLOOR) / floor_area)
 
 
 def flood_balance(run, result):

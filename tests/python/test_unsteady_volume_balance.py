@@ -14,7 +14,8 @@ import math
 
 import pytest
 
-from documents import G, flood_balance, flood_run, normal_depth, rectangle, solve_unsteady, unsteady_document
+from documents import (G, flood_balance, flood_run, normal_depth, rectangle, solve_unsteady, storage_width,
+                       unsteady_document)
 
 WIDTH, N, SLOPE = 10.0, 0.035, 0.001
 STATIONS = [2000.0 - 250.0 * i for i in range(9)]
@@ -36,7 +37,8 @@ def reach_run(structures=None, base=10.0, peak=40.0, stages=None, beds=None, tai
     sections = [rectangle(s, b, WIDTH, n=N, wall=15.0) for s, b in zip(STATIONS, beds)]
     doc = unsteady_document(sections, inflow, stages, DT, initial_q=[base] * len(sections), max_spacing=0.0,
                             **(structures or {}))
-    return {"doc": doc, "stations": STATIONS, "top_width": lambda i, h: WIDTH, "dt": DT, "theta": 0.85,
+    return {"doc": doc, "stations": STATIONS, "top_width": lambda i, h: storage_width(WIDTH, 0.0, h - beds[i]),
+            "dt": DT, "theta": 0.85,
             "flood": sum(DT * (q - base) for q in inflow)}
 
 

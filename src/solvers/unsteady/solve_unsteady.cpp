@@ -70,7 +70,7 @@ UnsteadyResult run_time_steps(PreparedRun& p, const LineSink& diagnostics) {
                               p.run.scheme.coeff_expansion};
         if (advance_within_limits(nodes, state, step, p.coupling, work, p.coupling_work)) {
             append_structure_rows(result, structure_results(p.coupling, nodes, state, p.coupling_work));
-            apply_step_guards(nodes, state, step.upstream_q, step.downstream_wsel, work.levels);
+            apply_step_guards(nodes, state, step.upstream_q, step.downstream_wsel);
         }
         append_section_rows(result, nodes, state, p.sections, work.levels, row);
         print_step_lines(s, state, diagnostics);

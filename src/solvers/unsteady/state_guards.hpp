@@ -1,5 +1,5 @@
-// Guards that keep every grid node wet and its discharge within what its area can
-// carry: once on the start state and after every successful time step.
+// Guards of the grid state: on the start state, the wetting floor and the discharge
+// cap; after every successful time step, the boundary values.
 #pragma once
 
 #include <vector>
@@ -10,35 +10,26 @@
 
 namespace velmora::unsteady {
 
-// The shallowest water the scheme keeps at a node, m above its bed: its tables and
-// conveyance need some wetted area. The downstream stage is held above it as well.
+// The shallowest water a node's table answers for, m above its bed: the start state
+// and the downstream stage are held above it; below it the scheme reads a slot.
 inline constexpr double wetting_floor = 0.05;
 
 // Start form: a water surface below bed + 0.05 m is raised to it (NaN stays NaN);
 // every discharge, node 0's included, is clamped to the node's cap.
 void apply_start_guards(const reach::NodeList& nodes, GridState& state);
 
-// Step form: a water surface below bed + 0.05 m, or NaN, becomes bed + 0.05 m;
-// node 0 takes `upstream_q`, every other discharge is clamped to its cap; the last
-// node finally takes `downstream_wsel`. `levels` (one per node) keep the rows the caps
-// read for the result row and the next step.
-void apply_step_guards(const reach::NodeList& nodes, GridState& state, double upstream_q, double downstream_wsel,
-                       NodeLevels& levels);
+// Step form: a NaN water surface becomes bed + 0.05 m; node 0 takes `upstream_q`; the
+// last node finally takes `downstream_wsel`. A water surface below the floor stays:
+// the scheme reads a slot under it (scheme_level, time_step.hpp), whose continuity
+// stores what the node lacks, so that raising it would add water no cell took in. No
+// discharge is clipped either: a clipped discharge is not the one the step balanced
+// its cells with.
+void apply_step_guards(const reach::NodeList& nodes, GridState& state, double upstream_q, double downstream_wsel);
 
-// Whether the step guards would clip a discharge of `state` (any node but the first).
-// `levels` as for apply_step_guards, which then finds there the rows it reads.
+// Whether a discharge of `state` (any node but the first) passes its cap: of the solves
+// of one step with structures, one that does ranks with those past a limit. `levels`
+// (one per node) keep the rows the caps read.
 bool passes_discharge_cap(const reach::NodeList& nodes, const GridState& state, NodeLevels& levels);
-
-// Whether the step guards would raise a node of `state` to the wetting floor: water
-// the step's continuity never took in. A NaN water surface is not counted.
-bool passes_wetting_floor(const reach::NodeList& nodes, const GridState& state);
-
-// Every node of `state` but the last below its wetting floor (not NaN) raised to it, the
-// water that adds taken from the discharges below it, so that every cell keeps its
-// balance: `top_widths` are the nodes' storage widths of the step, `cell_lengths` the
-// grid's, `theta` and `dt` the step's.
-void raise_to_floor_holding_water(const reach::NodeList& nodes, GridState& state, const std::vector<double>& top_widths,
-                                  const std::vector<double>& cell_lengths, double theta, double dt);
 
 // The largest discharge a node may carry at water surface `wsel`, where its table gives
 // `area`: 15 m/s over that area, scaled down in water shallower than 0.1 m (to no less

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "solvers/unsteady/state_guards.hpp"
 #include "solvers/unsteady/structure_rows.hpp"
 #include "utils/broken_invariant.hpp"
 
@@ -11,23 +10,14 @@ namespace velmora::unsteady {
 
 namespace {
 
-// The latest (sub-)step passed a limit, or the guards would change it: the cap would
-// clip a discharge other than the one its cells were balanced with, or the wetting
-// floor would raise a node by water no cell took in. Shorter sub-steps follow a node
-// that drains towards its bed more closely, and its neighbours' discharges fall with
-// its depth before it empties, so a step that lowers a node past the floor is taken
-// in sub-steps as one that passes a limit is.
-bool limited(const reach::NodeList& nodes, const GridState& state, StepWork& work) {
-    return work.limited || passes_discharge_cap(nodes, state, work.levels) || passes_wetting_floor(nodes, state);
-}
-
 enum class Taken : std::uint8_t { Within, Limited, Unsolved };
 
 // The step taken from step_work.before in `parts` equal sub-steps (1: the step
-// itself): Within where none passes a limit, the state then holding their end; with
-// `clip`, every sub-step is taken, clipping where it must.
-Taken take_in_parts(const reach::NodeList& nodes, GridState& state, const StepInputs& step, int parts, bool clip,
+// itself): Within where none passes a limit, the state then holding their end. The
+// last try of a step takes every sub-step, whatever limit it passes.
+Taken take_in_parts(const reach::NodeList& nodes, GridState& state, const StepInputs& step, int parts,
                     const CouplingPlan& plan, StepWork& step_work, CouplingWork& coupling_work) {
+    const bool every = step.last_try;
     const double theta = step.theta;
     StepInputs sub = step;
     sub.dt = step.dt / parts;
@@ -39,12 +29,12 @@ Taken take_in_parts(const reach::NodeList& nodes, GridState& state, const StepIn
     state = step_work.before;
     double outflow = 0.0;  // what the sub-steps pass out of the last node, m³ per dt
     bool within = true;
-    for (int i = 0; i < parts && (within || clip); ++i) {
+    for (int i = 0; i < parts && (within || every); ++i) {
         if (i + 1 == parts) sub.upstream_q = step.upstream_q;
         const double q_before = state.q.back();
         if (!advance_with_structures(nodes, state, sub, plan, step_work, coupling_work)) return Taken::Unsolved;
         outflow += ((1.0 - theta) * q_before + theta * state.q.back()) / parts;
-        within = within && !limited(nodes, state, step_work);
+        within = within && !step_work.limited;
     }
     // The last node's discharge that, weighted as one step weighs it, passes out what
     // the sub-steps passed: the rows then account for that water.
@@ -52,12 +42,15 @@ Taken take_in_parts(const reach::NodeList& nodes, GridState& state, const StepIn
     return within ? Taken::Within : Taken::Limited;
 }
 
-// A step no sub-steps keep above the wetting floor: a node still drains below it,
-// and the floor the guards hold it at would add water no cell took in. Its nodes are
-// raised here with that water taken from the discharges below them (the step's
-// top widths at its start weigh the rise, as its continuity rows do). True.
-bool keeping_floor_water(const reach::NodeList& nodes, GridState& state, const StepInputs& step, StepWork& work) {
-    raise_to_floor_holding_water(nodes, state, work.step_top_widths, work.cell_lengths, step.theta, step.dt);
+// The step taken once more from its start, whole, its increments as solved: what a
+// step whose sub-steps cannot be solved stands at. True.
+bool as_solved(const reach::NodeList& nodes, GridState& state, const StepInputs& step, const CouplingPlan& plan,
+               StepWork& step_work, CouplingWork& coupling_work) {
+    StepInputs whole = step;
+    whole.clip = false;
+    whole.last_try = true;
+    state = step_work.before;
+    if (!advance_with_structures(nodes, state, whole, plan, step_work, coupling_work)) state = step_work.before;
     return true;
 }
 
@@ -67,16 +60,12 @@ bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const
                            const CouplingPlan& plan, StepWork& step_work, CouplingWork& coupling_work) {
     step_work.before = state;
     if (!advance_with_structures(nodes, state, step, plan, step_work, coupling_work)) return false;
-    if (!limited(nodes, state, step_work)) return true;
-    step_work.clipped = state;
+    if (!step_work.limited) return true;
     keep_step_top_widths(nodes, step_work.before, step_work);
     for (int parts = 2; parts <= max_sub_steps; parts *= 2) {
-        const Taken t = take_in_parts(nodes, state, step, parts, false, plan, step_work, coupling_work);
+        const Taken t = take_in_parts(nodes, state, step, parts, plan, step_work, coupling_work);
         if (t == Taken::Within) return true;
-        if (t == Taken::Unsolved) {
-            state = step_work.clipped;
-            return keeping_floor_water(nodes, state, step, step_work);
-        }
+        if (t == Taken::Unsolved) return as_solved(nodes, state, step, plan, step_work, coupling_work);
     }
     // Even the shortest sub-steps pass a limit: a structure whose relation the start
     // state does not meet (the answer jumps between two branches, and the step before
@@ -90,19 +79,26 @@ bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const
     // follow the gap at the rate the water's mass allows, and close it as the step
     // runs. Over a long step it is the relation itself; in short sub-steps the
     // discharges change little. The step is taken whole, then in sub-steps, with
-    // these rows; only where even their shortest sub-steps pass a limit are those
-    // clipped.
+    // these rows. Where even their shortest sub-steps pass a limit, those sub-steps
+    // are taken once more, every one of them: in a reach without structures with
+    // their increments as solved, never clipped, each keeping the continuity of every
+    // cell; with structures clipped, for a structure row whose relation the shortest
+    // sub-steps cannot meet asks for increments without bound, and taken as solved
+    // they run the reach away.
     StepInputs inertial = step;
     inertial.structure_inertia = true;
-    for (int parts = 1; parts <= max_sub_steps; parts *= 2) {
-        const Taken t =
-            take_in_parts(nodes, state, inertial, parts, parts == max_sub_steps, plan, step_work, coupling_work);
+    // A reach without structures would only take the same sub-steps again.
+    for (int parts = 1; parts <= max_sub_steps && !plan.governing.empty(); parts *= 2) {
+        const Taken t = take_in_parts(nodes, state, inertial, parts, plan, step_work, coupling_work);
         if (t == Taken::Unsolved) break;
         if (t == Taken::Within) return true;
-        if (parts == max_sub_steps) return keeping_floor_water(nodes, state, step, step_work);
     }
-    state = step_work.clipped;
-    return keeping_floor_water(nodes, state, step, step_work);
+    inertial.last_try = true;
+    inertial.clip = !plan.governing.empty();
+    if (take_in_parts(nodes, state, inertial, max_sub_steps, plan, step_work, coupling_work) != Taken::Unsolved) {
+        return true;
+    }
+    return as_solved(nodes, state, step, plan, step_work, coupling_work);
 }
 
 }  // namespace velmora::unsteady

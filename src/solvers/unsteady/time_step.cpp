@@ -39,18 +39,17 @@ struct NodeTerms {
     double v = 0.0;        // mean velocity, m/s
     double v2 = 0.0;       // its square
     double depth = 0.0;    // above the bed, m
-    // sigma is the partial-inertia factor: the convective term fades to 0 at Froude 1.
+    // sigma is the partial-inertia factor 1 - Fr: the convective term fades to 0 at Froude 1.
     double storage = 0.0;          // T / (2 dt), of the continuity row
     double th_sigma_t_v2 = 0.0;    // θ sigma T V², of the convective water-surface terms
     double two_th_sigma_v = 0.0;   // 2 θ sigma V, of the convective discharge terms
     double sigma_q2_per_a = 0.0;   // sigma Q² / A, the convective flux
 };
 
-NodeTerms node_terms(const reach::ReachNode& node, double wsel, double q, const StepInputs& step,
-                     NodeLevel& level, const double* storage_width) {
-    const NodeLevel& at = level_with_slope(node, wsel, level);
+NodeTerms node_terms(const reach::ReachNode& node, const NodeLevel& at, double q, const StepInputs& step,
+                     const double* storage_width) {
     NodeTerms n;
-    n.h = wsel;
+    n.h = at.wsel;
     n.q = q;
     n.k = max_ignoring_nan(at.conveyance, min_conveyance);
     n.dk = at.conveyance_slope;
@@ -60,7 +59,12 @@ NodeTerms node_terms(const reach::ReachNode& node, double wsel, double q, const 
     n.v2 = n.v * n.v;
     const double c = std::sqrt(gravity * n.a / n.t);
     const double froude = c > still_celerity ? std::abs(n.v) / c : 0.0;
-    const double sigma = froude < 1.0 ? max_ignoring_nan(1.0 - froude * froude, 0.0) : 0.0;
+    // The partial-inertia factor falls linearly with the Froude number. Fading as
+    // 1 - Fr², it kept most of the convective term up to Froude 0.7 or more, where the
+    // linearised term feeds a two-cell mode (neighbouring nodes alternating high and
+    // low from step to step); 1 - Fr damps it there and still leaves the whole term in
+    // slow flow.
+    const double sigma = froude < 1.0 ? max_ignoring_nan(1.0 - froude, 0.0) : 0.0;
     n.depth = max_ignoring_nan(n.h - node.bed, 0.0);
     const double th = step.theta;
     n.storage = (storage_width ? *storage_width : n.t) / (2.0 * step.dt);
@@ -137,6 +141,22 @@ void clear_system(StepSystem& sys, std::size_t n) {
 
 }  // namespace
 
+const NodeLevel& scheme_level(const reach::ReachNode& node, double wsel, NodeLevel& level, const NodeLevel& floor,
+                              NodeLevel& slot) {
+    const double a_f = floor.area;  // the momentum rows keep reading it
+    const double t_f = floor.top_width;
+    // NaN levels, and a floor row without area or width, read the table.
+    if (!(wsel < floor.wsel) || !(a_f > 0.0) || !(t_f > 0.0)) return level_with_slope(node, wsel, level);
+    const double shrink = std::exp(t_f * (wsel - floor.wsel) / a_f);
+    slot = floor;
+    slot.wsel = wsel;
+    slot.top_width = t_f * shrink;
+    slot.conveyance = floor.conveyance * std::pow(shrink, 5.0 / 3.0);
+    slot.conveyance_slope = slot.conveyance * (5.0 / 3.0) * t_f / a_f;
+    slot.has_slope = true;
+    return slot;
+}
+
 double downstream_target(const reach::NodeList& nodes, double downstream_wsel, double last_q) {
     if (nodes.empty()) broken_invariant("the unsteady reach grid has no nodes to step");
     const reach::ReachNode& last = nodes.back();
@@ -154,6 +174,8 @@ StepWork step_work(const reach::NodeList& nodes) {
         work.cell_lengths.push_back(dx);
     }
     work.levels.resize(n);
+    work.floor_levels.resize(n);
+    for (std::size_t i = 0; i < n; ++i) level_with_slope(nodes[i], nodes[i].bed + wetting_floor, work.floor_levels[i]);
     clear_system(work.sys, n);
     // Each assembly begins the solve again; sized here, the first step's allocates nothing.
     begin_block_solve(n, work.solve);
@@ -184,9 +206,11 @@ bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, 
     // Each node's terms serve the cell above it and the cell below it: two are kept,
     // the last node's and the one before.
     NodeTerms terms[2];
+    NodeLevel slot;
     for (std::size_t i = 0; i < n; ++i) {
         const double* storage_width = step.sub_step ? &checked_at(work.step_top_widths, i) : nullptr;
-        terms[i % 2] = node_terms(nodes[i], state.wsel[i], state.q[i], step, work.levels[i], storage_width);
+        const NodeLevel& at = scheme_level(nodes[i], state.wsel[i], work.levels[i], checked_at(work.floor_levels, i), slot);
+        terms[i % 2] = node_terms(nodes[i], at, state.q[i], step, storage_width);
         if (i == 0) continue;
         const std::size_t j = i - 1;
         assemble_cell(sys, j, terms[j % 2], terms[i % 2], work.cell_lengths[j], step);
@@ -201,7 +225,10 @@ bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, 
 void keep_step_top_widths(const reach::NodeList& nodes, const GridState& state, StepWork& work) {
     work.step_top_widths.resize(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const double t = level_at(nodes[i], checked_at(state.wsel, i), checked_at(work.levels, i)).top_width;
+        NodeLevel slot;
+        const double t = scheme_level(nodes[i], checked_at(state.wsel, i), checked_at(work.levels, i),
+                                      checked_at(work.floor_levels, i), slot)
+                             .top_width;
         work.step_top_widths[i] = max_ignoring_nan(t, dry_top_width);
     }
 }
@@ -254,8 +281,8 @@ bool apply_increments(const std::vector<Vector2>& x, const GridState& start, con
     for (std::size_t i = 0; i < n; ++i) {
         // Node 0's discharge and the last node's water surface are imposed below.
         limited = limited || (std::abs(x[i][0]) > max_dh && i + 1 < n) || (std::abs(x[i][1]) > max_dq && i > 0);
-        state.wsel[i] = start.wsel[i] + clamp_keeping_nan(x[i][0], -max_dh, max_dh);
-        state.q[i] = start.q[i] + clamp_keeping_nan(x[i][1], -max_dq, max_dq);
+        state.wsel[i] = start.wsel[i] + (step.clip ? clamp_keeping_nan(x[i][0], -max_dh, max_dh) : x[i][0]);
+        state.q[i] = start.q[i] + (step.clip ? clamp_keeping_nan(x[i][1], -max_dq, max_dq) : x[i][1]);
     }
     state.q.front() = step.upstream_q;
     state.wsel.back() = step.downstream_wsel;

@@ -26,6 +26,12 @@ struct StepInputs {
     // A sub-step: the continuity rows weigh each node's rise with its top width at
     // the whole step's start (StepWork::step_top_widths), not at the sub-step's.
     bool sub_step = false;
+    // The increments are clamped to the step's limits. The last of a step's tries,
+    // once the sub-step budget is spent, takes them as solved in a reach without
+    // structures: clamped, they would leave the water its continuity rows balanced.
+    bool clip = true;
+    // The last of a step's tries: every sub-step is taken, whatever limit it passes.
+    bool last_try = false;
 };
 
 // Block row i: A_i couples to node i - 1, B_i to node i, C_i to node i + 1. Row 0 of
@@ -65,6 +71,8 @@ struct StepWork {
     // otherwise every step is skipped.
     bool cells_have_length = true;
     NodeLevels levels;         // one per node
+    // Per node, its level at the wetting floor, bed + 0.05 m, with its conveyance slope.
+    NodeLevels floor_levels;
     StepSystem sys;            // the system of the current solve
     StepSystem channel;        // with structures: the system as the channel alone assembles it
     BlockSolveWork solve;      // of `sys`; the assembly leaves its forward elimination done
@@ -89,6 +97,21 @@ struct StepWork {
 };
 
 StepWork step_work(const reach::NodeList& nodes);
+
+// The level of `node` at `wsel` as the scheme reads it. At or above the wetting floor,
+// bed + 0.05 m (`floor`, the node's level there), the table's level, found in `level`.
+// Below it, a slot that narrows under the floor, written into `slot`: with A_f, T_f and
+// K_f the floor's area, top width and conveyance and s = exp(T_f (h - h_f) / A_f), the
+// top width T_f s and the conveyance K_f s^(5/3), with its slope (5/3) K T_f / A_f; the
+// area stays A_f. The continuity rows store by the top width, so the water under the
+// floor is A_f (1 - s) per unit length at most: a node drawn below it owes no more
+// than its floor holds, never more than that. The conveyance, with the water the node
+// holds, limits what passes through it, while its neighbours refill it by the fall of
+// its water surface; the momentum rows keep the floor's area, where a vanishing area
+// would turn the node's velocity, and the eddy losses of its cells, without bound.
+// Width, conveyance and slope meet the table's at the floor.
+const NodeLevel& scheme_level(const reach::ReachNode& node, double wsel, NodeLevel& level, const NodeLevel& floor,
+                              NodeLevel& slot);
 
 // work.step_top_widths taken at `state`, the start of a step to be taken in sub-steps.
 void keep_step_top_widths(const reach::NodeList& nodes, const GridState& state, StepWork& work);
@@ -120,9 +143,9 @@ double downstream_target(const reach::NodeList& nodes, double downstream_wsel, d
 // the step starts from.
 void set_structure_rows(StepSystem& sys, const std::vector<StructureRow>& rows, const GridState& start);
 
-// Sets `state` to `start` plus the limited increments `x` (one per node), with the
-// boundary values imposed. True when an increment passed its limit (a NaN increment
-// passes unchanged and does not count).
+// Sets `state` to `start` plus the increments `x` (one per node), limited where
+// `step.clip`, with the boundary values imposed. True when an increment passed its
+// limit (a NaN increment passes unchanged and does not count).
 bool apply_increments(const std::vector<Vector2>& x, const GridState& start, const StepInputs& step,
                       GridState& state);
 

@@ -47,16 +47,22 @@ TEST(StateGuards, StartFormKeepsANanSurface) {
     EXPECT_TRUE(std::isnan(g.state.wsel[0]));
 }
 
-// The step form: a NaN surface becomes the floor, node 0 takes the upstream discharge
-// whatever its cap, and the last node ends at the downstream target.
-TEST(StateGuards, StepFormImposesTheBoundaries) {
-    Grid g = grid_of({{200.0, 0.0, 10.0, 2.0, 5.0}, {100.0, 0.0, 10.0, std::nan(""), 5.0}, {0.0, 0.0, 10.0, 1.0, 5.0}});
-    NodeLevels levels(g.nodes.size());
-    apply_step_guards(g.nodes, g.state, 1000.0, 1.5, levels);
+// The step form: a NaN surface becomes the floor, node 0 takes the upstream discharge,
+// the last node ends at the downstream target; a surface below the floor stays there
+// and no discharge is clipped, whatever its cap: either would add or take water no
+// cell balanced.
+TEST(StateGuards, StepFormImposesTheBoundariesAndMovesNoWater) {
+    Grid g = grid_of({{300.0, 0.0, 10.0, 2.0, 5.0},
+                      {200.0, 0.0, 10.0, std::nan(""), 5.0},
+                      {100.0, 0.0, 10.0, -0.3, 500.0},
+                      {0.0, 0.0, 10.0, 1.0, 5.0}});
+    apply_step_guards(g.nodes, g.state, 1000.0, 1.5);
     EXPECT_EQ(g.state.q[0], 1000.0);
     EXPECT_EQ(g.state.wsel[1], 0.05);
-    EXPECT_NEAR(g.state.q[1], 15.0 * 0.5 * 0.5, round_off);  // 0.05 m deep in 10 m: area 0.5, f 0.5
-    EXPECT_EQ(g.state.wsel[2], 1.5);
+    EXPECT_EQ(g.state.q[1], 5.0);
+    EXPECT_EQ(g.state.wsel[2], -0.3);
+    EXPECT_EQ(g.state.q[2], 500.0);  // 15 × 0.5 × 0.5 = 3.75 m³/s was its cap at the floor
+    EXPECT_EQ(g.state.wsel[3], 1.5);
 }
 
 }  // namespace

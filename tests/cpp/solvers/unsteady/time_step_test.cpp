@@ -81,14 +81,14 @@ TEST(TimeStep, AssemblyOfStillWaterWithASurfaceSlope) {
     EXPECT_EQ(sys->lower[1][3], 0.0);
 }
 
-// Flow at 1 m/s in 2 m of water: Froude² = 1 / (2 g), so the convective term carries
-// σ = 1 - 1 / 19.6133 at both nodes; equal speeds take the expansion coefficient and
+// Flow at 1 m/s in 2 m of water: Froude = 1 / sqrt(2 g), so the convective term carries
+// σ = 1 - 1 / sqrt(19.6133) at both nodes; equal speeds take the expansion coefficient and
 // leave no eddy loss.
 TEST(TimeStep, PartialInertiaAndEddyLossOfAFlowingCell) {
     const Grid g = grid_of({{100.0, 0.0, 10.0, 2.0, 20.0}, {0.0, 0.0, 10.0, 2.0, 20.0}});
     const std::optional<StepSystem> sys = assemble(g, step_of(20.0, 2.0));
     ASSERT_TRUE(sys);
-    const double sigma = 1.0 - 1.0 / 19.6133;
+    const double sigma = 1.0 - 1.0 / std::sqrt(19.6133);
     const double a_mean = 20.0;
     // The convective terms cancel, the eddy term is zero: only friction drives the residual.
     const double k = geometry::lookup_properties(g.nodes[0].table, 2.0).conveyance;
@@ -124,8 +124,7 @@ TEST(TimeStep, UniformFlowStaysUniform) {
     for (int s = 0; s < 40; ++s) {
         const StepInputs step = step_of(q, downstream_target(g.nodes, start.wsel.back(), q), 600.0);
         ASSERT_TRUE(advance(g, step));
-        NodeLevels levels(g.nodes.size());
-        apply_step_guards(g.nodes, g.state, step.upstream_q, step.downstream_wsel, levels);
+        apply_step_guards(g.nodes, g.state, step.upstream_q, step.downstream_wsel);
     }
     for (std::size_t i = 0; i < g.nodes.size(); ++i) {
         EXPECT_NEAR(g.state.wsel[i], start.wsel[i], 1e-9) << i;
@@ -134,7 +133,7 @@ TEST(TimeStep, UniformFlowStaysUniform) {
 }
 
 // A flood stepped with one work for the whole run (each node's level kept from the
-// guards of one step to the assembly of the next, the rows eliminated as the cells
+// assembly of one step to the next, the rows eliminated as the cells
 // complete them) moves exactly as steps that start afresh and solve the whole
 // assembled system.
 TEST(TimeStep, KeptWorkStepsAsFreshWorkToTheBit) {
@@ -145,15 +144,14 @@ TEST(TimeStep, KeptWorkStepsAsFreshWorkToTheBit) {
     for (int s = 0; s < 30; ++s) {
         const StepInputs step = step_of(10.0 + 3.0 * s, h_down, 120.0);
         ASSERT_TRUE(advance_state(kept.nodes, kept.state, step, work));
-        apply_step_guards(kept.nodes, kept.state, step.upstream_q, step.downstream_wsel, work.levels);
+        apply_step_guards(kept.nodes, kept.state, step.upstream_q, step.downstream_wsel);
 
         StepWork once = step_work(fresh.nodes);
         ASSERT_TRUE(assemble_step_system(fresh.nodes, fresh.state, step, once));
         const GridState start = fresh.state;
         BlockSolveWork solve;
         ASSERT_TRUE(solve_and_apply(once.sys, start, step, fresh.state, solve));
-        NodeLevels levels(fresh.nodes.size());
-        apply_step_guards(fresh.nodes, fresh.state, step.upstream_q, step.downstream_wsel, levels);
+        apply_step_guards(fresh.nodes, fresh.state, step.upstream_q, step.downstream_wsel);
 
         ASSERT_EQ(kept.state, fresh.state) << "step " << s;
     }
@@ -260,6 +258,28 @@ TEST(TimeStep, ASystemOfAnotherSizeIsABrokenInvariant) {
     work.sys.rhs.pop_back();
     EXPECT_EQ(test_support::broken_message([&] { assemble_step_system(g.nodes, g.state, step_of(20.0, 2.0), work); }),
               "the unsteady step's state or work does not hold one entry per grid node");
+}
+
+// Under the wetting floor a node reads a slot: in a rectangle 10 m wide, the floor
+// (0.05 m) holds A_f = 0.5 m² over T_f = 10 m, so 0.05 m below it s = exp(10 × -0.05 /
+// 0.5) = 1/e: the top width 10/e, the conveyance K_f e^(-5/3), the area still A_f.
+// At the floor itself the slot meets the table's row.
+TEST(TimeStep, ANodeBelowItsFloorReadsASlotThatNarrowsUnderIt) {
+    const reach::ReachNode node = testing_grid::rectangular_node(0.0, 0.0, 10.0);
+    NodeLevel floor;
+    level_with_slope(node, 0.05, floor);
+    ASSERT_NEAR(floor.area, 0.5, 1e-9);
+    ASSERT_NEAR(floor.top_width, 10.0, 1e-9);
+    NodeLevel level;
+    NodeLevel slot;
+    const NodeLevel& below = scheme_level(node, 0.0, level, floor, slot);
+    EXPECT_NEAR(below.top_width, 10.0 / std::exp(1.0), 1e-9);
+    EXPECT_NEAR(below.area, 0.5, 1e-12);
+    EXPECT_NEAR(below.conveyance, floor.conveyance * std::exp(-5.0 / 3.0), 1e-9 * floor.conveyance);
+    EXPECT_NEAR(below.conveyance_slope, below.conveyance * (5.0 / 3.0) * 10.0 / 0.5, 1e-9 * floor.conveyance);
+    const NodeLevel& at = scheme_level(node, 0.05, level, floor, slot);
+    EXPECT_EQ(&at, &level);
+    EXPECT_EQ(at.top_width, floor.top_width);
 }
 
 }  // namespace

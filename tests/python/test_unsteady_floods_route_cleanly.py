@@ -1,0 +1,89 @@
+"""Floods an engineer would accept at a glance: no node that saws up and down from step
+to step, no water taken from the reach to wet a node, no step whose increments are
+clipped outside the continuity of its cells.
+
+The runs: Manning rectangles and trapezoids with sections every dx and no interpolated
+nodes, a cosine flood from the base flow to its peak against the normal depth of the
+inflow (documents.normal_depth), started from the steady profile of the base flow."""
+
+import math
+
+import pytest
+
+from documents import (WETTING_FLOOR, flood_balance, normal_depth, solve_unsteady, storage_width, trapezoid,
+                       unsteady_document)
+
+
+def flood(width, side, slope, n, dx, count, dt, theta, base, peak, rise, steps, stage=None):
+    """The run and what volume_imbalance needs of it: `count` sections `dx` apart, the
+    inflow rising from `base` to `peak` over `rise` steps and holding it, against
+    stage(q) of the inflow (the normal depth by default)."""
+    stations = [dx * k for k in range(count - 1, -1, -1)]
+    sections = [trapezoid(st, slope * st, width, side, wall=20.0, n=n) for st in stations]
+    inflow = [base + (peak - base) * 0.5 * (1.0 - math.cos(math.pi * min(s, rise) / rise)) for s in range(steps)]
+    stages = [(stage or (lambda q: normal_depth(q, width, n, slope, side)))(q) for q in inflow]
+    doc = unsteady_document(sections, inflow, stages, dt, max_spacing=0.0, theta=theta)
+
+    def top_width(i, h):
+        return storage_width(width, side, h - slope * stations[i])
+
+    return {"doc": doc, "stations": stations, "top_width": top_width, "dt": dt, "theta": theta,
+            "flood": sum(dt * (q - base) for q in inflow)}
+
+
+def reversals(column, size=0.05):
+    """Steps at which a node's water surface turns, having moved more than `size` one
+    way and then more than `size` the other."""
+    changes = [b - a for a, b in zip(column, column[1:])]
+    return sum(1 for a, b in zip(changes, changes[1:]) if a * b < 0.0 and abs(a) > size and abs(b) > size)
+
+
+def worst_reversals(result):
+    return max(reversals([row[i] for row in result["wsel"]]) for i in range(len(result["wsel"][0])))
+
+
+def test_a_rectangle_at_froude_074_routes_its_flood_without_a_sawtooth():
+    """13.1 m wide, slope 0.0029, n 0.021: the normal flow of 281 m³/s is 2.36 m deep at
+    3.6 m/s (Froude 0.75). The convective term the partial-inertia factor kept at that
+    Froude number fed a two-cell mode: neighbouring nodes alternated high and low by
+    up to 0.67 m from step to step. The flood rises smoothly at every node."""
+    run = flood(13.1, 0.0, 0.0029, 0.021, 100.0, 60, 20.0, 1.0, 57.0, 281.0, 60, 120)
+    depth = normal_depth(281.0, 13.1, 0.021, 0.0029)
+    assert 281.0 / (13.1 * depth) / math.sqrt(9.80665 * depth) == pytest.approx(0.75, abs=0.01)
+    result = solve_unsteady(run["doc"])
+    assert worst_reversals(result) < 3
+    assert abs(flood_balance(run, result)) < 1e-3
+
+
+def test_a_flood_whose_steps_pass_the_limits_keeps_its_water():
+    """10.7 m wide, slope 0.00255, n 0.0207, 40 m cells and steps of two minutes, the
+    flood from 16 to 103 m³/s against the normal depth of a wide channel,
+    (n Q / (B S^0.5))^0.6, up to 0.35 m below the rectangle's: the water falls towards
+    the outlet at Froude 0.7 and more, and steps there pass the limits even in 32
+    sub-steps. They used to be clipped, the water of the clipped increments lost
+    (0.13 of the flood); they are now taken in shorter sub-steps, each keeping every
+    cell's balance, and no discharge inside the reach passes the inflow's peak by half."""
+
+    def wide(q):
+        return (0.0207 * q / (10.7 * math.sqrt(0.00255))) ** 0.6
+
+    run = flood(10.7, 0.0, 0.00255, 0.0207, 40.0, 51, 120.0, 0.9, 16.0, 103.0, 80, 92, stage=wide)
+    result = solve_unsteady(run["doc"])
+    assert abs(flood_balance(run, result)) < 1e-3
+    assert max(abs(v) for row in result["q"] for v in row[:-2]) < 1.5 * 103.0
+
+
+def test_a_node_drawn_below_its_wetting_floor_keeps_its_water():
+    """A wide shallow trapezoid (40 m at the bed, banks 2:1, slope 0.0046, n 0.023)
+    carrying 15.6 m³/s 0.46 m deep, a flood front to 61 m³/s in steps of 10 s over
+    300-m cells: the front draws the nodes ahead of it down towards the bed. Such a node
+    was raised to bed + 0.05 m by water taken from every discharge below it; it now
+    sinks into the slot under its floor, holding its own balance, and nothing in the
+    reach stands exactly at a floor."""
+    run = flood(40.0, 2.0, 0.0046, 0.023, 300.0, 25, 10.0, 0.85, 15.6, 61.2, 60, 180)
+    result = solve_unsteady(run["doc"])
+    beds = [0.0046 * st for st in run["stations"]]
+    for row in result["wsel"][1:]:
+        assert all(abs(h - (b + WETTING_FLOOR)) > 1e-9 for h, b in zip(row[:-1], beds))
+    assert abs(flood_balance(run, result)) < 1e-3
+    assert max(abs(v) for row in result["q"] for v in row[:-2]) < 1.5 * 61.2
