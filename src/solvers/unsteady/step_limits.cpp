@@ -12,11 +12,19 @@ namespace {
 
 enum class Taken : std::uint8_t { Within, Limited, Unsolved };
 
-// The step taken from step_work.before in `parts` equal sub-steps (1: the step
-// itself): Within where none passes a limit, the state then holding their end. The
-// last try of a step takes every sub-step, whatever limit it passes.
-Taken take_in_parts(const reach::NodeList& nodes, GridState& state, const StepInputs& step, int parts,
+// A step and the number of equal sub-steps it is taken in (1: the step itself).
+struct StepInParts {
+    const StepInputs& step;
+    int parts;
+};
+
+// The step taken from step_work.before in its equal sub-steps: Within where none
+// passes a limit, the state then holding their end. The last try of a step takes
+// every sub-step, whatever limit it passes.
+Taken take_in_parts(const reach::NodeList& nodes, GridState& state, const StepInParts& in_parts,
                     const CouplingPlan& plan, StepWork& step_work, CouplingWork& coupling_work) {
+    const StepInputs& step = in_parts.step;
+    const int parts = in_parts.parts;
     const bool every = step.last_try;
     const double theta = step.theta;
     StepInputs sub = step;
@@ -63,7 +71,7 @@ bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const
     if (!step_work.limited) return true;
     keep_step_top_widths(nodes, step_work.before, step_work);
     for (int parts = 2; parts <= max_sub_steps; parts *= 2) {
-        const Taken t = take_in_parts(nodes, state, step, parts, plan, step_work, coupling_work);
+        const Taken t = take_in_parts(nodes, state, {step, parts}, plan, step_work, coupling_work);
         if (t == Taken::Within) return true;
         if (t == Taken::Unsolved) return as_solved(nodes, state, step, plan, step_work, coupling_work);
     }
@@ -89,13 +97,13 @@ bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const
     inertial.structure_inertia = true;
     // A reach without structures would only take the same sub-steps again.
     for (int parts = 1; parts <= max_sub_steps && !plan.governing.empty(); parts *= 2) {
-        const Taken t = take_in_parts(nodes, state, inertial, parts, plan, step_work, coupling_work);
+        const Taken t = take_in_parts(nodes, state, {inertial, parts}, plan, step_work, coupling_work);
         if (t == Taken::Unsolved) break;
         if (t == Taken::Within) return true;
     }
     inertial.last_try = true;
     inertial.clip = !plan.governing.empty();
-    if (take_in_parts(nodes, state, inertial, max_sub_steps, plan, step_work, coupling_work) != Taken::Unsolved) {
+    if (take_in_parts(nodes, state, {inertial, max_sub_steps}, plan, step_work, coupling_work) != Taken::Unsolved) {
         return true;
     }
     return as_solved(nodes, state, step, plan, step_work, coupling_work);

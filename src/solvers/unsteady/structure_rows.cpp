@@ -103,11 +103,22 @@ void hold_row(StructureRow& r) {
     r.inertia = 0.0;
 }
 
+// What the step's later solves are taken over, read only: the reach's nodes, the
+// step's inputs and the plan of its structures.
+struct StepOver {
+    const reach::NodeList& nodes;
+    const StepInputs& step;
+    const CouplingPlan& plan;
+};
+
 // One more solve of the step with `step_work.structure_rows` in place of the
 // channel's momentum rows of their cells; its state, in `state`, becomes the best
 // (with its rows) where it is better. False where the system cannot be solved.
-bool solve_rows(const reach::NodeList& nodes, GridState& state, const StepInputs& step, const CouplingPlan& plan,
-                StepWork& step_work, CouplingWork& coupling_work, Standing& best) {
+bool solve_rows(const StepOver& over, GridState& state, StepWork& step_work, CouplingWork& coupling_work,
+                Standing& best) {
+    const reach::NodeList& nodes = over.nodes;
+    const StepInputs& step = over.step;
+    const CouplingPlan& plan = over.plan;
     step_work.sys = step_work.channel;
     set_structure_rows(step_work.sys, step_work.structure_rows, step_work.start);
     if (solve_block_tridiagonal(step_work.sys, step_work.solve) != BlockSolveStatus::Solved) return false;
@@ -152,8 +163,8 @@ bool held_at_best(const CouplingPlan& plan, const reach::NodeList& nodes, const 
 // head at the best state, and a structure that the next solve leaves below joins
 // them, until none is left below or none is left to hold; each solve stands if it is
 // better.
-void hold_together(const reach::NodeList& nodes, GridState& state, const StepInputs& step, const CouplingPlan& plan,
-                   StepWork& step_work, CouplingWork& coupling_work, Standing& best) {
+void hold_together(const StepOver& over, GridState& state, StepWork& step_work, CouplingWork& coupling_work,
+                   Standing& best) {
     std::vector<StructureRow>& rows = step_work.structure_rows;
     std::vector<std::size_t>& held = step_work.held_cells;
     rows = step_work.best_rows;
@@ -164,10 +175,10 @@ void hold_together(const reach::NodeList& nodes, GridState& state, const StepInp
         for (StructureRow& r : rows) {
             if (!row_below(r, state) || std::find(held.begin(), held.end(), r.node) != held.end()) continue;
             held.push_back(r.node);  // held, or left as it is where it cannot be
-            more = held_at_best(plan, nodes, step_work, coupling_work, r) || more;
+            more = held_at_best(over.plan, over.nodes, step_work, coupling_work, r) || more;
         }
         if (!more) return;
-        if (!solve_rows(nodes, state, step, plan, step_work, coupling_work, best) || !best.below) return;
+        if (!solve_rows(over, state, step_work, coupling_work, best) || !best.below) return;
     }
 }
 
@@ -231,6 +242,7 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
         with_inertia(nodes, step, step_work, rows);
     }
     if (!kept) return false;
+    const StepOver over{nodes, step, plan};
     // Where even the best solve leaves a headwater below its tailwater (the tailwater
     // slope, read as a difference across a jump of the relation, came out below one
     // while the tailwater rose past it), one more solve holds the relation's head
@@ -254,9 +266,9 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
             }
         }
         if (!any) break;
-        if (!solve_rows(nodes, state, step, plan, step_work, coupling_work, best)) break;
+        if (!solve_rows(over, state, step_work, coupling_work, best)) break;
     }
-    if (best.below) hold_together(nodes, state, step, plan, step_work, coupling_work, best);
+    if (best.below) hold_together(over, state, step_work, coupling_work, best);
     state = step_work.best;
     step_work.limited = best.limited;
     return true;

@@ -196,18 +196,28 @@ double short_past_spare(double from, double top, double anchor, Residual&& resid
     return nothing;
 }
 
+// The bridge every balance of one upstream answer is taken across: its context, the
+// tables of its two faces, the loss it counts (WSPRO-type or contraction and
+// expansion) and what the answer asks of it besides closing.
+struct BalanceAcross {
+    const BridgeContext& ctx;
+    const FaceTables& tables;
+    bool wspro;
+    const EnergyLimits& limits;
+};
+
 // One balance over ws_down and where its search starts: the upstream water stands at
-// or above the tailwater, the upstream invert and `lowest`.
+// or above the tailwater, the upstream invert and `limits.lowest`.
 struct BalanceOver {
     EnergyBalance b;
     OpeningTables kept;
     double lower = 0.0;  // m
 };
 
-BalanceOver balance_over(double q, double ws_down, const BridgeContext& ctx,
-                         const geometry::PropertyTable& upstream_table,
-                         const geometry::PropertyTable& downstream_table, bool wspro, double lowest) {
-    BalanceOver o{energy_balance_at(q, ws_down, ctx, downstream_table, wspro), {{upstream_table, downstream_table}}};
+BalanceOver balance_over(double q, double ws_down, const BalanceAcross& across) {
+    const BridgeContext& ctx = across.ctx;
+    const double lowest = across.limits.lowest;
+    BalanceOver o{energy_balance_at(q, ws_down, ctx, across.tables.downstream, across.wspro), {across.tables}};
     o.b.lowest = lowest;
     o.lower = max_ignoring_nan(max_ignoring_nan(ws_down, ctx.invert_up), lowest);
     return o;
@@ -217,11 +227,9 @@ BalanceOver balance_over(double q, double ws_down, const BridgeContext& ctx,
 // step of the fixed levels.
 constexpr double spare_dip_start = bracket_extension / extension_steps;
 
-Closing energy_closing(double q, double ws_down, const BridgeContext& ctx,
-                       const geometry::PropertyTable& upstream_table,
-                       const geometry::PropertyTable& downstream_table, bool wspro, double lowest,
-                       bool past_dip = false) {
-    BalanceOver o = balance_over(q, ws_down, ctx, upstream_table, downstream_table, wspro, lowest);
+Closing energy_closing(double q, double ws_down, const BalanceAcross& across, bool past_dip = false) {
+    const BridgeContext& ctx = across.ctx;
+    BalanceOver o = balance_over(q, ws_down, across);
     auto residual = [&](double x) { return residual_at(o.b, x, ctx, o.kept); };
     // The balance is looked for under the lowest low chord first, then up to 20 m above
     // the chord or the tailwater, whichever is higher (a tailwater at or above the
@@ -280,14 +288,15 @@ constexpr double spare_approach_far_step = 0.5;
 // leaps above. The balance's start is then taken no lower than that level, and the
 // tailwaters ahead are tried up to it. Minus infinity: the balance's own start.
 // Not a number where nothing holds.
-double about_spare_end(double q, double ws_down, const BridgeContext& ctx, const FaceTables& tables, bool wspro,
-                       const EnergyLimits& limits, double level) {
+double about_spare_end(double q, double ws_down, const BalanceAcross& across, double level) {
+    const BridgeContext& ctx = across.ctx;
+    const EnergyLimits& limits = across.limits;
     const double nothing = std::numeric_limits<double>::quiet_NaN();
     // From the choke's own tailwater up: the answer over a lower tailwater is held at the
     // balance over the choke, which then approaches as class B's answer above it does.
     if (!(ws_down >= limits.choke_tailwater)) return nothing;
     auto spare = [&](double t) {
-        BalanceOver o = balance_over(q, t, ctx, tables.upstream, tables.downstream, wspro, limits.lowest);
+        BalanceOver o = balance_over(q, t, across);
         return residual_at(o.b, o.lower > level ? o.lower : level, ctx, o.kept) >= 0;
     };
     // The tailwater in [lo, hi] at which the energy to spare ends, and the closing just
@@ -299,8 +308,7 @@ double about_spare_end(double q, double ws_down, const BridgeContext& ctx, const
     auto closing_past_end = [&](double lo, double hi) {
         const Bisection end =
             bisect(lo, hi, bisection_evaluations, [&](double t) { return spare(t) ? Step::Above : Step::Below; });
-        return Past{end.upper,
-                    energy_closing(q, end.upper, ctx, tables.upstream, tables.downstream, wspro, limits.lowest).wsel};
+        return Past{end.upper, energy_closing(q, end.upper, across).wsel};
     };
     if (!spare(ws_down)) {
         if (!spare(limits.choke_tailwater)) return nothing;
@@ -333,19 +341,17 @@ double about_spare_end(double q, double ws_down, const BridgeContext& ctx, const
 
 }  // namespace
 
-double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
-                          const geometry::PropertyTable& upstream_table,
-                          const geometry::PropertyTable& downstream_table, bool wspro) {
-    return bridge_energy_wsel(q, ws_down, ctx, upstream_table, downstream_table, wspro, EnergyLimits{});
+double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx, const FaceTables& tables, bool wspro) {
+    return bridge_energy_wsel(q, ws_down, ctx, tables, wspro, EnergyLimits{});
 }
 
-double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
-                          const geometry::PropertyTable& upstream_table,
-                          const geometry::PropertyTable& downstream_table, bool wspro, const EnergyLimits& limits) {
+double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx, const FaceTables& tables, bool wspro,
+                          const EnergyLimits& limits) {
+    const BalanceAcross across{ctx, tables, wspro, limits};
     // Over the choke's own tailwater the balance follows the closing past the dip of
     // its losses (see short_past_spare).
     const bool at_choke = ws_down == limits.choke_tailwater;
-    double w = energy_closing(q, ws_down, ctx, upstream_table, downstream_table, wspro, limits.lowest, at_choke).wsel;
+    double w = energy_closing(q, ws_down, across, at_choke).wsel;
     // A choke level that is not a number asks nothing more (the supercritical passage).
     if (std::isnan(limits.choke_tailwater)) return w;
     // The choke at the tailwater itself holds nothing up. Nor does a balance that does
@@ -353,18 +359,16 @@ double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
     // the opening's area at that level, can exceed any rise of the water above the
     // bridge.
     if (limits.choke_tailwater != ws_down) {
-        const Closing choked = energy_closing(q, limits.choke_tailwater, ctx, upstream_table, downstream_table,
-                                              wspro, limits.lowest, true);
+        const Closing choked = energy_closing(q, limits.choke_tailwater, across, true);
         if (choked.closed && choked.wsel > w) w = choked.wsel;
     }
     // The same where the balance's lowest closing ends just under a level at which a
     // face's area or conveyance jumps (see about_spare_end).
-    const FaceTables tables{upstream_table, downstream_table};
-    double held = about_spare_end(q, ws_down, ctx, tables, wspro, limits, -std::numeric_limits<double>::infinity());
+    double held = about_spare_end(q, ws_down, across, -std::numeric_limits<double>::infinity());
     for (const double jump : ctx.face_jump_levels) {
         const double level = jump - 1e-7;
         if (!(level > ws_down)) continue;
-        held = max_ignoring_nan(held, about_spare_end(q, ws_down, ctx, tables, wspro, limits, level));
+        held = max_ignoring_nan(held, about_spare_end(q, ws_down, across, level));
     }
     return held > w ? held : w;
 }

@@ -7,6 +7,7 @@
 
 #include "geometry/processor/property_table.hpp"
 #include "structures/bridge/bridge_context.hpp"
+#include "structures/bridge/opening_geometry.hpp"
 
 namespace velmora::bridge {
 
@@ -27,13 +28,10 @@ struct EnergyLimits {
 
 // Upstream water-surface elevation (m) that closes the balance, searched upwards from
 // the tailwater, the upstream invert and `limits.lowest`, whichever is highest.
-double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
-                          const geometry::PropertyTable& upstream_table,
-                          const geometry::PropertyTable& downstream_table, bool wspro, const EnergyLimits& limits);
+double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx, const FaceTables& tables, bool wspro,
+                          const EnergyLimits& limits);
 // The same with no limits.
-double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx,
-                          const geometry::PropertyTable& upstream_table,
-                          const geometry::PropertyTable& downstream_table, bool wspro);
+double bridge_energy_wsel(double q, double ws_down, const BridgeContext& ctx, const FaceTables& tables, bool wspro);
 
 // Length (m) over which the balances between the faces count friction: the bridge
 // length, or 10 m for a bridge of 0.001 m or less.

@@ -168,7 +168,7 @@ double high_flow_level(double q, const BridgeContext& ctx, double ws_down,
                        const geometry::PropertyTable& downstream_table, const EnergyLimits& limits) {
     const bool wspro = high_flow_uses_wspro(ctx);
     auto energy = [&] {
-        return bridge_energy_wsel(q, ws_down, ctx, upstream_table, downstream_table, wspro, limits);
+        return bridge_energy_wsel(q, ws_down, ctx, {upstream_table, downstream_table}, wspro, limits);
     };
     if (ctx.high_flow_energy) return energy();
 

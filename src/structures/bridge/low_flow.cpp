@@ -75,7 +75,7 @@ struct Faces : FaceTables {
     }
 
     double energy(double ws_down, bool wspro) const {
-        return bridge_energy_wsel(q, ws_down, ctx, upstream, downstream, wspro, energy_limits);
+        return bridge_energy_wsel(q, ws_down, ctx, *this, wspro, energy_limits);
     }
 };
 

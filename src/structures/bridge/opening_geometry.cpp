@@ -192,9 +192,20 @@ struct MomentSource {
 };
 constexpr MomentSource no_moment{false, {}};
 
+// The water level a face is asked at: the face's table, the level z and the invert
+// its depth is measured from.
+struct FaceLevel {
+    const PropertyTable& table;
+    double z;
+    double invert;
+};
+
 // The net opening at z.
-NetOpening net_from_face(const FaceRow& f, const PropertyTable& table, double z, double invert,
-                         const BridgeContext& ctx, Face face, MomentSource moment_source = {}) {
+NetOpening net_from_face(const FaceRow& f, const FaceLevel& at, const BridgeContext& ctx, Face face,
+                         MomentSource moment_source = {}) {
+    const PropertyTable& table = at.table;
+    const double z = at.z;
+    const double invert = at.invert;
     // The piers and abutments are measured at the level the face's row stands for:
     // a table answers no shallower than its floor, a few centimetres above its first
     // level, and below it the face's area stays that of the floor. Measured at z
@@ -399,7 +410,7 @@ PierBlockage pier_blockage_at(const BridgeContext& ctx, Face face, double z) {
 
 NetOpening net_opening_properties(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
                                   Face face) {
-    return net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx, face);
+    return net_from_face(face_properties(table, z, ctx, face), {table, z, invert}, ctx, face);
 }
 
 NetOpening face_opening(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
@@ -408,7 +419,7 @@ NetOpening face_opening(const PropertyTable& table, double z, const BridgeContex
 
 NetOpening face_opening(const PropertyTable& table, double z, const BridgeContext& ctx, Face face,
                         std::span<const double> moment_sums) {
-    return net_from_face(face_properties(table, z, ctx, face), table, z, face_invert(ctx, face), ctx, face,
+    return net_from_face(face_properties(table, z, ctx, face), {table, z, face_invert(ctx, face)}, ctx, face,
                          {true, moment_sums});
 }
 
@@ -419,7 +430,7 @@ double net_opening_conveyance(const PropertyTable& table, double z, double inver
 
 double face_net_area(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
     const double invert = face_invert(ctx, face);
-    return net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx, face, no_moment).area;
+    return net_from_face(face_properties(table, z, ctx, face), {table, z, invert}, ctx, face, no_moment).area;
 }
 
 double face_whole_area(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
@@ -430,7 +441,7 @@ NetOpeningFlow net_opening_flow(const PropertyTable& table, double z, double inv
                                 Face face) {
     const FaceRow f = face_properties(table, z, ctx, face);
     NetOpeningFlow out;
-    out.area = net_from_face(f, table, z, invert, ctx, face, no_moment).area;
+    out.area = net_from_face(f, {table, z, invert}, ctx, face, no_moment).area;
     if (!(f.gross <= 1e-6)) out.conveyance = f.row.conveyance * (out.area / f.gross);
     return out;
 }
@@ -444,7 +455,7 @@ double opening_critical_depth(const PropertyTable& table, double invert, double 
     const double depth = bisect(0.0, upper, bisection_evaluations, [&](double mid) {
                const double z = z0 + mid;
                const NetOpening n =
-                   net_from_face(face_properties(table, z, ctx, face), table, z, invert, ctx, face, no_moment);
+                   net_from_face(face_properties(table, z, ctx, face), {table, z, invert}, ctx, face, no_moment);
                // 1 - Fr²: negative while the flow at this depth is supercritical.
                const double r = 1 - q * q * n.top_width / (gravity * (n.area * n.area * n.area));
                if (std::fabs(r) < 1e-6) return Step::Done;

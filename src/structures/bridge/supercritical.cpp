@@ -51,7 +51,7 @@ struct Search {
     double energy() const {
         const bool wspro = high_flow_uses_wspro(ctx);
         return matching(max_ignoring_nan(t, ctx.low_chord_min),
-                        [&](double mid) { return bridge_energy_wsel(q, mid, ctx, up, down, wspro); });
+                        [&](double mid) { return bridge_energy_wsel(q, mid, ctx, {up, down}, wspro); });
     }
 
     // Upstream below the deck top: the tailwater at which pressure flow passes q.

@@ -323,14 +323,22 @@ constexpr int share_halvings = 50;
 // the share.
 constexpr int alike_ulps = 4;
 
+// The headwaters [h - d, h + d] within which the barrels' total crosses the discharge.
+struct CrossingWindow {
+    double h;  // the headwater of one barrel at its share, with the margin
+    double d;  // the headwater's change over the last flow halving's step, and some ulps
+};
+
 // The halvings of [lo, hi] on a total that rises with the headwater and crosses q
-// within [h - d, h + d]: every midpoint outside that window is decided as that rise
-// decides it, each one inside by evaluation, so the outcome is the plain halvings'
-// while the crossing lies in the window. The decided midpoints closest to the window
-// confirm that, by evaluation where no midpoint inside did; none where they do not.
+// within the window: every midpoint outside it is decided as that rise decides it,
+// each one inside by evaluation, so the outcome is the plain halvings' while the
+// crossing lies in the window. The decided midpoints closest to the window confirm
+// that, by evaluation where no midpoint inside did; none where they do not.
 template <class Total>
-std::optional<double> halvings_around(double lo, double hi, int halvings, double q, double h, double d,
+std::optional<double> halvings_around(double lo, double hi, int halvings, double q, const CrossingWindow& window,
                                       Total&& total_at) {
+    const double h = window.h;
+    const double d = window.d;
     double nearest_below = std::numeric_limits<double>::quiet_NaN();
     double nearest_above = std::numeric_limits<double>::quiet_NaN();
     bool found_below = false, found_above = false;
@@ -383,7 +391,7 @@ std::optional<double> alike_crossing(CulvertBarrels& set, double q, double lo, d
     const double d = std::fabs(headwater_at_share(s + cell) - h) +
                      alike_ulps * (std::nextafter(std::fabs(h), HUGE_VAL) - std::fabs(h));
     if (!std::isfinite(d)) return std::nullopt;
-    return halvings_around(lo, hi, halvings, q, h, d, [&](double y) {
+    return halvings_around(lo, hi, halvings, q, {h, d}, [&](double y) {
         const double barrels = total_barrel_flow_at_headwater(set, y);
         return beside ? barrels + beside(y) : barrels;
     });

@@ -80,7 +80,7 @@ TEST(BisectionAllocations, NoneOnceTheBridgeIsBuilt) {
     EXPECT_EQ(allocations_during([&] { opening_critical_depth(table, 0.0, 30.0, ctx, Face::Upstream); }), 0);
     EXPECT_EQ(allocations_during([&] { critical_faces(30.0, ctx, table, table); }), 0);
     for (const bool wspro : {false, true}) {
-        EXPECT_EQ(allocations_during([&] { bridge_energy_wsel(30.0, 2.0, ctx, table, table, wspro); }), 0) << wspro;
+        EXPECT_EQ(allocations_during([&] { bridge_energy_wsel(30.0, 2.0, ctx, {table, table}, wspro); }), 0) << wspro;
     }
     for (const double ws_down : {0.5, 2.0, 4.0}) {
         EXPECT_EQ(allocations_during([&] { bridge_low_flow(30.0, ws_down, ctx, table, table); }), 0) << ws_down;

@@ -201,7 +201,7 @@ TEST(HighFlow, DrownedWeirBecomesEnergyBalance) {
     b.params.max_weir_submergence = 0.0;
     const BridgeContext ctx = b.context();
     EXPECT_EQ(bridge_high_flow(60.0, ctx, 2.2, ten_metres(), ten_metres()),
-              bridge_energy_wsel(60.0, 2.2, ctx, ten_metres(), ten_metres(), false));
+              bridge_energy_wsel(60.0, 2.2, ctx, {ten_metres(), ten_metres()}, false));
 }
 
 TEST(HighFlow, EnergyMethodIgnoresPressureAndWeir) {
@@ -210,7 +210,7 @@ TEST(HighFlow, EnergyMethodIgnoresPressureAndWeir) {
     b.params.low_flow_method = 4;
     const BridgeContext ctx = b.context();
     EXPECT_EQ(bridge_high_flow(60.0, ctx, 2.2, ten_metres(), ten_metres()),
-              bridge_energy_wsel(60.0, 2.2, ctx, ten_metres(), ten_metres(), true));
+              bridge_energy_wsel(60.0, 2.2, ctx, {ten_metres(), ten_metres()}, true));
 }
 
 }  // namespace
@@ -232,7 +232,7 @@ TEST_P(DrownedDeck, EnergyBalanceFromTheTailwater) {
     const BridgeContext ctx = b.context();
     const double q = GetParam();
     const double w = bridge_high_flow(q, ctx, 2.8, testing::ten_metres(), testing::ten_metres());
-    EXPECT_EQ(w, bridge_energy_wsel(q, 2.8, ctx, testing::ten_metres(), testing::ten_metres(), false));
+    EXPECT_EQ(w, bridge_energy_wsel(q, 2.8, ctx, {testing::ten_metres(), testing::ten_metres()}, false));
     EXPECT_LT(w - 2.8, 1e-4);
 }
 

@@ -219,7 +219,7 @@ TEST(EnergyBracket, SameSignAtBothEndsSearchesTwentyMetresAboveTheLowChord) {
     PlainBridge b;
     b.bridge_length = 1e9;
     const BridgeContext ctx = b.context();
-    EXPECT_NEAR(bridge_energy_wsel(20.0, 2.0, ctx, ten_metres(), ten_metres(), false), 25.0, 1e-12);
+    EXPECT_NEAR(bridge_energy_wsel(20.0, 2.0, ctx, {ten_metres(), ten_metres()}, false), 25.0, 1e-12);
 }
 
 // Class C on the 10 m rectangle, 0.4 m deep at discharge q: V = q / 4, Fr² = V² /
@@ -354,7 +354,7 @@ TEST_P(ClassBChoke, NeverYarnellAtTheTailwater) {
     const double w = bridge_low_flow(20.0, 1.4, ctx, narrow, ten_metres());
     const double yarnell = yarnell_of_20(1.4, c.pier_width);
     if (c.method == 3) {
-        EXPECT_EQ(w, bridge_energy_wsel(20.0, 1.4, ctx, narrow, ten_metres(), false));
+        EXPECT_EQ(w, bridge_energy_wsel(20.0, 1.4, ctx, {narrow, ten_metres()}, false));
     } else if (c.pier_width < 2.0) {
         EXPECT_GT(w, yarnell);
         EXPECT_NEAR(w, std::cbrt(100.0 / gravity), 3e-3);
@@ -495,7 +495,7 @@ TEST_P(PressureHandOver, CountsOnlyAboveTheChord) {
     const double q = GetParam().q;
     const double a_o = pressure_flow_area(ctx, ten_metres(), ten_metres());
     ASSERT_EQ(pressure_flow_above_chord(2.0, q, ctx, ten_metres(), a_o) < q, GetParam().pressure);
-    const double low = bridge_energy_wsel(q, 2.0, ctx, ten_metres(), ten_metres(), false);
+    const double low = bridge_energy_wsel(q, 2.0, ctx, {ten_metres(), ten_metres()}, false);
     const double w = bridge_low_flow(q, 2.0, ctx, ten_metres(), ten_metres());
     if (GetParam().pressure) {
         EXPECT_GT(w, 2.2);
@@ -516,7 +516,7 @@ TEST(HandOver, EnergyLineAboveTheLowChordWithEnergyHighFlow) {
     b.params.high_flow_method = 1;
     const BridgeContext ctx = b.context();
     EXPECT_EQ(bridge_low_flow(40.0, 2.0, ctx, ten_metres(), ten_metres()),
-              bridge_energy_wsel(40.0, 2.0, ctx, ten_metres(), ten_metres(), false));
+              bridge_energy_wsel(40.0, 2.0, ctx, {ten_metres(), ten_metres()}, false));
 }
 
 }  // namespace

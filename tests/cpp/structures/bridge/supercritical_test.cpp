@@ -49,7 +49,7 @@ TEST(Supercritical, EnergyMethodAtTheDeck) {
             .num_piers = 0, .pier_shape = 0, .weir_coeff = 1.44, .orifice_coeff = 0.8, .z_down = 0.0, .z_up = 0.0,
             .units = UnitSystem::Metric, .bridge_length = 10.0, .deck = nullptr, .interior = nullptr}, params);
     EXPECT_LT(tw, 2.5);
-    EXPECT_NEAR(bridge_energy_wsel(20.0, tw, ctx, ten_metres(), ten_metres(), false), 2.5, 1e-4);
+    EXPECT_NEAR(bridge_energy_wsel(20.0, tw, ctx, {ten_metres(), ten_metres()}, false), 2.5, 1e-4);
 }
 
 TEST(Supercritical, PressureFlowUnderTheDeckTop) {
