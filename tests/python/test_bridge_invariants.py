@@ -929,3 +929,34 @@ def test_a_trickle_under_a_drowned_deck_stands_at_the_stage():
     for stage in (102.0, 104.5, 106.0):
         out = json.loads(_velmora.solve_steady_json(json.dumps({**document, "downstream_wsel": stage})))
         assert out["wsel"] == pytest.approx([stage] * 5, abs=1e-3)
+
+
+# A face's table answers no shallower than 5 cm above its first level. Three 1.2-m piers
+# in a 30-m rectangle leave 26.4 m: 0.5625 m³/s has a critical depth of
+# (q² / (g b²))^(1/3) = 0.036 m there, under that floor. Over the upstream bed at 0.05 m
+# a supercritical tailwater (0.005 m) chokes the opening: the water above it stands at
+# least at the upstream critical level, 0.086 m, and about its critical energy,
+# 0.05 + 1.5 × 0.036 = 0.104 m. Critical depth searched down the floor's unchanging
+# answers ended at the bed, and the trickle stood on the upstream bed (codes 3 and 4)
+# or 3 mm above it (codes 0 and 1).
+TRICKLE_RECTANGLE = {"units": "Metric", "channel_width": 30.0, "manning_n": 0.035, "low_chord": 8.0, "high_chord": 10.0,
+                     "z_up": 0.05, "z_down": 0.0, "length": 12.0, "num_piers": 3, "pier_width": 1.2, "pier_shape_type": 1}
+
+
+@pytest.mark.parametrize("method", LOW_FLOW_METHODS)
+def test_trickle_choked_under_the_tables_floor_stands_at_its_critical_level(method):
+    q, b = 0.5625, 30.0 - 3 * 1.2
+    yc = (q * q / (G * b * b)) ** (1 / 3)
+    level, _ = one(TRICKLE_RECTANGLE, 0.005, q, low_flow_method=method)
+    assert 0.05 + yc <= level <= 0.05 + 1.5 * yc + 0.01
+
+
+# The same bridge in feet: as the tailwater rose past the floor (0.164 ft) the trickle
+# was taken as subcritical there, and the energy methods' rating fell 0.011 ft.
+@pytest.mark.parametrize("method", [3, 4])
+def test_trickle_rating_does_not_fall_as_the_tailwater_rises_past_the_tables_floor(method):
+    bridge = corpus_bridge("bridge-low1-high0-USCustomary")
+    tailwaters = steps(0.05, 0.4, 0.05)
+    answers = [one(bridge, tw, 19.8645, low_flow_method=method)[0] for tw in tailwaters]
+    for tw, a, b in zip(tailwaters[1:], answers, answers[1:]):
+        assert b >= a - 0.001, (tw, a, b)

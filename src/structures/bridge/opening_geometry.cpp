@@ -450,9 +450,15 @@ double opening_critical_depth(const PropertyTable& table, double invert, double 
                               Face face) {
     if (!(q > 1e-5) || table.empty()) return 0.0;
     const double z0 = table.front().wsel;
-    // At least 10 m of depth is searched, however shallow the table.
+    // At least 10 m of depth is searched, however shallow the table. A face answered
+    // by its table answers no shallower than the table's floor and stays as it is there
+    // below it: where the flow is still subcritical at the floor, no shallower level
+    // can tell its critical depth, and the critical level is the floor's. Searched from
+    // the first level, the search ran down the floor's unchanging answers to the bed,
+    // and a trickle under a supercritical tailwater stood on the upstream bed.
     const double upper = max_ignoring_nan(table.back().wsel - z0, 10.0);
-    const double depth = bisect(0.0, upper, bisection_evaluations, [&](double mid) {
+    const double floor = max_ignoring_nan(face_properties(table, z0, ctx, face).row.wsel - z0, 0.0);
+    const double depth = bisect(floor, upper, bisection_evaluations, [&](double mid) {
                const double z = z0 + mid;
                const NetOpening n =
                    net_from_face(face_properties(table, z, ctx, face), {table, z, invert}, ctx, face, no_moment);
