@@ -87,3 +87,20 @@ def test_a_node_drawn_below_its_wetting_floor_keeps_its_water():
         assert all(abs(h - (b + WETTING_FLOOR)) > 1e-9 for h, b in zip(row[:-1], beds))
     assert abs(flood_balance(run, result)) < 1e-3
     assert max(abs(v) for row in result["q"] for v in row[:-2]) < 1.5 * 61.2
+
+
+def test_uniform_flow_at_froude_095_stays_at_its_normal_depth():
+    """A rectangle 20 m wide, slope 0.004, n 0.02 carrying 60 m³/s: Manning's normal depth
+    is 1.007 m, at 2.98 m/s (Froude 0.95), and the inflow and the stage below hold it. The
+    step held the partial-inertia factor at its start state, so the linearised convective
+    discharge term kept its sign where the flux falls as the discharge rises: each step
+    overshot and a node swung high and low from step to step (91 reversals, 5 cm, 1.9 m³/s).
+    Linearised with the factor's own change, the flow stands still at its normal depth."""
+    run = flood(20.0, 0.0, 0.004, 0.02, 50.0, 60, 10.0, 1.0, 60.0, 60.0, 1, 120)
+    depth = normal_depth(60.0, 20.0, 0.02, 0.004)
+    assert 60.0 / (20.0 * depth) / math.sqrt(9.80665 * depth) == pytest.approx(0.95, abs=0.01)
+    result = solve_unsteady(run["doc"])
+    assert worst_reversals(result) == 0
+    for row in result["wsel"]:
+        assert all(abs(h - (0.004 * st + depth)) < 0.005 for h, st in zip(row, run["stations"]))
+    assert max(abs(v - 60.0) for row in result["q"] for v in row) < 0.1

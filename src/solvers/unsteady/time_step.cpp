@@ -39,11 +39,12 @@ struct NodeTerms {
     double v = 0.0;        // mean velocity, m/s
     double v2 = 0.0;       // its square
     double depth = 0.0;    // above the bed, m
-    // sigma is the partial-inertia factor 1 - Fr: the convective term fades to 0 at Froude 1.
+    // The convective flux M = sigma Q² / A, sigma the partial-inertia factor 1 - Fr:
+    // it fades to 0 at Froude 1.
     double storage = 0.0;          // T / (2 dt), of the continuity row
-    double th_sigma_t_v2 = 0.0;    // θ sigma T V², of the convective water-surface terms
-    double two_th_sigma_v = 0.0;   // 2 θ sigma V, of the convective discharge terms
-    double sigma_q2_per_a = 0.0;   // sigma Q² / A, the convective flux
+    double th_flux_h = 0.0;        // -θ ∂M/∂h, of the convective water-surface terms
+    double th_flux_q = 0.0;        // θ ∂M/∂Q, of the convective discharge terms
+    double sigma_q2_per_a = 0.0;   // M itself
 };
 
 NodeTerms node_terms(const reach::ReachNode& node, const NodeLevel& at, double q, const StepInputs& step,
@@ -68,8 +69,16 @@ NodeTerms node_terms(const reach::ReachNode& node, const NodeLevel& at, double q
     n.depth = max_ignoring_nan(n.h - node.bed, 0.0);
     const double th = step.theta;
     n.storage = (storage_width ? *storage_width : n.t) / (2.0 * step.dt);
-    n.th_sigma_t_v2 = th * sigma * n.t * n.v2;
-    n.two_th_sigma_v = 2.0 * th * sigma * n.v;
+    // The flux's derivatives take the factor's own change with the state, as Newton's
+    // method wants them: with Fr = |Q| T^½ / (g^½ A^(3/2)), M = Q²/A - |Q|³ T^½ /
+    // (g^½ A^(5/2)) below Froude 1, so ∂M/∂Q = V (2 - 3 Fr) and ∂M/∂h = T ∂M/∂A =
+    // -T V² (1 - 2.5 Fr) at a fixed top width; 0 from Froude 1, where M is 0. Held at
+    // the factor of the step's start, 2 sigma V and -sigma T V², the discharge term
+    // kept its sign where the flux falls as the discharge rises (from Froude 2/3): the
+    // step then overshoots the state it solves for, and above Froude 0.6 or so a
+    // node alternates high and low from step to step, growing until a step diverges.
+    n.th_flux_h = sigma > 0.0 ? th * (1.0 - 2.5 * froude) * n.t * n.v2 : 0.0;
+    n.th_flux_q = sigma > 0.0 ? th * (2.0 - 3.0 * froude) * n.v : 0.0;
     n.sigma_q2_per_a = sigma * (n.q * n.q) / n.a;
     return n;
 }
@@ -122,10 +131,10 @@ void assemble_cell(StepSystem& sys, std::size_t j, const NodeTerms& nj, const No
 
     Block2& ak = sys.lower[j + 1];
     Block2& bk = sys.diag[j + 1];
-    ak[0] = eddy * nj.t * nj.v2 / nj.a + nj.th_sigma_t_v2 / dx - gravity_term + friction_term * f.dsf_dh_j;
-    ak[1] = -eddy * nj.v / nj.a + inv_two_dt - nj.two_th_sigma_v / dx + friction_term * f.dsf_dq;
-    bk[0] = -eddy * nk.t * nk.v2 / nk.a + gravity_term - nk.th_sigma_t_v2 / dx + friction_term * f.dsf_dh_k;
-    bk[1] = eddy * nk.v / nk.a + inv_two_dt + nk.two_th_sigma_v / dx + friction_term * f.dsf_dq;
+    ak[0] = eddy * nj.t * nj.v2 / nj.a + nj.th_flux_h / dx - gravity_term + friction_term * f.dsf_dh_j;
+    ak[1] = -eddy * nj.v / nj.a + inv_two_dt - nj.th_flux_q / dx + friction_term * f.dsf_dq;
+    bk[0] = -eddy * nk.t * nk.v2 / nk.a + gravity_term - nk.th_flux_h / dx + friction_term * f.dsf_dh_k;
+    bk[1] = eddy * nk.v / nk.a + inv_two_dt + nk.th_flux_q / dx + friction_term * f.dsf_dq;
     sys.rhs[j + 1][0] = gravity * a_mean * (nj.h - nk.h) / dx + (nj.sigma_q2_per_a - nk.sigma_q2_per_a) / dx -
                         gravity * a_mean * f.sf - e * a_mean * std::abs(delta) / (2.0 * dx);
 }

@@ -88,14 +88,16 @@ TEST(TimeStep, PartialInertiaAndEddyLossOfAFlowingCell) {
     const Grid g = grid_of({{100.0, 0.0, 10.0, 2.0, 20.0}, {0.0, 0.0, 10.0, 2.0, 20.0}});
     const std::optional<StepSystem> sys = assemble(g, step_of(20.0, 2.0));
     ASSERT_TRUE(sys);
-    const double sigma = 1.0 - 1.0 / std::sqrt(19.6133);
+    const double froude = 1.0 / std::sqrt(19.6133);  // 1 m/s at 2 m depth
     const double a_mean = 20.0;
     // The convective terms cancel, the eddy term is zero: only friction drives the residual.
     const double k = geometry::lookup_properties(g.nodes[0].table, 2.0).conveyance;
     EXPECT_NEAR(sys->rhs[1][0], -gravity * a_mean * 400.0 / (k * k), 1e-12);
-    // dQ_k: 1 / (2 dt) + 2 θ σ V / dx + θ g Ā |Q̄| / K̄², plus the eddy term with e = Ce and s_Δ = +1.
+    // dQ_k: 1 / (2 dt) + θ ∂M/∂Q / dx + θ g Ā |Q̄| / K̄², plus the eddy term with e = Ce and
+    // s_Δ = +1; the flux M = (1 - Fr) Q²/A changes by ∂M/∂Q = V (2 - 3 Fr), its factor's change
+    // included.
     const double expected = 0.85 * 1.0 * 0.3 * a_mean / 100.0 * 1.0 / 20.0 + 1.0 / 120.0 +
-                            2.0 * 0.85 * sigma * 1.0 / 100.0 + 0.85 * gravity * a_mean * 20.0 / (k * k);
+                            0.85 * (2.0 - 3.0 * froude) * 1.0 / 100.0 + 0.85 * gravity * a_mean * 20.0 / (k * k);
     EXPECT_NEAR(sys->diag[1][1], expected, 1e-12);
 }
 
