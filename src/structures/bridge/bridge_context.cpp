@@ -203,7 +203,6 @@ BridgeContext build_bridge_context(const BridgeOptions& options, const BridgePar
     // The piers, the deck and the skew stay as they are for every level the opening is
     // asked about.
     ctx.pier_blockage = pier_blockage_width(ctx);
-    ctx.pier_grounds_up = pier_grounds(ctx, Face::Upstream);
     ctx.pier_grounds_down = pier_grounds(ctx, Face::Downstream);
     ctx.pier_floors_up = pier_floors(ctx, Face::Upstream);
     ctx.pier_floors_down = pier_floors(ctx, Face::Downstream);

@@ -62,9 +62,9 @@ struct BridgeContext {
     double high_chord_min = 0.0;  // lowest deck top: the crest of weir flow
     double pier_width = 0.0;      // one pier
     double pier_blockage = 0.0;   // pier_blockage_width of this context, worked out once by the builder
-    // Ground under each pier that pier_blockage counts, on each face section (the
-    // builder's pier_grounds, stations given or laid out); empty without the section.
-    std::vector<double> pier_grounds_up;
+    // Ground under each pier that pier_blockage counts, on the downstream face section
+    // (the builder's pier_grounds, stations given or laid out), where Yarnell's pier
+    // area is measured; empty without the section.
     std::vector<double> pier_grounds_down;
     // The footprint of each counted pier and of each abutment on each face section
     // (pier_floors, abutment_floors); empty without the section.
