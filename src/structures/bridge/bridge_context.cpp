@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "geometry/processor/si.hpp"
+#include "structures/bridge/bridge_memo.hpp"
 #include "structures/bridge/opening_geometry.hpp"
 #include "utils/nan_math.hpp"
 #include "utils/skew.hpp"
@@ -139,6 +140,17 @@ std::vector<double> face_jump_levels(const BridgeContext& ctx) {
 
 }  // namespace
 
+ContextMemo::ContextMemo() = default;
+ContextMemo::ContextMemo(bool made) : memo_(made ? std::make_unique<BridgeMemo>() : nullptr) {}
+ContextMemo::ContextMemo(const ContextMemo& other) : ContextMemo(other.memo_ != nullptr) {}
+ContextMemo::ContextMemo(ContextMemo&& other) noexcept = default;
+ContextMemo& ContextMemo::operator=(const ContextMemo& other) {
+    if (this != &other) memo_ = other.memo_ ? std::make_unique<BridgeMemo>() : nullptr;
+    return *this;
+}
+ContextMemo& ContextMemo::operator=(ContextMemo&& other) noexcept = default;
+ContextMemo::~ContextMemo() = default;
+
 ExactFace::ExactFace(geometry::CrossSection si_section, std::optional<geometry::IneffectiveFlowAreas> face_blocks)
     : section(std::move(si_section)),
       blocks(std::move(face_blocks)),
@@ -211,6 +223,7 @@ BridgeContext build_bridge_context(const BridgeOptions& options, const BridgePar
     ctx.abutment_floors_down = abutment_floors(ctx, Face::Downstream, bounds);
     ctx.upstream_opening = opening_table(ctx, Face::Upstream, bounds, opening_slices);
     ctx.downstream_opening = opening_table(ctx, Face::Downstream, bounds, opening_slices);
+    ctx.memo = ContextMemo(true);
     return ctx;
 }
 

@@ -18,6 +18,27 @@
 
 namespace velmora::bridge {
 
+struct BridgeMemo;
+
+// The answers one context's computations have already given (bridge_memo.hpp). A
+// copy of the context starts an empty memo of its own: a copy may be changed before
+// it is asked, and the original's answers would not be its answers.
+class ContextMemo {
+public:
+    ContextMemo();
+    explicit ContextMemo(bool made);  // made: with a memo; else none, and every answer is computed
+    ContextMemo(const ContextMemo& other);
+    ContextMemo(ContextMemo&& other) noexcept;
+    ContextMemo& operator=(const ContextMemo& other);
+    ContextMemo& operator=(ContextMemo&& other) noexcept;
+    ~ContextMemo();
+
+    BridgeMemo* get() const { return memo_.get(); }
+
+private:
+    std::unique_ptr<BridgeMemo> memo_;
+};
+
 // A face section that its table cannot answer (it has ineffective areas or valid
 // obstructions), held with the pieces its levels share: the opening's searches ask
 // for it at every trial level, and the pieces are worked out once, at the first.
@@ -53,6 +74,8 @@ struct BridgeContext {
     // end inside it (opening_table); none where the opening spans the face.
     std::shared_ptr<const geometry::PropertyTable> upstream_opening;
     std::shared_ptr<const geometry::PropertyTable> downstream_opening;
+    // Made by the builder; a context made otherwise has none and computes every answer.
+    ContextMemo memo;
     // Levels at which a face's effective area or conveyance jumps as the water rises by
     // a hair (a block's elevation, a wet piece turning effective or not, or taking
     // another roughness), ascending, m.

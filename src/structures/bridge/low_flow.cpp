@@ -10,6 +10,7 @@
 
 #include "geometry/processor/blending.hpp"
 #include "structures/bridge/bisection.hpp"
+#include "structures/bridge/bridge_memo.hpp"
 #include "structures/bridge/energy_method.hpp"
 #include "structures/bridge/high_flow.hpp"
 #include "structures/bridge/opening_geometry.hpp"
@@ -491,6 +492,21 @@ double choke_level(const Faces& f, const CriticalFaces& critical, double critica
     return not_below(b, held_choke(f, critical, critical_tail, a));
 }
 
+// choke_level, remembered by the context's memo where it has one: every answer at
+// one discharge chokes at the same level, whatever the tailwater, and a point asks
+// for it at several tailwaters (either side of each jump of a face, the chord).
+double remembered_choke_level(const Faces& f, const CriticalFaces& critical, double critical_tail) {
+    BridgeMemo* memo = f.ctx.memo.get();
+    if (memo == nullptr) return choke_level(f, critical, critical_tail);
+    const ExactMemo<10, double>::Key key{
+        key_bits(f.q),                          key_bits(f.energy_limits.lowest),
+        key_bits(f.energy_limits.choke_tailwater), key_bits(critical.up.depth),
+        key_bits(critical.up.force),            key_bits(critical.down.depth),
+        key_bits(critical.down.force),          key_bits(critical_tail),
+        table_key(f.upstream),                  table_key(f.downstream)};
+    return memo->choke.remembered(key, [&] { return choke_level(f, critical, critical_tail); });
+}
+
 LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
     const LowFlowClass c = flow_class(f, ws_down, critical);
     if (answer == Answer::SupercriticalPassage) {
@@ -508,7 +524,7 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
     // critical level (held as held_choke says). Class C (a tailwater below that
     // level) takes it as it is.
     const double critical_tail = critical_level(f, Face::Downstream, critical.down);
-    const double choked = choke_level(f, critical, critical_tail);
+    const double choked = remembered_choke_level(f, critical, critical_tail);
     if (c == LowFlowClass::C) {
         const double tail = choked_tailwater(f, ws_down, critical);
         return {c, tail, tail == critical_tail ? choked : not_below(class_b(f, tail, critical), choked)};
@@ -645,7 +661,11 @@ HandedOver hand_over(const Faces& f, const Tailwaters& tw, const CriticalFaces& 
 CriticalFaces critical_faces(double q, const BridgeContext& ctx, const PropertyTable& upstream_table,
                              const PropertyTable& downstream_table) {
     const Faces f{{upstream_table, downstream_table}, ctx, q};
-    return {f.critical_at(Face::Upstream), f.critical_at(Face::Downstream)};
+    auto compute = [&] { return CriticalFaces{f.critical_at(Face::Upstream), f.critical_at(Face::Downstream)}; };
+    // The faces of one discharge are asked for at every tailwater of a point.
+    BridgeMemo* memo = ctx.memo.get();
+    if (memo == nullptr) return compute();
+    return memo->critical.remembered({key_bits(q), table_key(upstream_table), table_key(downstream_table)}, compute);
 }
 
 LowFlowClass bridge_flow_class(double q, double ws_down, const BridgeContext& ctx, const PropertyTable& upstream_table,

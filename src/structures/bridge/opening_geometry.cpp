@@ -13,6 +13,7 @@
 
 #include "geometry/processor/blending.hpp"
 #include "structures/bridge/bisection.hpp"
+#include "structures/bridge/bridge_memo.hpp"
 #include "structures/bridge/ground_footprint.hpp"
 #include "structures/bridge/polyline.hpp"
 #include "utils/nan_math.hpp"
@@ -33,14 +34,6 @@ constexpr double min_channel_area = 1e-6;     // m²
 // Deck span when there is no deck, m.
 constexpr double default_span_start = 0.0;
 constexpr double default_span_end = 10.0;
-
-struct FaceRow {
-    PropertyRow row;
-    double gross = 0.0;  // G: the face's (effective) flow area within the opening
-    // The face section cut to the opening, tabled, where the opening ends inside the
-    // face: its first moment stands for the face's.
-    const PropertyTable* opening = nullptr;
-};
 
 // Evenly spaced piers up to this count are laid out one by one on the face's ground.
 constexpr std::int64_t max_laid_out_piers = 1000;
@@ -100,7 +93,21 @@ std::optional<geometry::CrossSection> cut_to_opening(const geometry::CrossSectio
     return cut;
 }
 
-FaceRow face_properties(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
+// What the abutments take at `level`: the water standing over each on the face's
+// ground, or, without a face section, above the face invert.
+Overtopping abutment_overtopping(const BridgeContext& ctx, Face face, double level, double invert) {
+    const std::vector<FloorProfile>& floors = face == Face::Upstream ? ctx.abutment_floors_up : ctx.abutment_floors_down;
+    if (floors.empty()) return abutments_overtopping(ctx.left_abutment, ctx.right_abutment, level, invert);
+    Overtopping total;
+    for (const FloorProfile& floor : floors) {
+        const Wetting w = wetting_at(floor, level);
+        total.area += w.area;
+        total.width += w.width;
+    }
+    return total;
+}
+
+FaceRow face_row(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
     const auto& section = face_section(ctx, face);
     const auto& blocks = face_blocks(ctx, face);
     const std::shared_ptr<const ExactFace>& exact = face == Face::Upstream ? ctx.upstream_exact : ctx.downstream_exact;
@@ -132,21 +139,24 @@ FaceRow face_properties(const PropertyTable& table, double z, const BridgeContex
         f.row.conveyance = min_ignoring_nan(f.row.conveyance, cut.conveyance);
         f.row.channel_area = cut.channel_area;
     }
+    // The piers and abutments are measured at the level the face's row stands for:
+    // a table answers no shallower than its floor, a few centimetres above its first
+    // level, and below it the face's area stays that of the floor. Measured at z
+    // itself, what they take grew while the face did not, and the net area fell as
+    // the water rose.
+    f.level = std::isnan(f.row.wsel) ? z : f.row.wsel;
+    f.piers = pier_blockage_at(ctx, face, f.level);
+    f.abutments = abutment_overtopping(ctx, face, f.level, face_invert(ctx, face));
     return f;
 }
 
-// What the abutments take at `level`: the water standing over each on the face's
-// ground, or, without a face section, above the face invert.
-Overtopping abutment_overtopping(const BridgeContext& ctx, Face face, double level, double invert) {
-    const std::vector<FloorProfile>& floors = face == Face::Upstream ? ctx.abutment_floors_up : ctx.abutment_floors_down;
-    if (floors.empty()) return abutments_overtopping(ctx.left_abutment, ctx.right_abutment, level, invert);
-    Overtopping total;
-    for (const FloorProfile& floor : floors) {
-        const Wetting w = wetting_at(floor, level);
-        total.area += w.area;
-        total.width += w.width;
-    }
-    return total;
+// The face's row at z, remembered by the context's memo where it has one: the
+// searches of one point read the same faces at the same levels again and again.
+FaceRow face_properties(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
+    BridgeMemo* memo = ctx.memo.get();
+    if (memo == nullptr) return face_row(table, z, ctx, face);
+    const ExactMemo<3, FaceRow>::Key key{table_key(table), static_cast<std::uint64_t>(face), key_bits(z)};
+    return memo->face_rows.remembered(key, [&] { return face_row(table, z, ctx, face); });
 }
 
 using Span = StationSpan;
@@ -206,16 +216,14 @@ NetOpening net_from_face(const FaceRow& f, const FaceLevel& at, const BridgeCont
     const PropertyTable& table = at.table;
     const double z = at.z;
     const double invert = at.invert;
-    // The piers and abutments are measured at the level the face's row stands for:
-    // a table answers no shallower than its floor, a few centimetres above its first
-    // level, and below it the face's area stays that of the floor. Measured at z
-    // itself, what they take grew while the face did not, and the net area fell as
-    // the water rose.
-    const double level = std::isnan(f.row.wsel) ? z : f.row.wsel;
-    const PierBlockage piers = pier_blockage_at(ctx, face, level);
+    const PierBlockage& piers = f.piers;
     const double y = z - invert;
     const double y_pos = max_ignoring_nan(y, 0.0);
-    const Overtopping abutments = abutment_overtopping(ctx, face, level, invert);
+    // The row's abutments stand on the face's invert; a depth read from another
+    // invert measures them again.
+    const Overtopping abutments = same_bits(invert, face_invert(ctx, face))
+                                      ? f.abutments
+                                      : abutment_overtopping(ctx, face, f.level, invert);
     NetOpening n;
     n.area = max_ignoring_nan(f.gross - piers.area - abutments.area, min_net_area);
     if (moment_source.wanted) {
@@ -387,7 +395,9 @@ std::vector<FloorProfile> abutment_floors(const BridgeContext& ctx, Face face, c
     return floors;
 }
 
-PierBlockage pier_blockage_at(const BridgeContext& ctx, Face face, double z) {
+namespace {
+
+PierBlockage pier_blockage_on(const BridgeContext& ctx, Face face, double z) {
     const std::vector<FloorProfile>& floors = face == Face::Upstream ? ctx.pier_floors_up : ctx.pier_floors_down;
     PierBlockage b;
     if (floors.empty()) {
@@ -406,6 +416,18 @@ PierBlockage pier_blockage_at(const BridgeContext& ctx, Face face, double z) {
         b.face_moment += w.face_moment;
     }
     return b;
+}
+
+}  // namespace
+
+PierBlockage pier_blockage_at(const BridgeContext& ctx, Face face, double z) {
+    const std::vector<FloorProfile>& floors = face == Face::Upstream ? ctx.pier_floors_up : ctx.pier_floors_down;
+    // Piers on the face's ground are measured pier by pier, and the same levels come
+    // back (Yarnell's levels above a tailwater are fixed): the context's memo keeps them.
+    BridgeMemo* memo = ctx.memo.get();
+    if (floors.empty() || memo == nullptr) return pier_blockage_on(ctx, face, z);
+    return memo->piers.remembered({static_cast<std::uint64_t>(face), key_bits(z)},
+                                  [&] { return pier_blockage_on(ctx, face, z); });
 }
 
 NetOpening net_opening_properties(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,

@@ -1,0 +1,56 @@
+// What one bridge's computations ask again and again: the same face at the same
+// level (every search of a point reads the faces at levels an earlier search read),
+// the faces' critical depths and the choke of a discharge already asked. Kept by the
+// exact bits of what was asked, so that a kept answer is the computed one, bit for bit.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/processor/property_table.hpp"
+#include "structures/bridge/abutment.hpp"
+#include "structures/bridge/low_flow.hpp"
+#include "structures/bridge/opening_geometry.hpp"
+#include "utils/exact_memo.hpp"
+
+namespace velmora::bridge {
+
+// A face's row at one level, as the opening reads it.
+struct FaceRow {
+    geometry::PropertyRow row;
+    double gross = 0.0;  // G: the face's (effective) flow area within the opening
+    // The face section cut to the opening, tabled, where the opening ends inside the
+    // face: its first moment stands for the face's.
+    const geometry::PropertyTable* opening = nullptr;
+    // What the piers and the abutments take from it, at the level the row stands for
+    // (the row's own, z where that is not a number), the abutments above the face's
+    // invert where they have no ground.
+    double level = 0.0;  // m
+    PierBlockage piers;
+    Overtopping abutments;
+};
+
+// Slots of each memo, taken with the context. A rating curve reads some thousands of
+// face levels and some hundreds of discharges.
+constexpr std::size_t face_row_slots = 8192;
+constexpr std::size_t discharge_slots = 512;
+
+// Held by the bridge's context (BridgeContext::memo) for as long as the context
+// lives: one rating curve, one steady step, one unsteady run. Every key names the
+// tables it was read from by the address of their rows, which stay in place while
+// the context that reads them lives.
+struct BridgeMemo {
+    // face_properties: the rows' address, the face, the level.
+    ExactMemo<3, FaceRow> face_rows{face_row_slots};
+    // pier_blockage_at on the faces' ground: the face, the level.
+    ExactMemo<2, PierBlockage> piers{face_row_slots};
+    // critical_faces: the discharge and both tables.
+    ExactMemo<3, CriticalFaces> critical{discharge_slots};
+    // The level at which the opening chokes: the discharge, the energy limits, both
+    // faces at critical depth, the downstream critical level and both tables.
+    ExactMemo<10, double> choke{discharge_slots};
+};
+
+// A table as a memo key names it.
+inline std::uint64_t table_key(const geometry::PropertyTable& table) { return key_bits(table.data()); }
+
+}  // namespace velmora::bridge
