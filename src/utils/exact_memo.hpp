@@ -8,7 +8,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 namespace velmora {
 
@@ -16,13 +19,24 @@ namespace velmora {
 // asking it allocates nothing; a slot keeps the latest key that maps to it, and the
 // memory stays bounded however many values a run asks for. Keys are compared whole,
 // bit for bit: 0.0 and -0.0, or two NaNs of different payload, are different keys.
+// The slots are taken from the C allocator: the keys zeroed, the values as they come,
+// since a value is read only once its key is kept. A memo that is asked little then
+// costs little more than its allocation, whose pages the system maps as they are
+// first written.
 template <std::size_t Width, class Value>
 class ExactMemo {
+    static_assert(std::is_trivially_copyable_v<Value> && std::is_trivially_destructible_v<Value>,
+                  "values are kept in raw memory and copied as bytes");
+
 public:
     using Key = std::array<std::uint64_t, Width>;
 
     explicit ExactMemo(std::size_t slot_count)
-        : keys_(std::bit_ceil(slot_count < 1 ? std::size_t{1} : slot_count)), values_(keys_.size()) {}
+        : count_(std::bit_ceil(slot_count < 1 ? std::size_t{1} : slot_count)),
+          keys_(static_cast<KeySlot*>(std::calloc(count_, sizeof(KeySlot)))),
+          values_(static_cast<Value*>(std::malloc(count_ * sizeof(Value)))) {
+        if (!keys_ || !values_) throw std::bad_alloc();
+    }
 
     // The value for `key`: the kept one, else compute(), which is then kept. compute()
     // may ask this memo again.
@@ -38,10 +52,13 @@ public:
 
 private:
     // Keys apart from their values: a look-up reads one key, and the value only when
-    // the key is the one asked.
+    // the key is the one asked. All bytes zero: an empty slot.
     struct KeySlot {
-        Key key{};
-        bool kept = false;
+        Key key;
+        bool kept;
+    };
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
     };
 
     static bool same_key(const Key& a, const Key& b) {
@@ -62,12 +79,13 @@ private:
             hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBu;
             hash ^= hash >> 31;
         }
-        const int shift = 64 - std::countr_zero(keys_.size());
+        const int shift = 64 - std::countr_zero(count_);
         return shift < 64 ? static_cast<std::size_t>(hash >> shift) : 0;
     }
 
-    std::vector<KeySlot> keys_;
-    std::vector<Value> values_;
+    std::size_t count_;
+    std::unique_ptr<KeySlot[], Free> keys_;
+    std::unique_ptr<Value[], Free> values_;
 };
 
 // The bits a key keeps of a number, and of the address of something that stays where
