@@ -174,6 +174,24 @@ double downstream_target(const reach::NodeList& nodes, double downstream_wsel, d
     return max_ignoring_nan(stage, last.bed + reach::critical_depth_of_table(last.table, std::abs(last_q)));
 }
 
+double downstream_critical_slope(const reach::NodeList& nodes, double downstream_wsel, double last_q) {
+    if (nodes.empty()) broken_invariant("the unsteady reach grid has no nodes to step");
+    const reach::ReachNode& last = nodes.back();
+    const double q = std::abs(last_q);
+    const double critical = last.bed + reach::critical_depth_of_table(last.table, q);
+    const double stage = max_ignoring_nan(last.bed + wetting_floor, downstream_wsel);
+    if (!(critical > stage)) return 0.0;  // the stage controls (or no number)
+    const double dq = std::fmax(0.01 * q, 0.001);
+    const double slope = (last.bed + reach::critical_depth_of_table(last.table, q + dq) - critical) / dq;
+    // The critical water surface rises with the discharge's magnitude.
+    return last_q < 0.0 ? -slope : slope;
+}
+
+double downstream_wsel_at(const StepInputs& step, double q) {
+    if (step.downstream_dh_dq == 0.0) return step.downstream_wsel;
+    return step.downstream_wsel + step.downstream_dh_dq * (q - step.downstream_q);
+}
+
 StepWork step_work(const reach::NodeList& nodes) {
     const std::size_t n = nodes.size();
     StepWork work;
@@ -209,8 +227,8 @@ bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, 
     sys.diag[0][1] = 1.0;
     sys.rhs[0][0] = step.upstream_q - state.q[0];
     sys.diag[n - 1][2] = 1.0;
-    sys.diag[n - 1][3] = 0.0;
-    sys.rhs[n - 1][1] = step.downstream_wsel - state.wsel[n - 1];
+    sys.diag[n - 1][3] = -step.downstream_dh_dq;
+    sys.rhs[n - 1][1] = downstream_wsel_at(step, state.q[n - 1]) - state.wsel[n - 1];
 
     // Each node's terms serve the cell above it and the cell below it: two are kept,
     // the last node's and the one before.
@@ -294,7 +312,7 @@ bool apply_increments(const std::vector<Vector2>& x, const GridState& start, con
         state.q[i] = start.q[i] + (step.clip ? clamp_keeping_nan(x[i][1], -max_dq, max_dq) : x[i][1]);
     }
     state.q.front() = step.upstream_q;
-    state.wsel.back() = step.downstream_wsel;
+    state.wsel.back() = downstream_wsel_at(step, state.q.back());
     return limited;
 }
 
