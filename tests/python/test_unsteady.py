@@ -106,9 +106,11 @@ def test_a_stage_below_the_bed_floor_is_raised_to_it(capfd):
 
 def test_a_stage_below_critical_depth_acts_as_critical_depth(capfd):
     """10 m³/s into a 30 m rectangle on the bed 0 against a stage of -3 m: each step the
-    last section stands at the critical depth (q² / g b²)^(1/3) of the discharge it held
-    at the step's start, and the run settles where the steady profile starts, at the
-    critical depth of the inflow, 0.2246 m, with the inflow leaving the reach."""
+    last section keeps to the critical depth hc(q) = (q² / g b²)^(1/3) as its discharge
+    changes in the step, on the tangent taken at the discharge q0 it held at the step's
+    start by a difference of 1 % of it, hc(q0) + (hc(1.01 q0) - hc(q0)) / (0.01 q0)
+    (q - q0); the run settles where the steady profile starts, at the critical depth of
+    the inflow, 0.2246 m, with the inflow leaving the reach."""
     sections = channel(2000.0, 1000.0, 0.001, width=30.0, units="Metric", n=0.035)
     result = solve(document(sections, [10.0] * 300, [-3.0] * 300, 30.0))
     capfd.readouterr()
@@ -116,10 +118,29 @@ def test_a_stage_below_critical_depth_acts_as_critical_depth(capfd):
     def critical(q):
         return (q * q / (G * 30.0**2)) ** (1 / 3)
 
-    for before, stage in zip(result["q"], result["wsel"][1:]):
-        assert stage[-1] == pytest.approx(critical(before[-1]), rel=1e-5)
+    for before, after, stage in zip(result["q"], result["q"][1:], result["wsel"][1:]):
+        q0, q = before[-1], after[-1]
+        tangent = critical(q0) + (critical(1.01 * q0) - critical(q0)) / (0.01 * q0) * (q - q0)
+        assert stage[-1] == pytest.approx(tangent, rel=1e-5)
     assert result["wsel"][-1][-1] == pytest.approx(critical(10.0), rel=1e-5)
     assert result["q"][-1][-1] == pytest.approx(10.0, rel=1e-5)
+
+
+def test_a_sudden_rise_against_a_low_stage_leaves_the_reach_as_it_comes_in(capfd):
+    """20 -> 120 m³/s into a 200-m reach of three rectangles 10 m wide (slope 0.0005, n
+    0.03) against the normal depth of 20 m³/s, 2.078 m, with steps of a minute: the
+    outlet passes critical depth, (12² / g)^(1/3) = 2.449 m, and from the sixth step every
+    section carries the 120 m³/s that comes in (within 0.2 m³/s). With the critical depth held at the
+    discharge of the step's start, the outflow alternated from step to step and grew:
+    140, 91, 153, 78, ... 184 m³/s after nine steps."""
+    sections = channel(200.0, 100.0, 0.0005, width=10.0, units="Metric", n=0.03)
+    d0 = normal_depth(20.0, 10.0, 0.03, 0.0005)
+    assert d0 == pytest.approx(2.078, abs=1e-3)
+    result = solve(document(sections, [120.0] * 12, [d0] * 12, 60.0, initial_q=[20.0] * 3))
+    capfd.readouterr()
+    for q, h in zip(result["q"][5:], result["wsel"][5:]):
+        assert q == pytest.approx([120.0] * 3, abs=0.2)
+        assert h[-1] == pytest.approx((12.0**2 / G) ** (1 / 3), abs=2e-3)
 
 
 STEP_LINE = re.compile(r"^Step (\d+): densified (WSEL \(ft\) =|Q \(cfs\)    =) \[(.*)\]$")

@@ -104,3 +104,22 @@ def test_uniform_flow_at_froude_095_stays_at_its_normal_depth():
     for row in result["wsel"]:
         assert all(abs(h - (0.004 * st + depth)) < 0.005 for h, st in zip(row, run["stations"]))
     assert max(abs(v - 60.0) for row in result["q"] for v in row) < 0.1
+
+
+def test_a_steep_front_near_froude_09_leaves_the_node_ahead_of_it_wet():
+    """A trapezoid 15.6 m wide at the bed with banks of 1 to 1, slope 0.0068, n 0.032,
+    sections every 200 m and steps of 10 s: 168 m³/s is 1.98 m deep at normal flow
+    (Froude 0.87). The flood rises from 32 m³/s over 59 steps against the normal depth
+    of the base flow. With the local inertia at full weight the steep front raised its
+    own node's discharge by lowering the next one's, drew the node ahead of it below
+    its bed, and the reach ran away (discharges 7e4 times the peak). The flood keeps
+    its water, no discharge passes the peak by half, and no node saws."""
+    depth = normal_depth(168.0, 15.6, 0.032, 0.0068, 1.0)
+    area, top = (15.6 + depth) * depth, 15.6 + 2.0 * depth
+    assert 168.0 / area / math.sqrt(9.80665 * area / top) == pytest.approx(0.87, abs=0.01)
+    base = normal_depth(32.0, 15.6, 0.032, 0.0068, 1.0)
+    run = flood(15.6, 1.0, 0.0068, 0.032, 200.0, 77, 10.0, 1.0, 32.0, 168.0, 59, 200, stage=lambda q: base)
+    result = solve_unsteady(run["doc"])
+    assert abs(flood_balance(run, result)) < 1e-3
+    assert max(abs(v) for row in result["q"] for v in row[:-2]) < 1.5 * 168.0
+    assert worst_reversals(result) < 3

@@ -1,6 +1,7 @@
 // The stages of an unsteady run, in order.
 #include "solvers/unsteady/solve_unsteady.hpp"
 
+#include <cmath>
 #include <optional>
 
 #include "solvers/reach/sections.hpp"
@@ -22,6 +23,15 @@ void open_structure_series(UnsteadyResult& result, const ReachGrid& grid) {
 void append_structure_rows(UnsteadyResult& result, const CouplingResults& coupled) {
     if (coupled.culverts && result.culverts) append_culvert_row(*result.culverts, *coupled.culverts);
     if (coupled.bridges && result.bridges) append_bridge_row(*result.bridges, *coupled.bridges);
+}
+
+// The last node's water surface a solved step leaves: the stage, or where a critical
+// control follows the discharge, the one the step solved (the sub-steps' last; the
+// last discharge after sub-steps is the one that accounts for their outflow, not the
+// one the control stood at). A step that leaves no number there takes the target.
+double solved_outlet(const StepInputs& step, const GridState& state) {
+    const double solved = state.wsel.empty() ? step.downstream_wsel : state.wsel.back();
+    return step.downstream_dh_dq != 0.0 && !std::isnan(solved) ? solved : step.downstream_wsel;
 }
 
 }  // namespace
@@ -62,15 +72,18 @@ UnsteadyResult run_time_steps(PreparedRun& p, const LineSink& diagnostics) {
     for (std::size_t s = 0; s < p.run.num_steps; ++s) {
         // A grid without nodes ends the call in downstream_target.
         const double last_q = nodes.empty() ? 0.0 : checked_at(state.q, nodes.size() - 1);
-        const StepInputs step{checked_at(p.boundaries.upstream_q, s),
-                              downstream_target(nodes, checked_at(p.boundaries.downstream_wsel, s), last_q),
-                              p.run.dt,
-                              p.run.theta,
-                              p.run.scheme.coeff_contraction,
-                              p.run.scheme.coeff_expansion};
+        const double stage = checked_at(p.boundaries.downstream_wsel, s);
+        StepInputs step{checked_at(p.boundaries.upstream_q, s),
+                        downstream_target(nodes, stage, last_q),
+                        p.run.dt,
+                        p.run.theta,
+                        p.run.scheme.coeff_contraction,
+                        p.run.scheme.coeff_expansion};
+        step.downstream_q = last_q;
+        step.downstream_dh_dq = downstream_critical_slope(nodes, stage, last_q);
         if (advance_within_limits(nodes, state, step, p.coupling, work, p.coupling_work)) {
             append_structure_rows(result, structure_results(p.coupling, nodes, state, p.coupling_work));
-            apply_step_guards(nodes, state, step.upstream_q, step.downstream_wsel);
+            apply_step_guards(nodes, state, step.upstream_q, solved_outlet(step, state));
         }
         append_section_rows(result, nodes, state, p.sections, work.levels, row);
         print_step_lines(s, state, diagnostics);

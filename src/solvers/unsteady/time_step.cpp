@@ -25,6 +25,9 @@ constexpr double friction_derivative_depth = 0.1;  // m
 // Largest change of one step: the linearisation holds only for small increments.
 constexpr double max_dh = 1.0;              // m
 constexpr double max_dq = 25.0;             // m³/s
+// The local inertia of a cell is weighted by its nodes' mean partial-inertia factor,
+// never by less than this: unchanged up to Froude 0.4.
+constexpr double min_local_inertia = 0.6;
 
 // What the cell equations read of one of its two nodes. Node j + 1 is the downstream
 // node of cell j and the upstream node of cell j + 1: whatever both cells read of it
@@ -45,6 +48,7 @@ struct NodeTerms {
     double th_flux_h = 0.0;        // -θ ∂M/∂h, of the convective water-surface terms
     double th_flux_q = 0.0;        // θ ∂M/∂Q, of the convective discharge terms
     double sigma_q2_per_a = 0.0;   // M itself
+    double sigma = 0.0;            // the partial-inertia factor itself
 };
 
 NodeTerms node_terms(const reach::ReachNode& node, const NodeLevel& at, double q, const StepInputs& step,
@@ -80,6 +84,7 @@ NodeTerms node_terms(const reach::ReachNode& node, const NodeLevel& at, double q
     n.th_flux_h = sigma > 0.0 ? th * (1.0 - 2.5 * froude) * n.t * n.v2 : 0.0;
     n.th_flux_q = sigma > 0.0 ? th * (2.0 - 3.0 * froude) * n.v : 0.0;
     n.sigma_q2_per_a = sigma * (n.q * n.q) / n.a;
+    n.sigma = sigma;
     return n;
 }
 
@@ -132,9 +137,15 @@ void assemble_cell(StepSystem& sys, std::size_t j, const NodeTerms& nj, const No
     Block2& ak = sys.lower[j + 1];
     Block2& bk = sys.diag[j + 1];
     ak[0] = eddy * nj.t * nj.v2 / nj.a + nj.th_flux_h / dx - gravity_term + friction_term * f.dsf_dh_j;
-    ak[1] = -eddy * nj.v / nj.a + inv_two_dt - nj.th_flux_q / dx + friction_term * f.dsf_dq;
+    // The local inertia fades with the convective term from Froude 0.4 on, to 0.6 of
+    // itself: at full weight, the averaged rate of change of the two discharges lets a
+    // steep front near Froude 0.9 raise its own node's discharge by lowering the next
+    // one's, which draws the node ahead of the front dry (a dip that grows into a
+    // runaway). Steady states do not read it.
+    const double local = inv_two_dt * std::fmax(0.5 * (nj.sigma + nk.sigma), min_local_inertia);
+    ak[1] = -eddy * nj.v / nj.a + local - nj.th_flux_q / dx + friction_term * f.dsf_dq;
     bk[0] = -eddy * nk.t * nk.v2 / nk.a + gravity_term - nk.th_flux_h / dx + friction_term * f.dsf_dh_k;
-    bk[1] = eddy * nk.v / nk.a + inv_two_dt + nk.th_flux_q / dx + friction_term * f.dsf_dq;
+    bk[1] = eddy * nk.v / nk.a + local + nk.th_flux_q / dx + friction_term * f.dsf_dq;
     sys.rhs[j + 1][0] = gravity * a_mean * (nj.h - nk.h) / dx + (nj.sigma_q2_per_a - nk.sigma_q2_per_a) / dx -
                         gravity * a_mean * f.sf - e * a_mean * std::abs(delta) / (2.0 * dx);
 }
@@ -174,6 +185,24 @@ double downstream_target(const reach::NodeList& nodes, double downstream_wsel, d
     return max_ignoring_nan(stage, last.bed + reach::critical_depth_of_table(last.table, std::abs(last_q)));
 }
 
+double downstream_critical_slope(const reach::NodeList& nodes, double downstream_wsel, double last_q) {
+    if (nodes.empty()) broken_invariant("the unsteady reach grid has no nodes to step");
+    const reach::ReachNode& last = nodes.back();
+    const double q = std::abs(last_q);
+    const double critical = last.bed + reach::critical_depth_of_table(last.table, q);
+    const double stage = max_ignoring_nan(last.bed + wetting_floor, downstream_wsel);
+    if (!(critical > stage)) return 0.0;  // the stage controls (or no number)
+    const double dq = std::fmax(0.01 * q, 0.001);
+    const double slope = (last.bed + reach::critical_depth_of_table(last.table, q + dq) - critical) / dq;
+    // The critical water surface rises with the discharge's magnitude.
+    return last_q < 0.0 ? -slope : slope;
+}
+
+double downstream_wsel_at(const StepInputs& step, double q) {
+    if (step.downstream_dh_dq == 0.0) return step.downstream_wsel;
+    return step.downstream_wsel + step.downstream_dh_dq * (q - step.downstream_q);
+}
+
 StepWork step_work(const reach::NodeList& nodes) {
     const std::size_t n = nodes.size();
     StepWork work;
@@ -209,8 +238,8 @@ bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, 
     sys.diag[0][1] = 1.0;
     sys.rhs[0][0] = step.upstream_q - state.q[0];
     sys.diag[n - 1][2] = 1.0;
-    sys.diag[n - 1][3] = 0.0;
-    sys.rhs[n - 1][1] = step.downstream_wsel - state.wsel[n - 1];
+    sys.diag[n - 1][3] = -step.downstream_dh_dq;
+    sys.rhs[n - 1][1] = downstream_wsel_at(step, state.q[n - 1]) - state.wsel[n - 1];
 
     // Each node's terms serve the cell above it and the cell below it: two are kept,
     // the last node's and the one before.
@@ -294,7 +323,7 @@ bool apply_increments(const std::vector<Vector2>& x, const GridState& start, con
         state.q[i] = start.q[i] + (step.clip ? clamp_keeping_nan(x[i][1], -max_dq, max_dq) : x[i][1]);
     }
     state.q.front() = step.upstream_q;
-    state.wsel.back() = step.downstream_wsel;
+    state.wsel.back() = downstream_wsel_at(step, state.q.back());
     return limited;
 }
 

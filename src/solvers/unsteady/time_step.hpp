@@ -32,7 +32,17 @@ struct StepInputs {
     bool clip = true;
     // The last of a step's tries: every sub-step is taken, whatever limit it passes.
     bool last_try = false;
+    // Where the last node's critical water surface stands above the stage, the outlet
+    // is a critical-depth control and the last node keeps to it as its discharge
+    // changes in the step: its water surface is downstream_wsel + downstream_dh_dq (Q -
+    // downstream_q), the critical water surface taken at `downstream_q` (the step's
+    // start) with its slope, m per m³/s. 0 where the stage controls.
+    double downstream_q = 0.0;
+    double downstream_dh_dq = 0.0;
 };
+
+// The last node's water surface the step imposes with the last node's discharge `q`.
+double downstream_wsel_at(const StepInputs& step, double q);
 
 // Block row i: A_i couples to node i - 1, B_i to node i, C_i to node i + 1. Row 0 of
 // a block is the momentum equation of the cell above the node (the upstream boundary
@@ -137,6 +147,15 @@ bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, 
 // steady profile starts from critical depth under such a stage; imposed as given,
 // it draws the last sections down by up to a metre a step, and the outflow follows.
 double downstream_target(const reach::NodeList& nodes, double downstream_wsel, double last_q);
+
+// The slope of that target with the last node's discharge where its critical water
+// surface stands above the stage (m per m³/s, by a difference of 1 % of the discharge,
+// at least 0.001 m³/s), 0 where the stage controls. Imposed at the step's start
+// discharge alone, a critical-depth control lags the outflow by a step: a sudden rise
+// then sees the stage too low, passes more than comes in, sees it too high the next
+// step and passes less, alternating and growing (183 m³/s out for 120 in after nine
+// steps of a minute in a 200-m reach).
+double downstream_critical_slope(const reach::NodeList& nodes, double downstream_wsel, double last_q);
 
 // Writes each row into block row j + 1, equation 0 (coefficients of node j in the
 // lower block, of node k in the diagonal one), in increments from `start`, the state

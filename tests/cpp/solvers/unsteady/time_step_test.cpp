@@ -93,10 +93,11 @@ TEST(TimeStep, PartialInertiaAndEddyLossOfAFlowingCell) {
     // The convective terms cancel, the eddy term is zero: only friction drives the residual.
     const double k = geometry::lookup_properties(g.nodes[0].table, 2.0).conveyance;
     EXPECT_NEAR(sys->rhs[1][0], -gravity * a_mean * 400.0 / (k * k), 1e-12);
-    // dQ_k: 1 / (2 dt) + θ ∂M/∂Q / dx + θ g Ā |Q̄| / K̄², plus the eddy term with e = Ce and
+    // dQ_k: σ / (2 dt) + θ ∂M/∂Q / dx + θ g Ā |Q̄| / K̄², plus the eddy term with e = Ce and
     // s_Δ = +1; the flux M = (1 - Fr) Q²/A changes by ∂M/∂Q = V (2 - 3 Fr), its factor's change
-    // included.
-    const double expected = 0.85 * 1.0 * 0.3 * a_mean / 100.0 * 1.0 / 20.0 + 1.0 / 120.0 +
+    // included. The local inertia carries the nodes' mean factor σ = 1 - Fr = 0.774, above
+    // its least weight 0.6.
+    const double expected = 0.85 * 1.0 * 0.3 * a_mean / 100.0 * 1.0 / 20.0 + (1.0 - froude) / 120.0 +
                             0.85 * (2.0 - 3.0 * froude) * 1.0 / 100.0 + 0.85 * gravity * a_mean * 20.0 / (k * k);
     EXPECT_NEAR(sys->diag[1][1], expected, 1e-12);
 }
