@@ -1,6 +1,7 @@
 // Pressure and weir flow at a bridge deck.
 #include "structures/bridge/high_flow.hpp"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -97,8 +98,19 @@ double deck_weir_flow(double z, double ws_down, double q, const BridgeContext& c
 
 double deck_weir_wsel(double q_weir, double q, double ws_down, double lower, const BridgeContext& ctx,
                       const geometry::PropertyTable& upstream_table) {
-    return bisect(lower, ctx.high_chord_min + weir_search_height, bisection_evaluations, [&](double mid) {
-               const double passed = deck_weir_flow(mid, ws_down, q, ctx, upstream_table);
+    return DeckWeirShares({q, ws_down, lower, ctx, upstream_table}).wsel(q_weir);
+}
+
+double DeckWeirShares::wsel(double q_weir) {
+    const DeckWeirSearch& s = search_;
+    std::size_t halving = 0;
+    return bisect(s.lower, s.ctx.high_chord_min + weir_search_height, bisection_evaluations, [&](double mid) {
+               Kept& kept = kept_[halving++];
+               const std::uint64_t bits = std::bit_cast<std::uint64_t>(mid);
+               if (!kept.known || kept.level_bits != bits) {
+                   kept = {bits, deck_weir_flow(mid, s.ws_down, s.q, s.ctx, s.upstream_table), true};
+               }
+               const double passed = kept.passed;
                // Where the weir passes nothing the level lies higher, even for a share
                // of nothing: a tiny share is met just above the weir's start. A flow
                // that is not a number sends the search down.

@@ -2,7 +2,12 @@
 // energy balance when the weir is drowned or the bridge asks for one.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 #include "geometry/processor/property_table.hpp"
+#include "structures/bridge/bisection.hpp"
 #include "structures/bridge/bridge_context.hpp"
 #include "structures/bridge/energy_method.hpp"
 
@@ -58,6 +63,37 @@ double deck_weir_flow(double z, double ws_down, double q, const BridgeContext& c
 // the answer unique.
 double deck_weir_wsel(double q_weir, double q, double ws_down, double lower, const BridgeContext& ctx,
                       const geometry::PropertyTable& upstream_table);
+
+// What every search of the deck weir for one discharge q over one tailwater shares:
+// the discharge approaching, the tailwater, the level the search starts from and the
+// bridge.
+struct DeckWeirSearch {
+    double q = 0.0;        // m³/s
+    double ws_down = 0.0;  // m
+    double lower = 0.0;    // m
+    const BridgeContext& ctx;
+    const geometry::PropertyTable& upstream_table;
+};
+
+// deck_weir_wsel for share after share of one search's discharge. Every search halves
+// the same bracket, so searches for nearby shares stand at the same levels until their
+// shares part: the weir's flow at the levels of the searches so far is kept by the
+// halving it was asked at and read again where a search stands there again, to the
+// bit.
+class DeckWeirShares {
+public:
+    explicit DeckWeirShares(const DeckWeirSearch& search) : search_(search) {}
+    double wsel(double q_weir);
+
+private:
+    struct Kept {
+        std::uint64_t level_bits = 0;
+        double passed = 0.0;
+        bool known = false;
+    };
+    DeckWeirSearch search_;
+    std::array<Kept, bisection_evaluations> kept_{};
+};
 
 // Upstream elevation (m) at which pressure flow alone passes q.
 double pressure_flow_wsel(double q, double ws_down, const BridgeContext& ctx,

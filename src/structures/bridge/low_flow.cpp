@@ -555,12 +555,13 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
 double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
     const double lowest = max_ignoring_nan(ws_down, critical_level(f, Face::Upstream, critical.up));
     double level = std::numeric_limits<double>::quiet_NaN();
+    DeckWeirShares weir({f.q, ws_down, lowest, f.ctx, f.upstream});
     bisect(0.0, f.q, bisection_evaluations, [&](double q_w) {
         Faces opening{{f.upstream, f.downstream}, f.ctx, f.q - q_w};
         const CriticalFaces opening_critical = critical_faces(opening.q, f.ctx, f.upstream, f.downstream);
         if (answer == Answer::Upstream) opening.energy_limits = upstream_energy_limits(f.ctx, f.upstream, f.downstream, opening_critical);
         const double below = low_flow_level(opening, ws_down, opening_critical, answer).wsel;
-        level = deck_weir_wsel(q_w, f.q, ws_down, lowest, f.ctx, f.upstream);
+        level = weir.wsel(q_w);
         const double r = below - level;
         if (std::fabs(r) < opening_and_weir_tolerance) return Step::Done;
         // The opening's level above the weir's: the weir takes more. A residual that

@@ -202,6 +202,14 @@ struct MomentSource {
 };
 constexpr MomentSource no_moment{false, {}};
 
+// The opening table's moment as its builder's sums give it: bit for bit the sum row by
+// row, at a cost that grows with the logarithm of the rows, not with their count.
+MomentSource opening_moment(const FaceRow& f, const BridgeContext& ctx, Face face) {
+    const std::vector<double>& sums = face == Face::Upstream ? ctx.upstream_opening_moments : ctx.downstream_opening_moments;
+    const bool kept = f.opening != nullptr && sums.size() == f.opening->size();
+    return {true, kept ? std::span<const double>(sums) : std::span<const double>()};
+}
+
 // The water level a face is asked at: the face's table, the level z and the invert
 // its depth is measured from.
 struct FaceLevel {
@@ -227,8 +235,8 @@ NetOpening net_from_face(const FaceRow& f, const FaceLevel& at, const BridgeCont
     NetOpening n;
     n.area = max_ignoring_nan(f.gross - piers.area - abutments.area, min_net_area);
     if (moment_source.wanted) {
-        const double moment =
-            f.opening != nullptr ? geometry::first_moment_of_area(*f.opening, z) : moment_source.at(table, z);
+        const double moment = f.opening != nullptr ? opening_moment(f, ctx, face).at(*f.opening, z)
+                                                   : moment_source.at(table, z);
         // The opening's moment is the face's, scaled by the share of the face left open;
         // without a face area the net area is taken as a rectangle of depth y.
         n.first_moment = f.gross > min_net_area ? n.area / f.gross * moment : 0.5 * y_pos * n.area;
@@ -297,6 +305,13 @@ std::shared_ptr<const PropertyTable> opening_table(const BridgeContext& ctx, Fac
     const std::optional<geometry::CrossSection> cut = cut_to_opening(*section, bounds);
     if (!cut) return nullptr;
     return std::make_shared<const PropertyTable>(geometry::build_property_table(*cut, num_slices));
+}
+
+std::vector<double> opening_moment_sums(const PropertyTable* opening) {
+    if (opening == nullptr) return {};
+    std::vector<double> sums(opening->size());
+    if (!geometry::first_moment_sums(*opening, sums)) return {};
+    return sums;
 }
 
 double specific_force_of(double q, const NetOpening& n) { return q * q / (gravity * n.area) + n.first_moment; }
