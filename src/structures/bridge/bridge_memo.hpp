@@ -48,6 +48,8 @@ struct BridgeMemo {
     // The level at which the opening chokes: the discharge, the energy limits, both
     // faces at critical depth, the downstream critical level and both tables.
     ExactMemo<10, double> choke{discharge_slots};
+    // critical_momentum: the discharge, both faces at critical depth and both tables.
+    ExactMemo<7, double> critical_momentum{discharge_slots};
 };
 
 // A table as a memo key names it.

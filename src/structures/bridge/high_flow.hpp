@@ -64,13 +64,10 @@ double deck_weir_flow(double z, double ws_down, double q, const BridgeContext& c
 double deck_weir_wsel(double q_weir, double q, double ws_down, double lower, const BridgeContext& ctx,
                       const geometry::PropertyTable& upstream_table);
 
-// What every search of the deck weir for one discharge q over one tailwater shares:
-// the discharge approaching, the tailwater, the level the search starts from and the
-// bridge.
-struct DeckWeirSearch {
+// The deck weir of one discharge q approaching over one tailwater.
+struct DeckWeir {
     double q = 0.0;        // m³/s
     double ws_down = 0.0;  // m
-    double lower = 0.0;    // m
     const BridgeContext& ctx;
     const geometry::PropertyTable& upstream_table;
 };
@@ -82,7 +79,8 @@ struct DeckWeirSearch {
 // bit.
 class DeckWeirShares {
 public:
-    explicit DeckWeirShares(const DeckWeirSearch& search) : search_(search) {}
+    // The weir's searches start from `lower` (m), as deck_weir_wsel's.
+    DeckWeirShares(const DeckWeir& weir, double lower);
     double wsel(double q_weir);
 
 private:
@@ -91,7 +89,9 @@ private:
         double passed = 0.0;
         bool known = false;
     };
-    DeckWeirSearch search_;
+    DeckWeir weir_;
+    double lower_;            // m
+    double fallback_length_;  // the weir's length where no deck segment is overtopped, m
     std::array<Kept, bisection_evaluations> kept_{};
 };
 

@@ -198,7 +198,7 @@ TEST(DeckWeirLevel, SharesSearchedInTurnAsEachAlone) {
     // Shares in the order a halving of the discharge asks them, one again and out of
     // order last: each level is the one its own search finds, to the bit.
     const BridgeContext ctx = low_deck().context();
-    DeckWeirShares shares({30.0, 1.0, 2.0, ctx, ten_metres()});
+    DeckWeirShares shares({30.0, 1.0, ctx, ten_metres()}, 2.0);
     for (const double share : {15.0, 7.5, 11.25, 13.125, 13.125, 0.0, 30.0, 3.0}) {
         EXPECT_EQ(shares.wsel(share), deck_weir_wsel(share, 30.0, 1.0, 2.0, ctx, ten_metres())) << share;
     }
