@@ -50,6 +50,9 @@ struct BridgeMemo {
     ExactMemo<10, double> choke{discharge_slots};
     // critical_momentum: the discharge, both faces at critical depth and both tables.
     ExactMemo<7, double> critical_momentum{discharge_slots};
+    // bridge_energy_wsel: the discharge, the tailwater, the loss it counts, the energy
+    // limits and both tables.
+    ExactMemo<7, double> energy{discharge_slots};
 };
 
 // A table as a memo key names it.

@@ -75,8 +75,20 @@ struct Faces : FaceTables {
         return pier_drag(z, [&] { return face_net_area(upstream, z, ctx, Face::Upstream); });
     }
 
+    // The energy balance, remembered by the context's memo where it has one: class A
+    // and the hand-over towards the deck ask for the same balance over a tailwater.
     double energy(double ws_down, bool wspro) const {
-        return bridge_energy_wsel(q, ws_down, ctx, *this, wspro, energy_limits);
+        auto compute = [&] { return bridge_energy_wsel(q, ws_down, ctx, *this, wspro, energy_limits); };
+        BridgeMemo* memo = ctx.memo.get();
+        if (memo == nullptr) return compute();
+        const ExactMemo<7, double>::Key key{key_bits(q),
+                                            key_bits(ws_down),
+                                            static_cast<std::uint64_t>(wspro),
+                                            key_bits(energy_limits.lowest),
+                                            key_bits(energy_limits.choke_tailwater),
+                                            table_key(upstream),
+                                            table_key(downstream)};
+        return memo->energy.remembered(key, compute);
     }
 };
 
