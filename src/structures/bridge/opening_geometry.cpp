@@ -107,20 +107,24 @@ Overtopping abutment_overtopping(const BridgeContext& ctx, Face face, double lev
     return total;
 }
 
-FaceRow face_row(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
+// The face section's own row at z, before the opening, the piers and the abutments
+// take their parts.
+PropertyRow face_section_row(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
     const auto& section = face_section(ctx, face);
     const auto& blocks = face_blocks(ctx, face);
     const std::shared_ptr<const ExactFace>& exact = face == Face::Upstream ? ctx.upstream_exact : ctx.downstream_exact;
+    if (exact) return exact->at(z);
+    if (section) return geometry::properties_with_ineffective_areas(table, *section, z, blocks ? &*blocks : nullptr);
+    PropertyRow row = geometry::lookup_properties(table, z);
+    row.effective_area = row.area;
+    row.effective_channel_area = row.channel_area;
+    return row;
+}
+
+FaceRow face_row(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
+    const auto& blocks = face_blocks(ctx, face);
     FaceRow f;
-    if (exact) {
-        f.row = exact->at(z);
-    } else if (section) {
-        f.row = geometry::properties_with_ineffective_areas(table, *section, z, blocks ? &*blocks : nullptr);
-    } else {
-        f.row = geometry::lookup_properties(table, z);
-        f.row.effective_area = f.row.area;
-        f.row.effective_channel_area = f.row.channel_area;
-    }
+    f.row = face_section_row(table, z, ctx, face);
     // The opening is what stands between the abutments and under the deck, so its
     // gross area is the face's (effective) flow area there, the banks' marks aside: an
     // opening that spans the floodplain passes its water too, and the floodplain beyond
@@ -157,6 +161,18 @@ FaceRow face_properties(const PropertyTable& table, double z, const BridgeContex
     if (memo == nullptr) return face_row(table, z, ctx, face);
     const ExactMemo<3, FaceRow>::Key key{table_key(table), static_cast<std::uint64_t>(face), key_bits(z)};
     return memo->face_rows.remembered(key, [&] { return face_row(table, z, ctx, face); });
+}
+
+// The face section's area at z: the one its remembered row holds, else its own row's
+// alone, remembered apart. The approaching flow's energy asks it at levels the
+// opening's searches do not, where what the opening, the piers and the abutments take
+// would be worked out for nothing.
+double face_section_area(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
+    BridgeMemo* memo = ctx.memo.get();
+    if (memo == nullptr) return face_section_row(table, z, ctx, face).area;
+    const ExactMemo<3, FaceRow>::Key key{table_key(table), static_cast<std::uint64_t>(face), key_bits(z)};
+    if (const FaceRow* kept = memo->face_rows.kept(key)) return kept->row.area;
+    return memo->section_areas.remembered(key, [&] { return face_section_row(table, z, ctx, face).area; });
 }
 
 using Span = StationSpan;
@@ -471,7 +487,7 @@ double face_net_area(const PropertyTable& table, double z, const BridgeContext& 
 }
 
 double face_whole_area(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
-    return max_ignoring_nan(face_properties(table, z, ctx, face).row.area, min_net_area);
+    return max_ignoring_nan(face_section_area(table, z, ctx, face), min_net_area);
 }
 
 NetOpeningFlow net_opening_flow(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
