@@ -50,6 +50,12 @@ public:
         return value;
     }
 
+    // The value kept for `key`, or none; asks nothing to be computed.
+    const Value* kept(const Key& key) const {
+        const std::size_t i = index(key);
+        return keys_[i].kept && same_key(keys_[i].key, key) ? &values_[i] : nullptr;
+    }
+
 private:
     // Keys apart from their values: a look-up reads one key, and the value only when
     // the key is the one asked. All bytes zero: an empty slot.

@@ -223,6 +223,8 @@ BridgeContext build_bridge_context(const BridgeOptions& options, const BridgePar
     ctx.abutment_floors_down = abutment_floors(ctx, Face::Downstream, bounds);
     ctx.upstream_opening = opening_table(ctx, Face::Upstream, bounds, opening_slices);
     ctx.downstream_opening = opening_table(ctx, Face::Downstream, bounds, opening_slices);
+    ctx.upstream_opening_moments = opening_moment_sums(ctx.upstream_opening.get());
+    ctx.downstream_opening_moments = opening_moment_sums(ctx.downstream_opening.get());
     ctx.memo = ContextMemo(true);
     return ctx;
 }

@@ -74,6 +74,10 @@ struct BridgeContext {
     // end inside it (opening_table); none where the opening spans the face.
     std::shared_ptr<const geometry::PropertyTable> upstream_opening;
     std::shared_ptr<const geometry::PropertyTable> downstream_opening;
+    // The sums of those tables' rows that their first moment is read from at every
+    // level a search asks (geometry::first_moment_sums); none where a table gives none.
+    std::vector<double> upstream_opening_moments;
+    std::vector<double> downstream_opening_moments;
     // Made by the builder; a context made otherwise has none and computes every answer.
     ContextMemo memo;
     // Levels at which a face's effective area or conveyance jumps as the water rises by

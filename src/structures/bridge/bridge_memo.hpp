@@ -41,6 +41,9 @@ struct ChordPassage {
 // face levels and some hundreds of discharges.
 constexpr std::size_t face_row_slots = 8192;
 constexpr std::size_t discharge_slots = 512;
+// The approaching flow's energy asks the face sections' areas at some hundreds of
+// levels besides.
+constexpr std::size_t section_area_slots = 2048;
 
 // Held by the bridge's context (BridgeContext::memo) for as long as the context
 // lives: one rating curve, one steady step, one unsteady run. Every key names the
@@ -49,6 +52,8 @@ constexpr std::size_t discharge_slots = 512;
 struct BridgeMemo {
     // face_properties: the rows' address, the face, the level.
     ExactMemo<3, FaceRow> face_rows{face_row_slots};
+    // The face section's own area, where its row is not kept: as face_rows.
+    ExactMemo<3, double> section_areas{section_area_slots};
     // pier_blockage_at on the faces' ground: the face, the level.
     ExactMemo<2, PierBlockage> piers{face_row_slots};
     // critical_faces: the discharge and both tables.
@@ -64,6 +69,11 @@ struct BridgeMemo {
     // stands over it: the low-flow method, the answer asked, the tailwater and both
     // tables.
     ExactMemo<5, ChordPassage> chord_passage{discharge_slots};
+    // critical_momentum: the discharge, both faces at critical depth and both tables.
+    ExactMemo<7, double> critical_momentum{discharge_slots};
+    // bridge_energy_wsel: the discharge, the tailwater, the loss it counts, the energy
+    // limits and both tables.
+    ExactMemo<7, double> energy{discharge_slots};
 };
 
 // A table as a memo key names it.

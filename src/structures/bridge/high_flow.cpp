@@ -1,6 +1,7 @@
 // Pressure and weir flow at a bridge deck.
 #include "structures/bridge/high_flow.hpp"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -77,10 +78,11 @@ double pressure_flow_above_chord(double ws_down, double q, const BridgeContext& 
     return pressure_flow(z, ws_down, q, ctx, upstream_table, a_o);
 }
 
-double weir_flow(double z, double ws_down, double q, const BridgeContext& ctx,
-                 const geometry::PropertyTable& upstream_table, double l) {
+namespace {
+
+// weir_flow on the energy elevation of the approaching flow (m).
+double weir_flow_on(double energy, double ws_down, const BridgeContext& ctx, double l) {
     const double hc = ctx.high_chord_min;
-    const double energy = upstream_energy_elevation(q, z, ctx, upstream_table);
     const double head = energy - hc;
     if (max_ignoring_nan(head, 0.0) <= min_weir_head) return 0.0;
     const double s = submergence_ratio(ws_down, energy, hc);
@@ -88,17 +90,49 @@ double weir_flow(double z, double ws_down, double q, const BridgeContext& ctx,
     return l * f * ctx.weir_coeff * std::pow(head, 1.5);
 }
 
+// The weir length where no deck segment is overtopped: the upstream top width at the
+// deck top, at least 1 m.
+double fallback_weir_length(const BridgeContext& ctx, const geometry::PropertyTable& upstream_table) {
+    return max_ignoring_nan(1.0, geometry::lookup_properties(upstream_table, ctx.high_chord_min).top_width);
+}
+
+// deck_weir_flow of one search at z, with its fallback weir length l_0.
+double deck_weir_flow_at(double z, const DeckWeir& s, double l_0) {
+    // One energy elevation gives both the overtopped length and the head on it.
+    const double energy = upstream_energy_elevation(s.q, z, s.ctx, s.upstream_table);
+    return weir_flow_on(energy, s.ws_down, s.ctx, overtopped_deck_length(s.ctx, energy, l_0));
+}
+
+}  // namespace
+
+double weir_flow(double z, double ws_down, double q, const BridgeContext& ctx,
+                 const geometry::PropertyTable& upstream_table, double l) {
+    return weir_flow_on(upstream_energy_elevation(q, z, ctx, upstream_table), ws_down, ctx, l);
+}
+
 double deck_weir_flow(double z, double ws_down, double q, const BridgeContext& ctx,
                       const geometry::PropertyTable& upstream_table) {
-    const double l_0 = max_ignoring_nan(1.0, geometry::lookup_properties(upstream_table, ctx.high_chord_min).top_width);
-    const double l = overtopped_deck_length(ctx, upstream_energy_elevation(q, z, ctx, upstream_table), l_0);
-    return weir_flow(z, ws_down, q, ctx, upstream_table, l);
+    return deck_weir_flow_at(z, {q, ws_down, ctx, upstream_table}, fallback_weir_length(ctx, upstream_table));
 }
 
 double deck_weir_wsel(double q_weir, double q, double ws_down, double lower, const BridgeContext& ctx,
                       const geometry::PropertyTable& upstream_table) {
-    return bisect(lower, ctx.high_chord_min + weir_search_height, bisection_evaluations, [&](double mid) {
-               const double passed = deck_weir_flow(mid, ws_down, q, ctx, upstream_table);
+    return DeckWeirShares({q, ws_down, ctx, upstream_table}, lower).wsel(q_weir);
+}
+
+DeckWeirShares::DeckWeirShares(const DeckWeir& weir, double lower)
+    : weir_(weir), lower_(lower), fallback_length_(fallback_weir_length(weir.ctx, weir.upstream_table)) {}
+
+double DeckWeirShares::wsel(double q_weir) {
+    const DeckWeir& s = weir_;
+    std::size_t halving = 0;
+    return bisect(lower_, s.ctx.high_chord_min + weir_search_height, bisection_evaluations, [&](double mid) {
+               Kept& kept = kept_[halving++];
+               const std::uint64_t bits = std::bit_cast<std::uint64_t>(mid);
+               if (!kept.known || kept.level_bits != bits) {
+                   kept = {bits, deck_weir_flow_at(mid, s, fallback_length_), true};
+               }
+               const double passed = kept.passed;
                // Where the weir passes nothing the level lies higher, even for a share
                // of nothing: a tiny share is met just above the weir's start. A flow
                // that is not a number sends the search down.
@@ -179,7 +213,9 @@ double high_flow_level(double q, const BridgeContext& ctx, double ws_down,
                ctx.max_weir_submergence;
     };
 
-    auto over_deck = [&](double z) { return deck_weir_flow(z, ws_down, q, ctx, upstream_table); };
+    const DeckWeir weir{q, ws_down, ctx, upstream_table};
+    const double weir_fallback_length = fallback_weir_length(ctx, upstream_table);
+    auto over_deck = [&](double z) { return deck_weir_flow_at(z, weir, weir_fallback_length); };
     auto under_and_over = [&](double z) { return pressure_flow(z, ws_down, q, ctx, upstream_table, a_o) + over_deck(z); };
 
     // A drowned weir gives way to the energy balance over the whole opening.

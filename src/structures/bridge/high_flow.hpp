@@ -2,7 +2,12 @@
 // energy balance when the weir is drowned or the bridge asks for one.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 #include "geometry/processor/property_table.hpp"
+#include "structures/bridge/bisection.hpp"
 #include "structures/bridge/bridge_context.hpp"
 #include "structures/bridge/energy_method.hpp"
 
@@ -58,6 +63,37 @@ double deck_weir_flow(double z, double ws_down, double q, const BridgeContext& c
 // the answer unique.
 double deck_weir_wsel(double q_weir, double q, double ws_down, double lower, const BridgeContext& ctx,
                       const geometry::PropertyTable& upstream_table);
+
+// The deck weir of one discharge q approaching over one tailwater.
+struct DeckWeir {
+    double q = 0.0;        // m³/s
+    double ws_down = 0.0;  // m
+    const BridgeContext& ctx;
+    const geometry::PropertyTable& upstream_table;
+};
+
+// deck_weir_wsel for share after share of one search's discharge. Every search halves
+// the same bracket, so searches for nearby shares stand at the same levels until their
+// shares part: the weir's flow at the levels of the searches so far is kept by the
+// halving it was asked at and read again where a search stands there again, to the
+// bit.
+class DeckWeirShares {
+public:
+    // The weir's searches start from `lower` (m), as deck_weir_wsel's.
+    DeckWeirShares(const DeckWeir& weir, double lower);
+    double wsel(double q_weir);
+
+private:
+    struct Kept {
+        std::uint64_t level_bits = 0;
+        double passed = 0.0;
+        bool known = false;
+    };
+    DeckWeir weir_;
+    double lower_;            // m
+    double fallback_length_;  // the weir's length where no deck segment is overtopped, m
+    std::array<Kept, bisection_evaluations> kept_{};
+};
 
 // Upstream elevation (m) at which pressure flow alone passes q.
 double pressure_flow_wsel(double q, double ws_down, const BridgeContext& ctx,

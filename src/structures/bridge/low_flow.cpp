@@ -78,8 +78,20 @@ struct Faces : FaceTables {
         return pier_drag(z, [&] { return face_net_area(upstream, z, ctx, Face::Upstream); });
     }
 
+    // The energy balance, remembered by the context's memo where it has one: class A
+    // and the hand-over towards the deck ask for the same balance over a tailwater.
     double energy(double ws_down, bool wspro) const {
-        return bridge_energy_wsel(q, ws_down, ctx, *this, wspro, energy_limits);
+        auto compute = [&] { return bridge_energy_wsel(q, ws_down, ctx, *this, wspro, energy_limits); };
+        BridgeMemo* memo = ctx.memo.get();
+        if (memo == nullptr) return compute();
+        const ExactMemo<7, double>::Key key{key_bits(q),
+                                            key_bits(ws_down),
+                                            static_cast<std::uint64_t>(wspro),
+                                            key_bits(energy_limits.lowest),
+                                            key_bits(energy_limits.choke_tailwater),
+                                            table_key(upstream),
+                                            table_key(downstream)};
+        return memo->energy.remembered(key, compute);
     }
 };
 
@@ -261,7 +273,7 @@ double not_below(double w, double floor) { return floor > w ? floor : w; }
 
 // Critical momentum: the upstream force, less drag, equals the larger critical force
 // of the two faces, searched from critical depth at that face.
-double critical_momentum(const Faces& f, const CriticalFaces& critical) {
+double computed_critical_momentum(const Faces& f, const CriticalFaces& critical) {
     const BridgeContext& ctx = f.ctx;
     const bool up_controls = critical.up.force >= critical.down.force;
     const CriticalDepth& controlling = up_controls ? critical.up : critical.down;
@@ -277,6 +289,21 @@ double critical_momentum(const Faces& f, const CriticalFaces& critical) {
     // close feet above the tailwater where the upstream face is near critical, and the
     // rating would leap there and fall back where the class changes.)
     return subcritical_momentum(f, lower, controlling.force).mid;
+}
+
+// critical_momentum, remembered by the context's memo where it has one: the choke of a
+// discharge and class B over each tailwater of it ask for the same balance.
+double critical_momentum(const Faces& f, const CriticalFaces& critical) {
+    BridgeMemo* memo = f.ctx.memo.get();
+    if (memo == nullptr) return computed_critical_momentum(f, critical);
+    const ExactMemo<7, double>::Key key{key_bits(f.q),
+                                        key_bits(critical.up.depth),
+                                        key_bits(critical.up.force),
+                                        key_bits(critical.down.depth),
+                                        key_bits(critical.down.force),
+                                        table_key(f.upstream),
+                                        table_key(f.downstream)};
+    return memo->critical_momentum.remembered(key, [&] { return computed_critical_momentum(f, critical); });
 }
 
 // The energy methods balance energy in class B as in class A; the others choke by
@@ -656,9 +683,10 @@ double low_flow_wsel(const Faces& f, double q, double ws_down, Answer answer) {
 double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
     const double lowest = max_ignoring_nan(ws_down, critical_level(f, Face::Upstream, critical.up));
     double level = std::numeric_limits<double>::quiet_NaN();
+    DeckWeirShares weir({f.q, ws_down, f.ctx, f.upstream}, lowest);
     bisect(0.0, f.q, bisection_evaluations, [&](double q_w) {
         const double below = low_flow_wsel(f, f.q - q_w, ws_down, answer);
-        level = deck_weir_wsel(q_w, f.q, ws_down, lowest, f.ctx, f.upstream);
+        level = weir.wsel(q_w);
         const double r = below - level;
         if (std::fabs(r) < opening_and_weir_tolerance) return Step::Done;
         // The opening's level above the weir's: the weir takes more. A residual that

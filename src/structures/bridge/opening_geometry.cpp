@@ -107,20 +107,24 @@ Overtopping abutment_overtopping(const BridgeContext& ctx, Face face, double lev
     return total;
 }
 
-FaceRow face_row(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
+// The face section's own row at z, before the opening, the piers and the abutments
+// take their parts.
+PropertyRow face_section_row(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
     const auto& section = face_section(ctx, face);
     const auto& blocks = face_blocks(ctx, face);
     const std::shared_ptr<const ExactFace>& exact = face == Face::Upstream ? ctx.upstream_exact : ctx.downstream_exact;
+    if (exact) return exact->at(z);
+    if (section) return geometry::properties_with_ineffective_areas(table, *section, z, blocks ? &*blocks : nullptr);
+    PropertyRow row = geometry::lookup_properties(table, z);
+    row.effective_area = row.area;
+    row.effective_channel_area = row.channel_area;
+    return row;
+}
+
+FaceRow face_row(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
+    const auto& blocks = face_blocks(ctx, face);
     FaceRow f;
-    if (exact) {
-        f.row = exact->at(z);
-    } else if (section) {
-        f.row = geometry::properties_with_ineffective_areas(table, *section, z, blocks ? &*blocks : nullptr);
-    } else {
-        f.row = geometry::lookup_properties(table, z);
-        f.row.effective_area = f.row.area;
-        f.row.effective_channel_area = f.row.channel_area;
-    }
+    f.row = face_section_row(table, z, ctx, face);
     // The opening is what stands between the abutments and under the deck, so its
     // gross area is the face's (effective) flow area there, the banks' marks aside: an
     // opening that spans the floodplain passes its water too, and the floodplain beyond
@@ -157,6 +161,18 @@ FaceRow face_properties(const PropertyTable& table, double z, const BridgeContex
     if (memo == nullptr) return face_row(table, z, ctx, face);
     const ExactMemo<3, FaceRow>::Key key{table_key(table), static_cast<std::uint64_t>(face), key_bits(z)};
     return memo->face_rows.remembered(key, [&] { return face_row(table, z, ctx, face); });
+}
+
+// The face section's area at z: the one its remembered row holds, else its own row's
+// alone, remembered apart. The approaching flow's energy asks it at levels the
+// opening's searches do not, where what the opening, the piers and the abutments take
+// would be worked out for nothing.
+double face_section_area(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
+    BridgeMemo* memo = ctx.memo.get();
+    if (memo == nullptr) return face_section_row(table, z, ctx, face).area;
+    const ExactMemo<3, FaceRow>::Key key{table_key(table), static_cast<std::uint64_t>(face), key_bits(z)};
+    if (const FaceRow* kept = memo->face_rows.kept(key)) return kept->row.area;
+    return memo->section_areas.remembered(key, [&] { return face_section_row(table, z, ctx, face).area; });
 }
 
 using Span = StationSpan;
@@ -202,6 +218,14 @@ struct MomentSource {
 };
 constexpr MomentSource no_moment{false, {}};
 
+// The opening table's moment as its builder's sums give it: bit for bit the sum row by
+// row, at a cost that grows with the logarithm of the rows, not with their count.
+MomentSource opening_moment(const FaceRow& f, const BridgeContext& ctx, Face face) {
+    const std::vector<double>& sums = face == Face::Upstream ? ctx.upstream_opening_moments : ctx.downstream_opening_moments;
+    const bool kept = f.opening != nullptr && sums.size() == f.opening->size();
+    return {true, kept ? std::span<const double>(sums) : std::span<const double>()};
+}
+
 // The water level a face is asked at: the face's table, the level z and the invert
 // its depth is measured from.
 struct FaceLevel {
@@ -227,8 +251,8 @@ NetOpening net_from_face(const FaceRow& f, const FaceLevel& at, const BridgeCont
     NetOpening n;
     n.area = max_ignoring_nan(f.gross - piers.area - abutments.area, min_net_area);
     if (moment_source.wanted) {
-        const double moment =
-            f.opening != nullptr ? geometry::first_moment_of_area(*f.opening, z) : moment_source.at(table, z);
+        const double moment = f.opening != nullptr ? opening_moment(f, ctx, face).at(*f.opening, z)
+                                                   : moment_source.at(table, z);
         // The opening's moment is the face's, scaled by the share of the face left open;
         // without a face area the net area is taken as a rectangle of depth y.
         n.first_moment = f.gross > min_net_area ? n.area / f.gross * moment : 0.5 * y_pos * n.area;
@@ -297,6 +321,13 @@ std::shared_ptr<const PropertyTable> opening_table(const BridgeContext& ctx, Fac
     const std::optional<geometry::CrossSection> cut = cut_to_opening(*section, bounds);
     if (!cut) return nullptr;
     return std::make_shared<const PropertyTable>(geometry::build_property_table(*cut, num_slices));
+}
+
+std::vector<double> opening_moment_sums(const PropertyTable* opening) {
+    if (opening == nullptr) return {};
+    std::vector<double> sums(opening->size());
+    if (!geometry::first_moment_sums(*opening, sums)) return {};
+    return sums;
 }
 
 double specific_force_of(double q, const NetOpening& n) { return q * q / (gravity * n.area) + n.first_moment; }
@@ -456,7 +487,7 @@ double face_net_area(const PropertyTable& table, double z, const BridgeContext& 
 }
 
 double face_whole_area(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
-    return max_ignoring_nan(face_properties(table, z, ctx, face).row.area, min_net_area);
+    return max_ignoring_nan(face_section_area(table, z, ctx, face), min_net_area);
 }
 
 NetOpeningFlow net_opening_flow(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,

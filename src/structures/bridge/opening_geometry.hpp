@@ -122,6 +122,11 @@ std::vector<FloorProfile> abutment_floors(const BridgeContext& ctx, Face face, c
 std::shared_ptr<const geometry::PropertyTable> opening_table(const BridgeContext& ctx, Face face,
                                                              const OpeningBounds& bounds, std::uint64_t num_slices);
 
+// The sums of an opening table's rows its first moment is read from (first_moment_sums);
+// none without a table, or where its levels do not ascend, and the moment is then
+// summed row by row at each level.
+std::vector<double> opening_moment_sums(const geometry::PropertyTable* opening);
+
 // Specific force (m³) of discharge q through the net opening at elevation z.
 double opening_specific_force(const geometry::PropertyTable& table, double z, double invert, double q,
                               const BridgeContext& ctx, Face face);

@@ -35,6 +35,17 @@ TEST(ExactMemo, EachKeyIsComputedOnce) {
     EXPECT_EQ(s.computed, 2);
 }
 
+TEST(ExactMemo, KeptValueIsReadWithoutComputing) {
+    Squares s{ExactMemo<1, double>(64)};
+    EXPECT_EQ(s.memo.kept({key_bits(1.5)}), nullptr);
+    s.at(1.5);
+    const double* kept = s.memo.kept({key_bits(1.5)});
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(*kept, 2.25);
+    EXPECT_EQ(s.memo.kept({key_bits(-1.5)}), nullptr);
+    EXPECT_EQ(s.computed, 1);
+}
+
 // 0.0 and -0.0, and NaNs of two payloads, compare equal or alike as numbers but are
 // different keys: a kept value is reused only for the very bits it was computed from.
 TEST(ExactMemo, KeysDifferByAnyBit) {

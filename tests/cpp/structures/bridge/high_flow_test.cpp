@@ -194,6 +194,16 @@ TEST_P(DeckWeirLevel, PassesItsShareOnTheEnergyHead) {
 INSTANTIATE_TEST_SUITE_P(All, DeckWeirLevel, ::testing::ValuesIn(weir_share_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(DeckWeirLevel, SharesSearchedInTurnAsEachAlone) {
+    // Shares in the order a halving of the discharge asks them, one again and out of
+    // order last: each level is the one its own search finds, to the bit.
+    const BridgeContext ctx = low_deck().context();
+    DeckWeirShares shares({30.0, 1.0, ctx, ten_metres()}, 2.0);
+    for (const double share : {15.0, 7.5, 11.25, 13.125, 13.125, 0.0, 30.0, 3.0}) {
+        EXPECT_EQ(shares.wsel(share), deck_weir_wsel(share, 30.0, 1.0, 2.0, ctx, ten_metres())) << share;
+    }
+}
+
 TEST(HighFlow, DrownedWeirBecomesEnergyBalance) {
     // A maximum submergence of 0 drowns every weir: the energy method decides.
     PlainBridge b = low_deck();

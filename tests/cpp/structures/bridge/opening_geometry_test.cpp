@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bridge_test_support.hpp"
+#include "geometry/processor/blending.hpp"
 #include "utils/units.hpp"
 
 namespace velmora::bridge {
@@ -188,6 +189,31 @@ TEST_P(MarkedOpening, GrossAreaIsWhatLiesWithinTheOpening) {
 
 INSTANTIATE_TEST_SUITE_P(All, MarkedOpening, ::testing::ValuesIn(marked_opening_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NetOpening, MomentOfAnOpeningCutFromTheFaceFromItsSums) {
+    // Abutments ending at 45 and 55 m cut the opening to a rectangle 10 m wide, whose
+    // first moment at 3 m depth is 10 × 3² / 2 = 45 m³. The builder keeps its table's
+    // row sums; the moment read from them is the one summed row by row, to the bit.
+    BridgeInterior interior;
+    interior.upstream_section = marked_valley();
+    interior.downstream_section = marked_valley();
+    PlainBridge b;
+    b.interior = &interior;
+    b.params.abutments.left = {.width = 20.0, .station = 25.0, .top_elevation = 10.0};
+    b.params.abutments.right = {.width = 20.0, .station = 75.0, .top_elevation = 10.0};
+    const BridgeContext ctx = b.context();
+    ASSERT_TRUE(ctx.upstream_opening);
+    const geometry::PropertyTable& opening = *ctx.upstream_opening;
+    ASSERT_EQ(ctx.upstream_opening_moments.size(), opening.size());
+    const auto table = geometry::build_property_table(marked_valley(), 100);
+    EXPECT_NEAR(net_opening_properties(table, 3.0, 0.0, ctx, Face::Upstream).first_moment, 45.0, round_off);
+    for (const double z : {-1.0, 0.5, 3.0, 3.7, 9.0, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_EQ(geometry::first_moment_of_area(opening, ctx.upstream_opening_moments, z),
+                  geometry::first_moment_of_area(opening, z))
+            << z;
+    }
+    EXPECT_TRUE(opening_moment_sums(nullptr).empty());
+}
 
 TEST(CriticalSpecificForce, RectangleAtCriticalDepth) {
     // q = 20 / 10 = 2 m²/s: d_c = (q² / g)^(1/3); the force is Q² / (g b d_c) + b d_c² / 2.
