@@ -71,9 +71,6 @@ struct BridgeMemo {
     ExactMemo<5, ChordPassage> chord_passage{discharge_slots};
     // critical_momentum: the discharge, both faces at critical depth and both tables.
     ExactMemo<7, double> critical_momentum{discharge_slots};
-    // The momentum method's choked level for the Yarnell methods where the opening
-    // chokes: the discharge, both faces at critical depth and both tables.
-    ExactMemo<7, double> choked{discharge_slots};
     // bridge_energy_wsel: the discharge, the tailwater, the loss it counts, the energy
     // limits and both tables.
     ExactMemo<7, double> energy{discharge_slots};

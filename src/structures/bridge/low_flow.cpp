@@ -291,24 +291,18 @@ double computed_critical_momentum(const Faces& f, const CriticalFaces& critical)
     return subcritical_momentum(f, lower, controlling.force).mid;
 }
 
-// What a memo of one discharge's balances is keyed by: the discharge, both faces at
-// critical depth and both tables.
-ExactMemo<7, double>::Key discharge_key(const Faces& f, const CriticalFaces& critical) {
-    return {key_bits(f.q),
-            key_bits(critical.up.depth),
-            key_bits(critical.up.force),
-            key_bits(critical.down.depth),
-            key_bits(critical.down.force),
-            table_key(f.upstream),
-            table_key(f.downstream)};
-}
-
 // critical_momentum, remembered by the context's memo where it has one: the choke of a
 // discharge and class B over each tailwater of it ask for the same balance.
 double critical_momentum(const Faces& f, const CriticalFaces& critical) {
     BridgeMemo* memo = f.ctx.memo.get();
     if (memo == nullptr) return computed_critical_momentum(f, critical);
-    const ExactMemo<7, double>::Key key = discharge_key(f, critical);
+    const ExactMemo<7, double>::Key key{key_bits(f.q),
+                                        key_bits(critical.up.depth),
+                                        key_bits(critical.up.force),
+                                        key_bits(critical.down.depth),
+                                        key_bits(critical.down.force),
+                                        table_key(f.upstream),
+                                        table_key(f.downstream)};
     return memo->critical_momentum.remembered(key, [&] { return computed_critical_momentum(f, critical); });
 }
 
@@ -364,9 +358,8 @@ double supercritical_class_c(const Faces& f, double ws_down, const CriticalFaces
 LowFlowClass flow_class(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const BridgeContext& ctx = f.ctx;
     const double mc = critical.up.force >= critical.down.force ? critical.up.force : critical.down.force;
-    // One look at the downstream opening serves the Froude number and the force.
     const NetOpening down = face_opening(f.downstream, ws_down, ctx, Face::Downstream);
-    const double m_down = specific_force_of(f.q, down);
+    const double m_down = f.force_down(ws_down);
     // A tailwater below the downstream critical level is supercritical, also where the
     // net area there is too small for its Froude number to tell.
     if (ws_down < critical_level(f, Face::Downstream, critical.down) && ws_down < ctx.low_chord_min) {
@@ -614,25 +607,6 @@ double lowest_class_a_tailwater(const Faces& f, double ws_down, LowFlowClass c, 
         .upper;
 }
 
-// M(q, t_A(q)), the momentum method's choked level (see yarnell_level), with t_A
-// searched up to ws_down in class A (class `c`), else up to the lowest low chord.
-double computed_choked_level(const Faces& f, double ws_down, const CriticalFaces& critical, LowFlowClass c) {
-    return ByMomentum{f}.at(f.q, lowest_class_a_tailwater(f, ws_down, c, critical), critical);
-}
-
-// computed_choked_level, remembered by the context's memo where it has one, for the
-// choked classes B and C: there t_A is searched up to the chord whatever the
-// tailwater, and the level depends on the discharge alone (the class test and the
-// momentum method read neither the Yarnell method nor the energy limits), which the
-// searches of a point (the weir's share, the chord passage) ask over many tailwaters.
-// Class A searches up to its own tailwater and is computed every time.
-double choked_level(const Faces& f, double ws_down, const CriticalFaces& critical, LowFlowClass c) {
-    BridgeMemo* memo = f.ctx.memo.get();
-    if (memo == nullptr || c == LowFlowClass::A) return computed_choked_level(f, ws_down, critical, c);
-    const ExactMemo<7, double>::Key key = discharge_key(f, critical);
-    return memo->choked.remembered(key, [&] { return computed_choked_level(f, ws_down, critical, c); });
-}
-
 // The Yarnell methods. Yarnell's equation rests on data of unchoked flow; towards the
 // choke its velocity-head terms run away and it can stand above the level at which the
 // opening chokes, so that the rating fell where the class changed. Where the opening
@@ -650,12 +624,13 @@ double choked_level(const Faces& f, double ws_down, const CriticalFaces& critica
 // changes, and deep in class A (slow flow over a deep tailwater) neither touches
 // Yarnell.
 LowFlowLevel yarnell_level(const Faces& f, double ws_down, const CriticalFaces& critical, LowFlowClass c) {
+    const ByMomentum by_momentum{f};
     const std::optional<double> y = c == LowFlowClass::A ? yarnell_within_range(f, ws_down) : std::nullopt;
     if (c == LowFlowClass::A && !y) {
         const Faces at{{f.upstream, f.downstream}, f.ctx, f.q, {}, LowFlowMethod::Momentum};
         return low_flow_level(at, ws_down, critical, Answer::Upstream);
     }
-    const double choked = choked_level(f, ws_down, critical, c);
+    const double choked = by_momentum.at(f.q, lowest_class_a_tailwater(f, ws_down, c, critical), critical);
     const double tail = c == LowFlowClass::C ? choked_tailwater(f, ws_down, critical) : ws_down;
     // M(q_A(t), t) lies above M(q, t_A(q)): asked only where Yarnell stands above both.
     if (!y || !(*y > choked)) return {c, tail, choked};
