@@ -48,9 +48,6 @@ struct Faces : FaceTables {
     // What the energy balance asks besides closing: the limits of the upstream answer
     // over a tailwater, none for the supercritical passage.
     EnergyLimits energy_limits;
-    // The low-flow method these faces are worked by: the context's, or the momentum
-    // method where the Yarnell methods ask it for their choke.
-    LowFlowMethod method = ctx.low_flow_method;
 
     double force_down(double z) const {
         return opening_specific_force(downstream, z, ctx.invert_down, q, ctx, Face::Downstream);
@@ -248,7 +245,7 @@ double yarnell_or_momentum(const Faces& f, double ws_down, const CriticalFaces& 
 
 double class_a(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const BridgeContext& ctx = f.ctx;
-    switch (f.method) {
+    switch (ctx.low_flow_method) {
         case LowFlowMethod::Automatic:
             if (ctx.num_piers > 0) return yarnell_or_momentum(f, ws_down, critical);
             return f.energy(ws_down, has_abutments(ctx));
@@ -263,8 +260,9 @@ double class_a(const Faces& f, double ws_down, const CriticalFaces& critical) {
 }
 
 // Whether class A takes Yarnell's equation (where it applies).
-bool uses_yarnell(const Faces& f) {
-    return f.ctx.num_piers > 0 && (f.method == LowFlowMethod::Automatic || f.method == LowFlowMethod::Yarnell);
+bool uses_yarnell(const BridgeContext& ctx) {
+    return ctx.num_piers > 0 &&
+           (ctx.low_flow_method == LowFlowMethod::Automatic || ctx.low_flow_method == LowFlowMethod::Yarnell);
 }
 
 // `w`, raised to `floor` where the floor is higher. A floor that is not a number
@@ -308,8 +306,8 @@ double critical_momentum(const Faces& f, const CriticalFaces& critical) {
 
 // The energy methods balance energy in class B as in class A; the others choke by
 // critical momentum.
-bool energy_method(const Faces& f) {
-    return f.method == LowFlowMethod::Energy || f.method == LowFlowMethod::Wspro;
+bool energy_method(const BridgeContext& ctx) {
+    return ctx.low_flow_method == LowFlowMethod::Energy || ctx.low_flow_method == LowFlowMethod::Wspro;
 }
 
 // Class B: the energy methods balance energy as in class A; the others choke by
@@ -319,8 +317,8 @@ bool energy_method(const Faces& f) {
 // still-water correction and the reach's forces, which critical momentum does not,
 // and the two classes would not meet where the class changes.
 double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
-    if (energy_method(f)) return class_a(f, ws_down, critical);
-    if (uses_yarnell(f)) return critical_momentum(f, critical);
+    if (energy_method(f.ctx)) return class_a(f, ws_down, critical);
+    if (uses_yarnell(f.ctx)) return critical_momentum(f, critical);
     return not_below(critical_momentum(f, critical), class_a(f, ws_down, critical));
 }
 
@@ -351,7 +349,7 @@ double choked_tailwater(const Faces& f, double ws_down, const CriticalFaces& cri
 // is this one, by that balance with the tailwater at its critical level.
 double supercritical_class_c(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const double w = subcritical_momentum(f, ws_down, f.force_down(ws_down)).mid;
-    if (energy_method(f) || uses_yarnell(f)) return w;
+    if (energy_method(f.ctx) || uses_yarnell(f.ctx)) return w;
     return not_below(w, class_a(f, choked_tailwater(f, ws_down, critical), critical));
 }
 
@@ -390,7 +388,7 @@ enum class Answer : std::uint8_t { Upstream, SupercriticalPassage };
 // critical level. An energy balance asked for the upstream answer takes the limits of
 // that discharge's own critical levels.
 double class_a_at_critical_tailwater(const Faces& f, double q) {
-    Faces at{{f.upstream, f.downstream}, f.ctx, q, {}, f.method};
+    Faces at{{f.upstream, f.downstream}, f.ctx, q};
     const CriticalFaces critical = critical_faces(q, f.ctx, f.upstream, f.downstream);
     const bool limited = !std::isnan(f.energy_limits.choke_tailwater);
     at.energy_limits = limited ? upstream_energy_limits(f.ctx, f.upstream, f.downstream, critical) : f.energy_limits;
@@ -424,7 +422,7 @@ constexpr double held_choke_closing = 1e-6;
 double held_choke(const Faces& f, const CriticalFaces& critical, double critical_tail, double at_q) {
     const double nothing = std::numeric_limits<double>::quiet_NaN();
     const bool may_hold =
-        energy_method(f) || (!uses_yarnell(f) && critical.up.force > critical.down.force);
+        energy_method(f.ctx) || (!uses_yarnell(f.ctx) && critical.up.force > critical.down.force);
     if (!may_hold || !(f.q > 0) || std::isnan(at_q)) return nothing;
     const double just_below = class_a_at_critical_tailwater(f, f.q * (1.0 - held_choke_step));
     const double start = max_ignoring_nan(critical_tail, upstream_subcritical_from(f, critical));
@@ -500,7 +498,7 @@ std::optional<double> yarnell_within_range(const Faces& f, double ws_down) {
 // The level at which the opening chokes: see low_flow_level.
 double choke_level(const Faces& f, const CriticalFaces& critical, double critical_tail) {
     const double a = class_a(f, critical_tail, critical);
-    const double b = energy_method(f) ? a : not_below(critical_momentum(f, critical), a);
+    const double b = energy_method(f.ctx) ? a : not_below(critical_momentum(f, critical), a);
     return not_below(b, held_choke(f, critical, critical_tail, a));
 }
 
@@ -510,8 +508,8 @@ double choke_level(const Faces& f, const CriticalFaces& critical, double critica
 double remembered_choke_level(const Faces& f, const CriticalFaces& critical, double critical_tail) {
     BridgeMemo* memo = f.ctx.memo.get();
     if (memo == nullptr) return choke_level(f, critical, critical_tail);
-    const ExactMemo<11, double>::Key key{
-        static_cast<std::uint64_t>(f.method),   key_bits(f.q),                          key_bits(f.energy_limits.lowest),
+    const ExactMemo<10, double>::Key key{
+        key_bits(f.q),                          key_bits(f.energy_limits.lowest),
         key_bits(f.energy_limits.choke_tailwater), key_bits(critical.up.depth),
         key_bits(critical.up.force),            key_bits(critical.down.depth),
         key_bits(critical.down.force),          key_bits(critical_tail),
@@ -521,22 +519,22 @@ double remembered_choke_level(const Faces& f, const CriticalFaces& critical, dou
 
 LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer);
 
-// Doublings (or halvings) of the discharge from 1 m³/s over which the discharge that
-// chokes a tailwater is bracketed (a tailwater still of class A past them chokes no
-// discharge that matters), and the halvings that then find it, to a billionth of the
-// bracket.
-constexpr int choking_doublings = 60;
+// Doublings of the discharge over which the discharge that chokes a tailwater is
+// bracketed (a tailwater still of class A past them chokes no discharge that matters),
+// and the halvings that then find it, to a billionth of the bracket.
+constexpr int choking_doublings = 30;
 constexpr int choking_halvings = 30;
 
 // The bridge as the momentum method works it, for the Yarnell methods' choke.
 struct ByMomentum {
-    const Faces& faces;
+    BridgeContext ctx;
+    const FaceTables& faces;
 
     // The momentum method's answer for discharge q over ws_down: its class A balance,
     // critical momentum, and the choke's hold, continuous and rising with both.
     // `critical`, the faces at critical depth for q, do not depend on the method.
     double at(double q, double ws_down, const CriticalFaces& critical) const {
-        const Faces f{{faces.upstream, faces.downstream}, faces.ctx, q, {}, LowFlowMethod::Momentum};
+        const Faces f{{faces.upstream, faces.downstream}, ctx, q};
         return low_flow_level(f, ws_down, critical, Answer::Upstream).wsel;
     }
 };
@@ -546,52 +544,26 @@ bool is_class_a(const Faces& f, double q, double ws_down, const CriticalFaces& c
     return flow_class(at, ws_down, critical) == LowFlowClass::A;
 }
 
-// The discharge at which `reached` turns true, as a bracket of `halvings` halvings:
-// `reached` is false below some discharge and true from there up. Bracketed by
-// doublings or halvings of 1 m³/s, never by the discharge asked, so that the answer
-// depends on what `reached` says alone. None where `reached` does not turn within
-// choking_doublings of them.
-template <class Reached>
-std::optional<Bisection> discharge_where(int halvings, Reached&& reached) {
-    double lower = 1.0;
-    double upper = 1.0;
-    const bool rising = !reached(1.0);
-    for (int i = 0;; ++i) {
-        if (i == choking_doublings) return std::nullopt;
-        if (rising) {
-            lower = upper;
-            upper = 2 * upper;
-            if (reached(upper)) break;
-        } else {
-            upper = lower;
-            lower = 0.5 * lower;
-            if (!reached(lower)) break;
-        }
-    }
-    return bisect(lower, upper, halvings, [&](double q) { return reached(q) ? Step::Below : Step::Above; });
-}
-
-// M(q_A, ws_down), q_A the largest discharge for which ws_down is of class A: the
-// highest level the momentum method gives any discharge of class A over ws_down. It
-// depends on the tailwater alone, so a bracket that does not start from the discharge
-// asked lets every discharge over one tailwater share it. Not a number where the
-// tailwater is of class A for every discharge tried, or for none.
-double highest_class_a_level(const Faces& f, double ws_down) {
+// min(y, M(q_A, ws_down)), q_A the largest discharge for which ws_down, of class A for
+// f.q, stays of class A. q_A is bracketed by doublings of f.q and then halved; where a
+// discharge of class A on the way already stands at y by the momentum method, so does
+// q_A (the method rises with the discharge), and y is the answer without q_A.
+double under_choking(const Faces& f, const ByMomentum& by_momentum, double ws_down, double y) {
+    double lower = f.q;
+    double upper = 2 * f.q;
     auto critical_at = [&](double q) { return critical_faces(q, f.ctx, f.upstream, f.downstream); };
-    const std::optional<Bisection> choking = discharge_where(choking_halvings, [&](double q) {
-        return !is_class_a(f, q, ws_down, critical_at(q));
-    });
-    if (!choking) return std::numeric_limits<double>::quiet_NaN();
-    const double q_a = choking->lower;
-    return ByMomentum{f}.at(q_a, ws_down, critical_at(q_a));
-}
-
-// highest_class_a_level, remembered by the context's memo where it has one.
-double remembered_highest_class_a_level(const Faces& f, double ws_down) {
-    BridgeMemo* memo = f.ctx.memo.get();
-    if (memo == nullptr) return highest_class_a_level(f, ws_down);
-    const ExactMemo<3, double>::Key key{key_bits(ws_down), table_key(f.upstream), table_key(f.downstream)};
-    return memo->highest_class_a.remembered(key, [&] { return highest_class_a_level(f, ws_down); });
+    for (int i = 0;; ++i) {
+        const CriticalFaces critical = critical_at(upper);
+        if (!is_class_a(f, upper, ws_down, critical)) break;
+        if (i == choking_doublings || !(by_momentum.at(upper, ws_down, critical) < y)) return y;
+        lower = upper;
+        upper = 2 * upper;
+    }
+    const double q_a = bisect(lower, upper, choking_halvings, [&](double q) {
+                           return is_class_a(f, q, ws_down, critical_at(q)) ? Step::Above : Step::Below;
+                       }).lower;
+    const double highest = by_momentum.at(q_a, ws_down, critical_at(q_a));
+    return highest < y ? highest : y;
 }
 
 // The lowest tailwater of class A for f.q, by the class test itself: searched from the
@@ -624,18 +596,19 @@ double lowest_class_a_tailwater(const Faces& f, double ws_down, LowFlowClass c, 
 // changes, and deep in class A (slow flow over a deep tailwater) neither touches
 // Yarnell.
 LowFlowLevel yarnell_level(const Faces& f, double ws_down, const CriticalFaces& critical, LowFlowClass c) {
-    const ByMomentum by_momentum{f};
+    BridgeContext momentum_ctx = f.ctx;
+    momentum_ctx.low_flow_method = LowFlowMethod::Momentum;
+    const ByMomentum by_momentum{momentum_ctx, f};
     const std::optional<double> y = c == LowFlowClass::A ? yarnell_within_range(f, ws_down) : std::nullopt;
     if (c == LowFlowClass::A && !y) {
-        const Faces at{{f.upstream, f.downstream}, f.ctx, f.q, {}, LowFlowMethod::Momentum};
+        const Faces at{{f.upstream, f.downstream}, momentum_ctx, f.q};
         return low_flow_level(at, ws_down, critical, Answer::Upstream);
     }
     const double choked = by_momentum.at(f.q, lowest_class_a_tailwater(f, ws_down, c, critical), critical);
     const double tail = c == LowFlowClass::C ? choked_tailwater(f, ws_down, critical) : ws_down;
     // M(q_A(t), t) lies above M(q, t_A(q)): asked only where Yarnell stands above both.
     if (!y || !(*y > choked)) return {c, tail, choked};
-    const double highest = remembered_highest_class_a_level(f, ws_down);
-    return {c, ws_down, not_below(highest < *y ? highest : *y, choked)};
+    return {c, ws_down, not_below(under_choking(f, by_momentum, ws_down, *y), choked)};
 }
 
 LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
@@ -647,7 +620,7 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
             case LowFlowClass::C: return {c, ws_down, supercritical_class_c(f, ws_down, critical)};
         }
     }
-    if (uses_yarnell(f)) return yarnell_level(f, ws_down, critical, c);
+    if (uses_yarnell(f.ctx)) return yarnell_level(f, ws_down, critical, c);
     // The upstream water never stands below the level at which the opening chokes
     // (no lower level passes q): critical momentum for the momentum method, and its
     // and the energy methods' class A balance with the tailwater at its critical level
@@ -715,8 +688,8 @@ HandedOver toward_deck(double w, double toward) {
     return {w, false};
 }
 
-// Halvings of the searches for the discharges at which the low-flow level reaches the
-// lowest low chord and at which the water first stands over it.
+// Halvings of the search for the discharge at which the low-flow level reaches the
+// lowest low chord.
 constexpr int chord_reach_halvings = 24;
 // A level past the chord no more than this above it stands at the chord (the gate
 // passes nothing until the water is 1e-6 m over the chord), m.
@@ -730,59 +703,34 @@ constexpr double high_flow_at_chord = 1e-4;
 // to the other as the discharge rises from Q_o to Q_e = 2 Q_g - Q_o, rising in a
 // straight line from the chord to U(Q_e):
 // W = z_lc + (q - Q_o) / (Q_e - Q_o) (U(Q_e) - z_lc), never below U(q) itself. Q_o and
-// Q_g depend on the tailwater alone: a rating over one tailwater finds them once. Each
-// discharge's high flow and low flow take the energy limits of that discharge. Not a
-// number outside that stretch.
-// The levels of discharge q on the bridge of f over ws_down, as the chord passage
-// reads them.
-struct AtTheChord {
-    const Faces& f;
-    double ws_down;
-    Answer answer;
-
-    EnergyLimits limits(double q) const {
-        if (answer != Answer::Upstream) return f.energy_limits;
-        return upstream_energy_limits(f.ctx, f.upstream, f.downstream, critical_faces(q, f.ctx, f.upstream, f.downstream));
-    }
-    double high_flow(double q) const {
-        return bridge_high_flow(q, f.ctx, ws_down, f.upstream, f.downstream, limits(q));
-    }
-    double low_flow(double q) const { return low_flow_wsel(f, q, ws_down, answer); }
-    // U(q): high flow, or the low-flow level where it stands higher (a choke above the
-    // chord).
-    double past_chord(double q) const { return max_ignoring_nan(high_flow(q), low_flow(q)); }
-};
-
-ChordPassage chord_passage(const AtTheChord& at) {
-    const double lc = at.f.ctx.low_chord_min;
-    const double over = lc + high_flow_at_chord;
-    const double nothing = std::numeric_limits<double>::quiet_NaN();
-    // Whether U(q) stands over the chord; high flow alone, where it does, tells.
-    const std::optional<Bisection> q_g = discharge_where(chord_reach_halvings, [&](double q) {
-        return at.high_flow(q) > over || at.low_flow(q) > over;
-    });
-    const std::optional<Bisection> q_o =
-        discharge_where(chord_reach_halvings, [&](double q) { return !(at.low_flow(q) < lc); });
-    return {q_o ? q_o->upper : nothing, q_g ? q_g->lower : nothing};
-}
-
-ChordPassage remembered_chord_passage(const AtTheChord& at) {
-    BridgeMemo* memo = at.f.ctx.memo.get();
-    if (memo == nullptr) return chord_passage(at);
-    const ExactMemo<5, ChordPassage>::Key key{static_cast<std::uint64_t>(at.f.method), static_cast<std::uint64_t>(at.answer),
-                                              key_bits(at.ws_down), table_key(at.f.upstream), table_key(at.f.downstream)};
-    return memo->chord_passage.remembered(key, [&] { return chord_passage(at); });
-}
-
+// Q_g are searched by halvings over [0, q] and [q / 2, 2q]. Not a number outside that
+// stretch.
 double onto_the_deck(const Faces& f, double ws_down, Answer answer) {
-    const AtTheChord at{f, ws_down, answer};
-    const ChordPassage passage = remembered_chord_passage(at);
-    const double q_o = passage.reached;
-    const double q_g = passage.over;
+    const BridgeContext& ctx = f.ctx;
+    const double lc = ctx.low_chord_min;
+    const double nothing = std::numeric_limits<double>::quiet_NaN();
+    // The level of q past the low chord without this passage: high flow, or the low-flow
+    // level where it stands higher (a choke above the chord).
+    auto high_flow = [&](double q) {
+        return bridge_high_flow(q, ctx, ws_down, f.upstream, f.downstream, f.energy_limits);
+    };
+    auto past_chord = [&](double q) { return max_ignoring_nan(high_flow(q), low_flow_wsel(f, q, ws_down, answer)); };
+    // Whether U(q) stands over the chord; high flow alone, where it does, tells.
+    auto over_chord = [&](double q) {
+        const double over = lc + high_flow_at_chord;
+        return high_flow(q) > over || low_flow_wsel(f, q, ws_down, answer) > over;
+    };
+    // Q_e lies beyond q only where Q_g lies beyond q / 2.
+    if (over_chord(0.5 * f.q)) return nothing;
+    const double q_g = bisect(0.5 * f.q, 2 * f.q, chord_reach_halvings, [&](double q) {
+                           return over_chord(q) ? Step::Below : Step::Above;
+                       }).lower;
+    const double q_o = bisect(0.0, f.q, chord_reach_halvings, [&](double q) {
+                           return low_flow_wsel(f, q, ws_down, answer) < lc ? Step::Above : Step::Below;
+                       }).upper;
     const double q_e = 2 * q_g - q_o;
-    if (!(f.q < q_e) || !(q_o < q_g) || !(q_o <= f.q)) return std::numeric_limits<double>::quiet_NaN();
-    const double lc = f.ctx.low_chord_min;
-    return lc + (f.q - q_o) / (q_e - q_o) * (at.past_chord(q_e) - lc);
+    if (!(f.q < q_e) || !(q_o < q_g)) return nothing;
+    return lc + (f.q - q_o) / (q_e - q_o) * (past_chord(q_e) - lc);
 }
 
 // The two downstream levels the hand-over reads: the tailwater itself, on which the
@@ -809,7 +757,7 @@ HandedOver hand_over(const Faces& f, const Tailwaters& tw, const CriticalFaces& 
         if (deck_weir_flow(w, tw.real, f.q, ctx, f.upstream) > 0) {
             return {max_ignoring_nan(high, opening_and_weir_level(f, tw.real, critical, answer)), true};
         }
-        if (ctx.high_flow_energy || !uses_yarnell(f)) return {max_ignoring_nan(high, w), true};
+        if (ctx.high_flow_energy || !uses_yarnell(ctx)) return {max_ignoring_nan(high, w), true};
         return {max_ignoring_nan(max_ignoring_nan(high, w), onto_the_deck(f, tw.real, answer)), true};
     }
     if (ctx.high_flow_energy) {
