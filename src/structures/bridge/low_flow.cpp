@@ -446,6 +446,19 @@ double held_choke(const Faces& f, const CriticalFaces& critical, double critical
     return max_ignoring_nan(best, -highest.value);
 }
 
+// The lowest tailwater of class A: where the downstream force reaches the larger
+// critical force of the two faces (the downstream face's critical level where that
+// face controls the choke).
+double lowest_class_a_tailwater(const Faces& f, const CriticalFaces& critical) {
+    const double mc = critical.up.force >= critical.down.force ? critical.up.force : critical.down.force;
+    const double from = critical_level(f, Face::Downstream, critical.down);
+    if (!(f.force_down(from) < mc)) return from;
+    return bisect(from, f.ctx.low_chord_min, bisection_evaluations, [&](double t) {
+               return f.force_down(t) < mc ? Step::Above : Step::Below;
+           })
+        .upper;
+}
+
 // Fixed levels, from the downstream invert up to the lowest low chord, at which
 // Yarnell's level is tried above a tailwater, and golden-section steps of the search
 // for its least level between two of them.
@@ -497,6 +510,10 @@ std::optional<double> yarnell_within_range(const Faces& f, double ws_down) {
 
 // The level at which the opening chokes: see low_flow_level.
 double choke_level(const Faces& f, const CriticalFaces& critical, double critical_tail) {
+    if (uses_yarnell(f.ctx)) {
+        const std::optional<double> y = yarnell_within_range(f, lowest_class_a_tailwater(f, critical));
+        return not_below(critical_momentum(f, critical), y.value_or(std::numeric_limits<double>::quiet_NaN()));
+    }
     const double a = class_a(f, critical_tail, critical);
     const double b = energy_method(f.ctx) ? a : not_below(critical_momentum(f, critical), a);
     return not_below(b, held_choke(f, critical, critical_tail, a));
@@ -517,100 +534,6 @@ double remembered_choke_level(const Faces& f, const CriticalFaces& critical, dou
     return memo->choke.remembered(key, [&] { return choke_level(f, critical, critical_tail); });
 }
 
-LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer);
-
-// Doublings of the discharge over which the discharge that chokes a tailwater is
-// bracketed (a tailwater still of class A past them chokes no discharge that matters),
-// and the halvings that then find it, to a billionth of the bracket.
-constexpr int choking_doublings = 30;
-constexpr int choking_halvings = 30;
-
-// The bridge as the momentum method works it, for the Yarnell methods' choke.
-struct ByMomentum {
-    BridgeContext ctx;
-    const FaceTables& faces;
-
-    // The momentum method's answer for discharge q over ws_down: its class A balance,
-    // critical momentum, and the choke's hold, continuous and rising with both.
-    // `critical`, the faces at critical depth for q, do not depend on the method.
-    double at(double q, double ws_down, const CriticalFaces& critical) const {
-        const Faces f{{faces.upstream, faces.downstream}, ctx, q};
-        return low_flow_level(f, ws_down, critical, Answer::Upstream).wsel;
-    }
-};
-
-bool is_class_a(const Faces& f, double q, double ws_down, const CriticalFaces& critical) {
-    const Faces at{{f.upstream, f.downstream}, f.ctx, q};
-    return flow_class(at, ws_down, critical) == LowFlowClass::A;
-}
-
-// min(y, M(q_A, ws_down)), q_A the largest discharge for which ws_down, of class A for
-// f.q, stays of class A. q_A is bracketed by doublings of f.q and then halved; where a
-// discharge of class A on the way already stands at y by the momentum method, so does
-// q_A (the method rises with the discharge), and y is the answer without q_A.
-double under_choking(const Faces& f, const ByMomentum& by_momentum, double ws_down, double y) {
-    double lower = f.q;
-    double upper = 2 * f.q;
-    auto critical_at = [&](double q) { return critical_faces(q, f.ctx, f.upstream, f.downstream); };
-    for (int i = 0;; ++i) {
-        const CriticalFaces critical = critical_at(upper);
-        if (!is_class_a(f, upper, ws_down, critical)) break;
-        if (i == choking_doublings || !(by_momentum.at(upper, ws_down, critical) < y)) return y;
-        lower = upper;
-        upper = 2 * upper;
-    }
-    const double q_a = bisect(lower, upper, choking_halvings, [&](double q) {
-                           return is_class_a(f, q, ws_down, critical_at(q)) ? Step::Above : Step::Below;
-                       }).lower;
-    const double highest = by_momentum.at(q_a, ws_down, critical_at(q_a));
-    return highest < y ? highest : y;
-}
-
-// The lowest tailwater of class A for f.q, by the class test itself: searched from the
-// downstream face's critical level up to ws_down where ws_down is of class A (class
-// `c`), else up to the lowest low chord.
-double lowest_class_a_tailwater(const Faces& f, double ws_down, LowFlowClass c, const CriticalFaces& critical) {
-    const double from = critical_level(f, Face::Downstream, critical.down);
-    const double upper = c == LowFlowClass::A ? ws_down : f.ctx.low_chord_min;
-    if (!(from < upper)) return upper;
-    return bisect(from, upper, bisection_evaluations, [&](double t) {
-               return flow_class(f, t, critical) == LowFlowClass::A ? Step::Below : Step::Above;
-           })
-        .upper;
-}
-
-// The Yarnell methods. Yarnell's equation rests on data of unchoked flow; towards the
-// choke its velocity-head terms run away and it can stand above the level at which the
-// opening chokes, so that the rating fell where the class changed. Where the opening
-// chokes (classes B and C) the answer is the momentum method's choked level,
-// M(q, t_A(q)): its answer (critical momentum, held up by its own class A balance) with
-// the tailwater at t_A(q), the lowest tailwater of class A for q, where the opening
-// just chokes; the same for every lower tailwater, as class C is for every tailwater
-// under critical depth (below t_A the class A balance is out of its range). Class A
-// takes Yarnell's level within its range, Y_r(t), between two levels of the momentum
-// method:
-//   W = max(min(Y_r(t), M(q_A(t), t)), M(q, t_A(q)))
-// q_A(t), the largest discharge for which t is of class A, gives the highest level any
-// class A discharge reaches over t, so that Yarnell never stands above the discharge
-// that chokes. Both bounds rise with q and t and equal the choked level where the class
-// changes, and deep in class A (slow flow over a deep tailwater) neither touches
-// Yarnell.
-LowFlowLevel yarnell_level(const Faces& f, double ws_down, const CriticalFaces& critical, LowFlowClass c) {
-    BridgeContext momentum_ctx = f.ctx;
-    momentum_ctx.low_flow_method = LowFlowMethod::Momentum;
-    const ByMomentum by_momentum{momentum_ctx, f};
-    const std::optional<double> y = c == LowFlowClass::A ? yarnell_within_range(f, ws_down) : std::nullopt;
-    if (c == LowFlowClass::A && !y) {
-        const Faces at{{f.upstream, f.downstream}, momentum_ctx, f.q};
-        return low_flow_level(at, ws_down, critical, Answer::Upstream);
-    }
-    const double choked = by_momentum.at(f.q, lowest_class_a_tailwater(f, ws_down, c, critical), critical);
-    const double tail = c == LowFlowClass::C ? choked_tailwater(f, ws_down, critical) : ws_down;
-    // M(q_A(t), t) lies above M(q, t_A(q)): asked only where Yarnell stands above both.
-    if (!y || !(*y > choked)) return {c, tail, choked};
-    return {c, ws_down, not_below(under_choking(f, by_momentum, ws_down, *y), choked)};
-}
-
 LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
     const LowFlowClass c = flow_class(f, ws_down, critical);
     if (answer == Answer::SupercriticalPassage) {
@@ -620,28 +543,31 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
             case LowFlowClass::C: return {c, ws_down, supercritical_class_c(f, ws_down, critical)};
         }
     }
-    if (uses_yarnell(f.ctx)) return yarnell_level(f, ws_down, critical, c);
     // The upstream water never stands below the level at which the opening chokes
-    // (no lower level passes q): critical momentum for the momentum method, and its
-    // and the energy methods' class A balance with the tailwater at its critical level
-    // (held as held_choke says). Class C (a tailwater below that level) takes it as it
-    // is.
+    // (no lower level passes q): critical momentum for the methods that choke by it,
+    // never below Yarnell's least level within its range where class A takes
+    // Yarnell's equation (so that the classes meet where they change); the momentum
+    // method's and the energy methods' class A balance with the tailwater at its
+    // critical level (held as held_choke says). Class C (a tailwater below that
+    // level) takes it as it is.
     const double critical_tail = critical_level(f, Face::Downstream, critical.down);
     const double choked = remembered_choke_level(f, critical, critical_tail);
     if (c == LowFlowClass::C) {
         const double tail = choked_tailwater(f, ws_down, critical);
         return {c, tail, tail == critical_tail ? choked : not_below(class_b(f, tail, critical), choked)};
     }
-    return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
-}
-
-// The low-flow level of discharge q over ws_down on the bridge of f, as the caller's
-// answer asks it (an upstream answer within its own energy limits).
-double low_flow_wsel(const Faces& f, double q, double ws_down, Answer answer) {
-    Faces at{{f.upstream, f.downstream}, f.ctx, q};
-    const CriticalFaces critical = critical_faces(q, f.ctx, f.upstream, f.downstream);
-    if (answer == Answer::Upstream) at.energy_limits = upstream_energy_limits(f.ctx, f.upstream, f.downstream, critical);
-    return low_flow_level(at, ws_down, critical, answer).wsel;
+    if (!uses_yarnell(f.ctx)) return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
+    if (c == LowFlowClass::B) {
+        // Where the choke lies under the tailwater (faces of different shapes, the
+        // upstream one narrower or on higher ground), the tailwater drowns it and
+        // class A's relation holds after all.
+        const double w_b = not_below(class_b(f, ws_down, critical), choked);
+        if (w_b > ws_down) return {c, ws_down, w_b};
+    }
+    // Class A by Yarnell's equation within its range (see yarnell_within_range),
+    // W = max(Y_r(ws_down), W_c).
+    const std::optional<double> y = yarnell_within_range(f, ws_down);
+    return {c, ws_down, not_below(y ? *y : class_a(f, ws_down, critical), choked)};
 }
 
 // Upstream level at which the opening, by its low-flow relation, and the deck weir
@@ -658,7 +584,10 @@ double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFace
     double level = std::numeric_limits<double>::quiet_NaN();
     DeckWeirShares weir({f.q, ws_down, f.ctx, f.upstream}, lowest);
     bisect(0.0, f.q, bisection_evaluations, [&](double q_w) {
-        const double below = low_flow_wsel(f, f.q - q_w, ws_down, answer);
+        Faces opening{{f.upstream, f.downstream}, f.ctx, f.q - q_w};
+        const CriticalFaces opening_critical = critical_faces(opening.q, f.ctx, f.upstream, f.downstream);
+        if (answer == Answer::Upstream) opening.energy_limits = upstream_energy_limits(f.ctx, f.upstream, f.downstream, opening_critical);
+        const double below = low_flow_level(opening, ws_down, opening_critical, answer).wsel;
         level = weir.wsel(q_w);
         const double r = below - level;
         if (std::fabs(r) < opening_and_weir_tolerance) return Step::Done;
@@ -688,51 +617,6 @@ HandedOver toward_deck(double w, double toward) {
     return {w, false};
 }
 
-// Halvings of the search for the discharge at which the low-flow level reaches the
-// lowest low chord.
-constexpr int chord_reach_halvings = 24;
-// A level past the chord no more than this above it stands at the chord (the gate
-// passes nothing until the water is 1e-6 m over the chord), m.
-constexpr double high_flow_at_chord = 1e-4;
-
-// Where the low-flow level reaches the lowest low chord at a discharge Q_o while high
-// flow (the gate under the deck, with the weir where it flows) still passes more
-// there, neither relation holds the water anywhere but at the chord until a discharge
-// Q_g, where high flow or a choke above the chord first stands higher, U(Q_g) > z_lc:
-// the rating stood flat at the chord between. The water passes from the one relation
-// to the other as the discharge rises from Q_o to Q_e = 2 Q_g - Q_o, rising in a
-// straight line from the chord to U(Q_e):
-// W = z_lc + (q - Q_o) / (Q_e - Q_o) (U(Q_e) - z_lc), never below U(q) itself. Q_o and
-// Q_g are searched by halvings over [0, q] and [q / 2, 2q]. Not a number outside that
-// stretch.
-double onto_the_deck(const Faces& f, double ws_down, Answer answer) {
-    const BridgeContext& ctx = f.ctx;
-    const double lc = ctx.low_chord_min;
-    const double nothing = std::numeric_limits<double>::quiet_NaN();
-    // The level of q past the low chord without this passage: high flow, or the low-flow
-    // level where it stands higher (a choke above the chord).
-    auto high_flow = [&](double q) {
-        return bridge_high_flow(q, ctx, ws_down, f.upstream, f.downstream, f.energy_limits);
-    };
-    auto past_chord = [&](double q) { return max_ignoring_nan(high_flow(q), low_flow_wsel(f, q, ws_down, answer)); };
-    // Whether U(q) stands over the chord; high flow alone, where it does, tells.
-    auto over_chord = [&](double q) {
-        const double over = lc + high_flow_at_chord;
-        return high_flow(q) > over || low_flow_wsel(f, q, ws_down, answer) > over;
-    };
-    // Q_e lies beyond q only where Q_g lies beyond q / 2.
-    if (over_chord(0.5 * f.q)) return nothing;
-    const double q_g = bisect(0.5 * f.q, 2 * f.q, chord_reach_halvings, [&](double q) {
-                           return over_chord(q) ? Step::Below : Step::Above;
-                       }).lower;
-    const double q_o = bisect(0.0, f.q, chord_reach_halvings, [&](double q) {
-                           return low_flow_wsel(f, q, ws_down, answer) < lc ? Step::Above : Step::Below;
-                       }).upper;
-    const double q_e = 2 * q_g - q_o;
-    if (!(f.q < q_e) || !(q_o < q_g)) return nothing;
-    return lc + (f.q - q_o) / (q_e - q_o) * (past_chord(q_e) - lc);
-}
-
 // The two downstream levels the hand-over reads: the tailwater itself, on which the
 // pressure and weir relations stand (a free outlet's sluice gate does not see the
 // tailwater, a drowned orifice sees it as it is), and the level the low-flow answer
@@ -757,8 +641,7 @@ HandedOver hand_over(const Faces& f, const Tailwaters& tw, const CriticalFaces& 
         if (deck_weir_flow(w, tw.real, f.q, ctx, f.upstream) > 0) {
             return {max_ignoring_nan(high, opening_and_weir_level(f, tw.real, critical, answer)), true};
         }
-        if (ctx.high_flow_energy || !uses_yarnell(ctx)) return {max_ignoring_nan(high, w), true};
-        return {max_ignoring_nan(max_ignoring_nan(high, w), onto_the_deck(f, tw.real, answer)), true};
+        return {max_ignoring_nan(high, w), true};
     }
     if (ctx.high_flow_energy) {
         // The energy balance takes over as the energy line of the low-flow level reaches
