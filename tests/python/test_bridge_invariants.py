@@ -12,7 +12,7 @@ import sys
 import pytest
 
 import _velmora
-from documents import COMPOUND_BRIDGE, G, load_example
+from documents import COMPOUND_BRIDGE, G, load_example, rectangle
 
 pytestmark = pytest.mark.skipif(
     not hasattr(_velmora, "compute_bridge_rating_curve_json"),
@@ -216,8 +216,10 @@ def test_piers_anywhere_in_the_opening_narrow_it():
     level, label = one(bridge, 2.5, 40)
     assert level == pytest.approx(z, abs=1e-7)
     assert label == "pressure"
-    # The README bridge's piers at 190 and 210 ft now narrow its opening as well.
-    assert one(README_BRIDGE, 103.5, 7000)[0] == pytest.approx(106.108, abs=5e-4)
+    # The README bridge's piers at 190 and 210 ft now narrow its opening as well (the
+    # momentum method's choke just over the chord; Yarnell's methods pass onto the deck
+    # there).
+    assert one({**README_BRIDGE, "low_flow_method": 2}, 103.5, 7000)[0] == pytest.approx(106.108, abs=5e-4)
 
 
 def critical_momentum_level(q, width, piers, pier_width, drag=1.0, g=G):
@@ -284,6 +286,37 @@ def test_yarnell_is_taken_within_its_range():
         assert one(bridge, tw, 2000)[0] == pytest.approx(yarnell(tw - 100), abs=1e-6)
 
 
+def test_yarnell_hands_over_to_the_choke_without_a_fall():
+    # An upstream face 8 m wide 20 m above a downstream one 10 m wide, beds at 0, one
+    # square pier 0.5 m wide (K = 1.25), tailwater 0.5 m: as the discharge rises the
+    # narrower upstream face chokes the opening and class A passes into class B, then C.
+    # Slow flow takes Yarnell's level on the downstream face (gross area 5 m², pier
+    # 0.25 m², alpha = 0.25 / 4.75). The choked opening takes the momentum method's own
+    # level: critical momentum on the upstream face's 7.5 m between walls and pier, held
+    # up by that method's class A balance, whose friction over the 20 m raises it 0.02 to
+    # 0.06 m (the choke took critical momentum alone, up to 0.14 m under the momentum
+    # method's level). Between the two the rating rises from one to the other.
+    bridge = {"units": "Metric", "xs_up": rectangle(20, 0, 8), "xs_down": rectangle(0, 0, 10), "z_up": 0, "z_down": 0,
+              "low_chord": 8, "high_chord": 9, "num_piers": 1, "pier_width": 0.5, "pier_shape_type": 0}
+    q_values = steps(0.5, 12, 0.25)
+    out = rating({**bridge, "tw_wsel": 0.5, "q_values": q_values, "low_flow_method": 1})
+    momentum = levels(bridge, 0.5, q_values, low_flow_method=2)
+    assert all(b >= a for a, b in zip(out["wsel"], out["wsel"][1:])), out["wsel"]
+    assert {"low_a", "low_b", "low_c"} <= set(out["flow_regimes"])
+
+    def yarnell(q):
+        h_v = (q / 5) ** 2 / (2 * G)
+        alpha = 0.25 / 4.75
+        return 0.5 + 2.5 * (0.65 + 10 * h_v / 0.5) * (alpha + 15 * alpha**4) * h_v
+
+    for q, level, label, by_momentum in zip(q_values, out["wsel"], out["flow_regimes"], momentum):
+        if q <= 4.5:
+            assert level == pytest.approx(yarnell(q), abs=1e-9), q
+        if label != "low_a":
+            assert level == by_momentum, q
+            assert level >= critical_momentum_level(q, 8, 1, 0.5) - 1e-4, q
+
+
 @pytest.mark.parametrize("method", [0, 1])
 def test_a_trickle_where_the_piers_first_wet_rises_with_the_discharge(method):
     # The compound bridge 0.1 ft deep at its tailwater: where Yarnell's level is asked
@@ -346,6 +379,13 @@ def test_choked_trapezoid_stays_near_its_deck():
         pytest.param({**NATURAL_BRIDGE, "deck_stations": [0, 20, 200], "deck_low_elevations": [512, 512.5, 513.5],
                       "deck_high_elevations": [516, 516.6, 517.8]}, 510.0, list(range(6700, 7300, 100)), {},
                      id="weir-over-a-sloping-deck"),
+        # Yarnell's methods where the opening chokes on natural faces: the choke took
+        # Yarnell's level at the lowest class A tailwater, which stood above critical
+        # momentum over a band of discharges and then fell back (1.175 to 0.991 m).
+        pytest.param(corpus_bridge("bridge-low3-high1-Metric"), 0.015, [4, 5, 9, 12, 14], {"low_flow_method": 0},
+                     id="yarnell-choke-metric"),
+        pytest.param(corpus_bridge("bridge-low2-high0-USCustomary"), 9.65, [3000, 3357.1, 3500, 3900],
+                     {"low_flow_method": 1}, id="yarnell-choke-us"),
         # Momentum over the 0.1 ft bed step of the README bridge as it was computed
         # with its piers dropped, through classes A and B.
         pytest.param({**README_BRIDGE, "num_piers": 0, "pier_stations": []}, 103.8, [6000, 6100, 6300, 6325],

@@ -29,6 +29,14 @@ struct FaceRow {
     Overtopping abutments;
 };
 
+// Where the low-flow level of a tailwater reaches the lowest low chord, Q_o, and where
+// the water first stands over it, Q_g (low_flow.cpp, onto_the_deck), m³/s; not a
+// number where the search found none.
+struct ChordPassage {
+    double reached = 0.0;
+    double over = 0.0;
+};
+
 // Slots of each memo, taken with the context. A rating curve reads some thousands of
 // face levels and some hundreds of discharges.
 constexpr std::size_t face_row_slots = 8192;
@@ -50,11 +58,22 @@ struct BridgeMemo {
     ExactMemo<2, PierBlockage> piers{face_row_slots};
     // critical_faces: the discharge and both tables.
     ExactMemo<3, CriticalFaces> critical{discharge_slots};
-    // The level at which the opening chokes: the discharge, the energy limits, both
-    // faces at critical depth, the downstream critical level and both tables.
-    ExactMemo<10, double> choke{discharge_slots};
+    // The level at which the opening chokes: the low-flow method, the discharge, the
+    // energy limits, both faces at critical depth, the downstream critical level and
+    // both tables.
+    ExactMemo<11, double> choke{discharge_slots};
+    // The highest level of the momentum method over a tailwater of class A: the
+    // tailwater and both tables.
+    ExactMemo<3, double> highest_class_a{discharge_slots};
+    // Where the low-flow level reaches the lowest low chord and where the water first
+    // stands over it: the low-flow method, the answer asked, the tailwater and both
+    // tables.
+    ExactMemo<5, ChordPassage> chord_passage{discharge_slots};
     // critical_momentum: the discharge, both faces at critical depth and both tables.
     ExactMemo<7, double> critical_momentum{discharge_slots};
+    // The momentum method's choked level for the Yarnell methods where the opening
+    // chokes: the discharge, both faces at critical depth and both tables.
+    ExactMemo<7, double> choked{discharge_slots};
     // bridge_energy_wsel: the discharge, the tailwater, the loss it counts, the energy
     // limits and both tables.
     ExactMemo<7, double> energy{discharge_slots};

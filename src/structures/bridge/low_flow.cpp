@@ -48,6 +48,9 @@ struct Faces : FaceTables {
     // What the energy balance asks besides closing: the limits of the upstream answer
     // over a tailwater, none for the supercritical passage.
     EnergyLimits energy_limits;
+    // The low-flow method these faces are worked by: the context's, or the momentum
+    // method where the Yarnell methods ask it for their choke.
+    LowFlowMethod method = ctx.low_flow_method;
 
     double force_down(double z) const {
         return opening_specific_force(downstream, z, ctx.invert_down, q, ctx, Face::Downstream);
@@ -245,7 +248,7 @@ double yarnell_or_momentum(const Faces& f, double ws_down, const CriticalFaces& 
 
 double class_a(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const BridgeContext& ctx = f.ctx;
-    switch (ctx.low_flow_method) {
+    switch (f.method) {
         case LowFlowMethod::Automatic:
             if (ctx.num_piers > 0) return yarnell_or_momentum(f, ws_down, critical);
             return f.energy(ws_down, has_abutments(ctx));
@@ -260,9 +263,8 @@ double class_a(const Faces& f, double ws_down, const CriticalFaces& critical) {
 }
 
 // Whether class A takes Yarnell's equation (where it applies).
-bool uses_yarnell(const BridgeContext& ctx) {
-    return ctx.num_piers > 0 &&
-           (ctx.low_flow_method == LowFlowMethod::Automatic || ctx.low_flow_method == LowFlowMethod::Yarnell);
+bool uses_yarnell(const Faces& f) {
+    return f.ctx.num_piers > 0 && (f.method == LowFlowMethod::Automatic || f.method == LowFlowMethod::Yarnell);
 }
 
 // `w`, raised to `floor` where the floor is higher. A floor that is not a number
@@ -289,25 +291,31 @@ double computed_critical_momentum(const Faces& f, const CriticalFaces& critical)
     return subcritical_momentum(f, lower, controlling.force).mid;
 }
 
+// What a memo of one discharge's balances is keyed by: the discharge, both faces at
+// critical depth and both tables.
+ExactMemo<7, double>::Key discharge_key(const Faces& f, const CriticalFaces& critical) {
+    return {key_bits(f.q),
+            key_bits(critical.up.depth),
+            key_bits(critical.up.force),
+            key_bits(critical.down.depth),
+            key_bits(critical.down.force),
+            table_key(f.upstream),
+            table_key(f.downstream)};
+}
+
 // critical_momentum, remembered by the context's memo where it has one: the choke of a
 // discharge and class B over each tailwater of it ask for the same balance.
 double critical_momentum(const Faces& f, const CriticalFaces& critical) {
     BridgeMemo* memo = f.ctx.memo.get();
     if (memo == nullptr) return computed_critical_momentum(f, critical);
-    const ExactMemo<7, double>::Key key{key_bits(f.q),
-                                        key_bits(critical.up.depth),
-                                        key_bits(critical.up.force),
-                                        key_bits(critical.down.depth),
-                                        key_bits(critical.down.force),
-                                        table_key(f.upstream),
-                                        table_key(f.downstream)};
+    const ExactMemo<7, double>::Key key = discharge_key(f, critical);
     return memo->critical_momentum.remembered(key, [&] { return computed_critical_momentum(f, critical); });
 }
 
 // The energy methods balance energy in class B as in class A; the others choke by
 // critical momentum.
-bool energy_method(const BridgeContext& ctx) {
-    return ctx.low_flow_method == LowFlowMethod::Energy || ctx.low_flow_method == LowFlowMethod::Wspro;
+bool energy_method(const Faces& f) {
+    return f.method == LowFlowMethod::Energy || f.method == LowFlowMethod::Wspro;
 }
 
 // Class B: the energy methods balance energy as in class A; the others choke by
@@ -317,8 +325,8 @@ bool energy_method(const BridgeContext& ctx) {
 // still-water correction and the reach's forces, which critical momentum does not,
 // and the two classes would not meet where the class changes.
 double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
-    if (energy_method(f.ctx)) return class_a(f, ws_down, critical);
-    if (uses_yarnell(f.ctx)) return critical_momentum(f, critical);
+    if (energy_method(f)) return class_a(f, ws_down, critical);
+    if (uses_yarnell(f)) return critical_momentum(f, critical);
     return not_below(critical_momentum(f, critical), class_a(f, ws_down, critical));
 }
 
@@ -349,15 +357,16 @@ double choked_tailwater(const Faces& f, double ws_down, const CriticalFaces& cri
 // is this one, by that balance with the tailwater at its critical level.
 double supercritical_class_c(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const double w = subcritical_momentum(f, ws_down, f.force_down(ws_down)).mid;
-    if (energy_method(f.ctx) || uses_yarnell(f.ctx)) return w;
+    if (energy_method(f) || uses_yarnell(f)) return w;
     return not_below(w, class_a(f, choked_tailwater(f, ws_down, critical), critical));
 }
 
 LowFlowClass flow_class(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const BridgeContext& ctx = f.ctx;
     const double mc = critical.up.force >= critical.down.force ? critical.up.force : critical.down.force;
+    // One look at the downstream opening serves the Froude number and the force.
     const NetOpening down = face_opening(f.downstream, ws_down, ctx, Face::Downstream);
-    const double m_down = f.force_down(ws_down);
+    const double m_down = specific_force_of(f.q, down);
     // A tailwater below the downstream critical level is supercritical, also where the
     // net area there is too small for its Froude number to tell.
     if (ws_down < critical_level(f, Face::Downstream, critical.down) && ws_down < ctx.low_chord_min) {
@@ -388,7 +397,7 @@ enum class Answer : std::uint8_t { Upstream, SupercriticalPassage };
 // critical level. An energy balance asked for the upstream answer takes the limits of
 // that discharge's own critical levels.
 double class_a_at_critical_tailwater(const Faces& f, double q) {
-    Faces at{{f.upstream, f.downstream}, f.ctx, q};
+    Faces at{{f.upstream, f.downstream}, f.ctx, q, {}, f.method};
     const CriticalFaces critical = critical_faces(q, f.ctx, f.upstream, f.downstream);
     const bool limited = !std::isnan(f.energy_limits.choke_tailwater);
     at.energy_limits = limited ? upstream_energy_limits(f.ctx, f.upstream, f.downstream, critical) : f.energy_limits;
@@ -422,7 +431,7 @@ constexpr double held_choke_closing = 1e-6;
 double held_choke(const Faces& f, const CriticalFaces& critical, double critical_tail, double at_q) {
     const double nothing = std::numeric_limits<double>::quiet_NaN();
     const bool may_hold =
-        energy_method(f.ctx) || (!uses_yarnell(f.ctx) && critical.up.force > critical.down.force);
+        energy_method(f) || (!uses_yarnell(f) && critical.up.force > critical.down.force);
     if (!may_hold || !(f.q > 0) || std::isnan(at_q)) return nothing;
     const double just_below = class_a_at_critical_tailwater(f, f.q * (1.0 - held_choke_step));
     const double start = max_ignoring_nan(critical_tail, upstream_subcritical_from(f, critical));
@@ -444,19 +453,6 @@ double held_choke(const Faces& f, const CriticalFaces& critical, double critical
         max_ignoring_nan(best_q - step, 0.0), min_ignoring_nan(best_q + step, f.q), held_choke_steps,
         [&](double q) { return -class_a_at_critical_tailwater(f, q); });
     return max_ignoring_nan(best, -highest.value);
-}
-
-// The lowest tailwater of class A: where the downstream force reaches the larger
-// critical force of the two faces (the downstream face's critical level where that
-// face controls the choke).
-double lowest_class_a_tailwater(const Faces& f, const CriticalFaces& critical) {
-    const double mc = critical.up.force >= critical.down.force ? critical.up.force : critical.down.force;
-    const double from = critical_level(f, Face::Downstream, critical.down);
-    if (!(f.force_down(from) < mc)) return from;
-    return bisect(from, f.ctx.low_chord_min, bisection_evaluations, [&](double t) {
-               return f.force_down(t) < mc ? Step::Above : Step::Below;
-           })
-        .upper;
 }
 
 // Fixed levels, from the downstream invert up to the lowest low chord, at which
@@ -510,12 +506,8 @@ std::optional<double> yarnell_within_range(const Faces& f, double ws_down) {
 
 // The level at which the opening chokes: see low_flow_level.
 double choke_level(const Faces& f, const CriticalFaces& critical, double critical_tail) {
-    if (uses_yarnell(f.ctx)) {
-        const std::optional<double> y = yarnell_within_range(f, lowest_class_a_tailwater(f, critical));
-        return not_below(critical_momentum(f, critical), y.value_or(std::numeric_limits<double>::quiet_NaN()));
-    }
     const double a = class_a(f, critical_tail, critical);
-    const double b = energy_method(f.ctx) ? a : not_below(critical_momentum(f, critical), a);
+    const double b = energy_method(f) ? a : not_below(critical_momentum(f, critical), a);
     return not_below(b, held_choke(f, critical, critical_tail, a));
 }
 
@@ -525,13 +517,150 @@ double choke_level(const Faces& f, const CriticalFaces& critical, double critica
 double remembered_choke_level(const Faces& f, const CriticalFaces& critical, double critical_tail) {
     BridgeMemo* memo = f.ctx.memo.get();
     if (memo == nullptr) return choke_level(f, critical, critical_tail);
-    const ExactMemo<10, double>::Key key{
-        key_bits(f.q),                          key_bits(f.energy_limits.lowest),
+    const ExactMemo<11, double>::Key key{
+        static_cast<std::uint64_t>(f.method),   key_bits(f.q),                          key_bits(f.energy_limits.lowest),
         key_bits(f.energy_limits.choke_tailwater), key_bits(critical.up.depth),
         key_bits(critical.up.force),            key_bits(critical.down.depth),
         key_bits(critical.down.force),          key_bits(critical_tail),
         table_key(f.upstream),                  table_key(f.downstream)};
     return memo->choke.remembered(key, [&] { return choke_level(f, critical, critical_tail); });
+}
+
+LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer);
+
+// Doublings (or halvings) of the discharge from 1 m³/s over which the discharge that
+// chokes a tailwater is bracketed (a tailwater still of class A past them chokes no
+// discharge that matters), and the halvings that then find it, to a billionth of the
+// bracket.
+constexpr int choking_doublings = 60;
+constexpr int choking_halvings = 30;
+
+// The bridge as the momentum method works it, for the Yarnell methods' choke.
+struct ByMomentum {
+    const Faces& faces;
+
+    // The momentum method's answer for discharge q over ws_down: its class A balance,
+    // critical momentum, and the choke's hold, continuous and rising with both.
+    // `critical`, the faces at critical depth for q, do not depend on the method.
+    double at(double q, double ws_down, const CriticalFaces& critical) const {
+        const Faces f{{faces.upstream, faces.downstream}, faces.ctx, q, {}, LowFlowMethod::Momentum};
+        return low_flow_level(f, ws_down, critical, Answer::Upstream).wsel;
+    }
+};
+
+bool is_class_a(const Faces& f, double q, double ws_down, const CriticalFaces& critical) {
+    const Faces at{{f.upstream, f.downstream}, f.ctx, q};
+    return flow_class(at, ws_down, critical) == LowFlowClass::A;
+}
+
+// The discharge at which `reached` turns true, as a bracket of `halvings` halvings:
+// `reached` is false below some discharge and true from there up. Bracketed by
+// doublings or halvings of 1 m³/s, never by the discharge asked, so that the answer
+// depends on what `reached` says alone. None where `reached` does not turn within
+// choking_doublings of them.
+template <class Reached>
+std::optional<Bisection> discharge_where(int halvings, Reached&& reached) {
+    double lower = 1.0;
+    double upper = 1.0;
+    const bool rising = !reached(1.0);
+    for (int i = 0;; ++i) {
+        if (i == choking_doublings) return std::nullopt;
+        if (rising) {
+            lower = upper;
+            upper = 2 * upper;
+            if (reached(upper)) break;
+        } else {
+            upper = lower;
+            lower = 0.5 * lower;
+            if (!reached(lower)) break;
+        }
+    }
+    return bisect(lower, upper, halvings, [&](double q) { return reached(q) ? Step::Below : Step::Above; });
+}
+
+// M(q_A, ws_down), q_A the largest discharge for which ws_down is of class A: the
+// highest level the momentum method gives any discharge of class A over ws_down. It
+// depends on the tailwater alone, so a bracket that does not start from the discharge
+// asked lets every discharge over one tailwater share it. Not a number where the
+// tailwater is of class A for every discharge tried, or for none.
+double highest_class_a_level(const Faces& f, double ws_down) {
+    auto critical_at = [&](double q) { return critical_faces(q, f.ctx, f.upstream, f.downstream); };
+    const std::optional<Bisection> choking = discharge_where(choking_halvings, [&](double q) {
+        return !is_class_a(f, q, ws_down, critical_at(q));
+    });
+    if (!choking) return std::numeric_limits<double>::quiet_NaN();
+    const double q_a = choking->lower;
+    return ByMomentum{f}.at(q_a, ws_down, critical_at(q_a));
+}
+
+// highest_class_a_level, remembered by the context's memo where it has one.
+double remembered_highest_class_a_level(const Faces& f, double ws_down) {
+    BridgeMemo* memo = f.ctx.memo.get();
+    if (memo == nullptr) return highest_class_a_level(f, ws_down);
+    const ExactMemo<3, double>::Key key{key_bits(ws_down), table_key(f.upstream), table_key(f.downstream)};
+    return memo->highest_class_a.remembered(key, [&] { return highest_class_a_level(f, ws_down); });
+}
+
+// The lowest tailwater of class A for f.q, by the class test itself: searched from the
+// downstream face's critical level up to ws_down where ws_down is of class A (class
+// `c`), else up to the lowest low chord.
+double lowest_class_a_tailwater(const Faces& f, double ws_down, LowFlowClass c, const CriticalFaces& critical) {
+    const double from = critical_level(f, Face::Downstream, critical.down);
+    const double upper = c == LowFlowClass::A ? ws_down : f.ctx.low_chord_min;
+    if (!(from < upper)) return upper;
+    return bisect(from, upper, bisection_evaluations, [&](double t) {
+               return flow_class(f, t, critical) == LowFlowClass::A ? Step::Below : Step::Above;
+           })
+        .upper;
+}
+
+// M(q, t_A(q)), the momentum method's choked level (see yarnell_level), with t_A
+// searched up to ws_down in class A (class `c`), else up to the lowest low chord.
+double computed_choked_level(const Faces& f, double ws_down, const CriticalFaces& critical, LowFlowClass c) {
+    return ByMomentum{f}.at(f.q, lowest_class_a_tailwater(f, ws_down, c, critical), critical);
+}
+
+// computed_choked_level, remembered by the context's memo where it has one, for the
+// choked classes B and C: there t_A is searched up to the chord whatever the
+// tailwater, and the level depends on the discharge alone (the class test and the
+// momentum method read neither the Yarnell method nor the energy limits), which the
+// searches of a point (the weir's share, the chord passage) ask over many tailwaters.
+// Class A searches up to its own tailwater and is computed every time.
+double choked_level(const Faces& f, double ws_down, const CriticalFaces& critical, LowFlowClass c) {
+    BridgeMemo* memo = f.ctx.memo.get();
+    if (memo == nullptr || c == LowFlowClass::A) return computed_choked_level(f, ws_down, critical, c);
+    const ExactMemo<7, double>::Key key = discharge_key(f, critical);
+    return memo->choked.remembered(key, [&] { return computed_choked_level(f, ws_down, critical, c); });
+}
+
+// The Yarnell methods. Yarnell's equation rests on data of unchoked flow; towards the
+// choke its velocity-head terms run away and it can stand above the level at which the
+// opening chokes, so that the rating fell where the class changed. Where the opening
+// chokes (classes B and C) the answer is the momentum method's choked level,
+// M(q, t_A(q)): its answer (critical momentum, held up by its own class A balance) with
+// the tailwater at t_A(q), the lowest tailwater of class A for q, where the opening
+// just chokes; the same for every lower tailwater, as class C is for every tailwater
+// under critical depth (below t_A the class A balance is out of its range). Class A
+// takes Yarnell's level within its range, Y_r(t), between two levels of the momentum
+// method:
+//   W = max(min(Y_r(t), M(q_A(t), t)), M(q, t_A(q)))
+// q_A(t), the largest discharge for which t is of class A, gives the highest level any
+// class A discharge reaches over t, so that Yarnell never stands above the discharge
+// that chokes. Both bounds rise with q and t and equal the choked level where the class
+// changes, and deep in class A (slow flow over a deep tailwater) neither touches
+// Yarnell.
+LowFlowLevel yarnell_level(const Faces& f, double ws_down, const CriticalFaces& critical, LowFlowClass c) {
+    const std::optional<double> y = c == LowFlowClass::A ? yarnell_within_range(f, ws_down) : std::nullopt;
+    if (c == LowFlowClass::A && !y) {
+        const Faces at{{f.upstream, f.downstream}, f.ctx, f.q, {}, LowFlowMethod::Momentum};
+        return low_flow_level(at, ws_down, critical, Answer::Upstream);
+    }
+    const double choked = choked_level(f, ws_down, critical, c);
+    const double tail = c == LowFlowClass::C ? choked_tailwater(f, ws_down, critical) : ws_down;
+    // M(q_A(t), t) lies above M(q, t_A(q)): asked only where Yarnell stands above both.
+    if (!y || !(*y > choked)) return {c, tail, choked};
+    const double highest = remembered_highest_class_a_level(f, ws_down);
+    return {c, ws_down, not_below(highest < *y ? highest : *y, choked)};
 }
 
 LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
@@ -543,31 +672,28 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
             case LowFlowClass::C: return {c, ws_down, supercritical_class_c(f, ws_down, critical)};
         }
     }
+    if (uses_yarnell(f)) return yarnell_level(f, ws_down, critical, c);
     // The upstream water never stands below the level at which the opening chokes
-    // (no lower level passes q): critical momentum for the methods that choke by it,
-    // never below Yarnell's least level within its range where class A takes
-    // Yarnell's equation (so that the classes meet where they change); the momentum
-    // method's and the energy methods' class A balance with the tailwater at its
-    // critical level (held as held_choke says). Class C (a tailwater below that
-    // level) takes it as it is.
+    // (no lower level passes q): critical momentum for the momentum method, and its
+    // and the energy methods' class A balance with the tailwater at its critical level
+    // (held as held_choke says). Class C (a tailwater below that level) takes it as it
+    // is.
     const double critical_tail = critical_level(f, Face::Downstream, critical.down);
     const double choked = remembered_choke_level(f, critical, critical_tail);
     if (c == LowFlowClass::C) {
         const double tail = choked_tailwater(f, ws_down, critical);
         return {c, tail, tail == critical_tail ? choked : not_below(class_b(f, tail, critical), choked)};
     }
-    if (!uses_yarnell(f.ctx)) return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
-    if (c == LowFlowClass::B) {
-        // Where the choke lies under the tailwater (faces of different shapes, the
-        // upstream one narrower or on higher ground), the tailwater drowns it and
-        // class A's relation holds after all.
-        const double w_b = not_below(class_b(f, ws_down, critical), choked);
-        if (w_b > ws_down) return {c, ws_down, w_b};
-    }
-    // Class A by Yarnell's equation within its range (see yarnell_within_range),
-    // W = max(Y_r(ws_down), W_c).
-    const std::optional<double> y = yarnell_within_range(f, ws_down);
-    return {c, ws_down, not_below(y ? *y : class_a(f, ws_down, critical), choked)};
+    return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
+}
+
+// The low-flow level of discharge q over ws_down on the bridge of f, as the caller's
+// answer asks it (an upstream answer within its own energy limits).
+double low_flow_wsel(const Faces& f, double q, double ws_down, Answer answer) {
+    Faces at{{f.upstream, f.downstream}, f.ctx, q};
+    const CriticalFaces critical = critical_faces(q, f.ctx, f.upstream, f.downstream);
+    if (answer == Answer::Upstream) at.energy_limits = upstream_energy_limits(f.ctx, f.upstream, f.downstream, critical);
+    return low_flow_level(at, ws_down, critical, answer).wsel;
 }
 
 // Upstream level at which the opening, by its low-flow relation, and the deck weir
@@ -584,10 +710,7 @@ double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFace
     double level = std::numeric_limits<double>::quiet_NaN();
     DeckWeirShares weir({f.q, ws_down, f.ctx, f.upstream}, lowest);
     bisect(0.0, f.q, bisection_evaluations, [&](double q_w) {
-        Faces opening{{f.upstream, f.downstream}, f.ctx, f.q - q_w};
-        const CriticalFaces opening_critical = critical_faces(opening.q, f.ctx, f.upstream, f.downstream);
-        if (answer == Answer::Upstream) opening.energy_limits = upstream_energy_limits(f.ctx, f.upstream, f.downstream, opening_critical);
-        const double below = low_flow_level(opening, ws_down, opening_critical, answer).wsel;
+        const double below = low_flow_wsel(f, f.q - q_w, ws_down, answer);
         level = weir.wsel(q_w);
         const double r = below - level;
         if (std::fabs(r) < opening_and_weir_tolerance) return Step::Done;
@@ -617,6 +740,76 @@ HandedOver toward_deck(double w, double toward) {
     return {w, false};
 }
 
+// Halvings of the searches for the discharges at which the low-flow level reaches the
+// lowest low chord and at which the water first stands over it.
+constexpr int chord_reach_halvings = 24;
+// A level past the chord no more than this above it stands at the chord (the gate
+// passes nothing until the water is 1e-6 m over the chord), m.
+constexpr double high_flow_at_chord = 1e-4;
+
+// Where the low-flow level reaches the lowest low chord at a discharge Q_o while high
+// flow (the gate under the deck, with the weir where it flows) still passes more
+// there, neither relation holds the water anywhere but at the chord until a discharge
+// Q_g, where high flow or a choke above the chord first stands higher, U(Q_g) > z_lc:
+// the rating stood flat at the chord between. The water passes from the one relation
+// to the other as the discharge rises from Q_o to Q_e = 2 Q_g - Q_o, rising in a
+// straight line from the chord to U(Q_e):
+// W = z_lc + (q - Q_o) / (Q_e - Q_o) (U(Q_e) - z_lc), never below U(q) itself. Q_o and
+// Q_g depend on the tailwater alone: a rating over one tailwater finds them once. Each
+// discharge's high flow and low flow take the energy limits of that discharge. Not a
+// number outside that stretch.
+// The levels of discharge q on the bridge of f over ws_down, as the chord passage
+// reads them.
+struct AtTheChord {
+    const Faces& f;
+    double ws_down;
+    Answer answer;
+
+    EnergyLimits limits(double q) const {
+        if (answer != Answer::Upstream) return f.energy_limits;
+        return upstream_energy_limits(f.ctx, f.upstream, f.downstream, critical_faces(q, f.ctx, f.upstream, f.downstream));
+    }
+    double high_flow(double q) const {
+        return bridge_high_flow(q, f.ctx, ws_down, f.upstream, f.downstream, limits(q));
+    }
+    double low_flow(double q) const { return low_flow_wsel(f, q, ws_down, answer); }
+    // U(q): high flow, or the low-flow level where it stands higher (a choke above the
+    // chord).
+    double past_chord(double q) const { return max_ignoring_nan(high_flow(q), low_flow(q)); }
+};
+
+ChordPassage chord_passage(const AtTheChord& at) {
+    const double lc = at.f.ctx.low_chord_min;
+    const double over = lc + high_flow_at_chord;
+    const double nothing = std::numeric_limits<double>::quiet_NaN();
+    // Whether U(q) stands over the chord; high flow alone, where it does, tells.
+    const std::optional<Bisection> q_g = discharge_where(chord_reach_halvings, [&](double q) {
+        return at.high_flow(q) > over || at.low_flow(q) > over;
+    });
+    const std::optional<Bisection> q_o =
+        discharge_where(chord_reach_halvings, [&](double q) { return !(at.low_flow(q) < lc); });
+    return {q_o ? q_o->upper : nothing, q_g ? q_g->lower : nothing};
+}
+
+ChordPassage remembered_chord_passage(const AtTheChord& at) {
+    BridgeMemo* memo = at.f.ctx.memo.get();
+    if (memo == nullptr) return chord_passage(at);
+    const ExactMemo<5, ChordPassage>::Key key{static_cast<std::uint64_t>(at.f.method), static_cast<std::uint64_t>(at.answer),
+                                              key_bits(at.ws_down), table_key(at.f.upstream), table_key(at.f.downstream)};
+    return memo->chord_passage.remembered(key, [&] { return chord_passage(at); });
+}
+
+double onto_the_deck(const Faces& f, double ws_down, Answer answer) {
+    const AtTheChord at{f, ws_down, answer};
+    const ChordPassage passage = remembered_chord_passage(at);
+    const double q_o = passage.reached;
+    const double q_g = passage.over;
+    const double q_e = 2 * q_g - q_o;
+    if (!(f.q < q_e) || !(q_o < q_g) || !(q_o <= f.q)) return std::numeric_limits<double>::quiet_NaN();
+    const double lc = f.ctx.low_chord_min;
+    return lc + (f.q - q_o) / (q_e - q_o) * (at.past_chord(q_e) - lc);
+}
+
 // The two downstream levels the hand-over reads: the tailwater itself, on which the
 // pressure and weir relations stand (a free outlet's sluice gate does not see the
 // tailwater, a drowned orifice sees it as it is), and the level the low-flow answer
@@ -641,7 +834,8 @@ HandedOver hand_over(const Faces& f, const Tailwaters& tw, const CriticalFaces& 
         if (deck_weir_flow(w, tw.real, f.q, ctx, f.upstream) > 0) {
             return {max_ignoring_nan(high, opening_and_weir_level(f, tw.real, critical, answer)), true};
         }
-        return {max_ignoring_nan(high, w), true};
+        if (ctx.high_flow_energy || !uses_yarnell(f)) return {max_ignoring_nan(high, w), true};
+        return {max_ignoring_nan(max_ignoring_nan(high, w), onto_the_deck(f, tw.real, answer)), true};
     }
     if (ctx.high_flow_energy) {
         // The energy balance takes over as the energy line of the low-flow level reaches
