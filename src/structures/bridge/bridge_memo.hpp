@@ -10,6 +10,7 @@
 #include "structures/bridge/abutment.hpp"
 #include "structures/bridge/low_flow.hpp"
 #include "structures/bridge/opening_geometry.hpp"
+#include "utils/bisection.hpp"
 #include "utils/exact_memo.hpp"
 
 namespace velmora::bridge {
@@ -74,6 +75,10 @@ struct BridgeMemo {
     // The momentum method's choked level for the Yarnell methods where the opening
     // chokes: the discharge, both faces at critical depth and both tables.
     ExactMemo<7, double> choked{discharge_slots};
+    // The choke's hold: class A at its fixed discharges, and its peak between two of
+    // them: the method, the energy limits, both tables and the discharge (or its index).
+    ExactMemo<7, double> held_samples{discharge_slots};
+    ExactMemo<7, GoldenSection> held_peaks{discharge_slots};
     // bridge_energy_wsel: the discharge, the tailwater, the loss it counts, the energy
     // limits and both tables.
     ExactMemo<7, double> energy{discharge_slots};

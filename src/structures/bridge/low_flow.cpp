@@ -404,8 +404,14 @@ double class_a_at_critical_tailwater(const Faces& f, double q) {
     return class_a(at, critical_level(at, Face::Downstream, critical.down), critical);
 }
 
-// Discharges at which the choke's class A floor is sampled from nothing up to the
-// discharge asked, and golden-section steps of the search about the highest sample.
+// The choke's class A floor is sampled at fixed discharges, 2^(k/4) m³/s for whole k,
+// the 16 below the discharge asked (from about a sixteenth of it up), and its highest
+// sample refined by golden-section steps between that sample's neighbours. Fixed
+// discharges make the hold depend on the discharge alone and not on where its
+// samples fell: it rises with q wherever class A is single-peaked between two
+// samples, and a context that asks many discharges (a rating, an unsteady run, the
+// searches of one point) works each sample and each refinement once.
+constexpr double held_choke_per_octave = 4;
 constexpr int held_choke_samples = 16;
 constexpr int held_choke_steps = 25;
 // Relative step below the discharge asked at which the floor is asked whether it
@@ -414,6 +420,46 @@ constexpr double held_choke_step = 1e-3;
 // How far above the level where its search starts class A must close to close above
 // it, m (a search that closes nowhere above its start ends a hair above it).
 constexpr double held_choke_closing = 1e-6;
+
+// The fixed discharge k of the hold's samples, m³/s.
+double held_choke_discharge(int k) { return std::exp2(k / held_choke_per_octave); }
+
+// What a sample of the hold is kept by besides its discharge: the method, the energy
+// limits it reads (only whether it takes each discharge's own, where it does) and both
+// tables.
+ExactMemo<7, double>::Key held_sample_key(const Faces& f, std::uint64_t sample) {
+    const bool limited = !std::isnan(f.energy_limits.choke_tailwater);
+    return {static_cast<std::uint64_t>(f.method),
+            limited ? 1u : 0u,
+            limited ? 0u : key_bits(f.energy_limits.lowest),
+            limited ? 0u : key_bits(f.energy_limits.choke_tailwater),
+            table_key(f.upstream),
+            table_key(f.downstream),
+            sample};
+}
+
+// class_a_at_critical_tailwater at the hold's fixed discharge k, remembered.
+double held_sample(const Faces& f, int k) {
+    auto compute = [&] { return class_a_at_critical_tailwater(f, held_choke_discharge(k)); };
+    BridgeMemo* memo = f.ctx.memo.get();
+    if (memo == nullptr) return compute();
+    return memo->held_samples.remembered(held_sample_key(f, key_bits(held_choke_discharge(k))), compute);
+}
+
+// The highest class A answer between the fixed discharges k - 1 and k + 1, and where it
+// stands, remembered.
+GoldenSection held_peak(const Faces& f, int k) {
+    auto compute = [&] {
+        const GoldenSection least =
+            golden_section_least(held_choke_discharge(k - 1), held_choke_discharge(k + 1), held_choke_steps,
+                                 [&](double q) { return -class_a_at_critical_tailwater(f, q); });
+        return GoldenSection{least.x, -least.value};
+    };
+    BridgeMemo* memo = f.ctx.memo.get();
+    if (memo == nullptr) return compute();
+    return memo->held_peaks.remembered(held_sample_key(f, static_cast<std::uint64_t>(static_cast<std::int64_t>(k))),
+                                       compute);
+}
 
 // What holds up the choke: the highest class A answer with the tailwater at critical
 // depth of any discharge up to q. Near the upstream face's own choke that balance
@@ -432,27 +478,30 @@ double held_choke(const Faces& f, const CriticalFaces& critical, double critical
     const double nothing = std::numeric_limits<double>::quiet_NaN();
     const bool may_hold =
         energy_method(f) || (!uses_yarnell(f) && critical.up.force > critical.down.force);
-    if (!may_hold || !(f.q > 0) || std::isnan(at_q)) return nothing;
+    if (!may_hold || !(f.q > 0) || !std::isfinite(f.q) || std::isnan(at_q)) return nothing;
     const double just_below = class_a_at_critical_tailwater(f, f.q * (1.0 - held_choke_step));
     const double start = max_ignoring_nan(critical_tail, upstream_subcritical_from(f, critical));
     if (!(just_below > at_q) && at_q > start + held_choke_closing) return nothing;
-    // The highest of the samples, the one just below q among them.
+    // The highest fixed discharge below q (q finite and positive: its logarithm lies
+    // within about ±1075, and so does k).
+    int top = static_cast<int>(std::floor(std::log2(f.q) * held_choke_per_octave));
+    while (!(held_choke_discharge(top) < f.q)) --top;
+    // The highest sample, if it stands above the answers at q and just below it.
     double best = max_ignoring_nan(at_q, just_below);
-    double best_q = just_below > at_q ? f.q * (1.0 - held_choke_step) : f.q;
-    const double step = f.q / held_choke_samples;
-    for (int i = 1; i < held_choke_samples; ++i) {
-        const double a = class_a_at_critical_tailwater(f, step * i);
+    int best_k = top + 1;
+    for (int k = top - held_choke_samples + 1; k <= top; ++k) {
+        const double a = held_sample(f, k);
         if (a > best) {
             best = a;
-            best_q = step * i;
+            best_k = k;
         }
     }
-    if (best_q == f.q) return nothing;
-    // The highest answer lies within a sample's step of the highest sample.
-    const GoldenSection highest = golden_section_least(
-        max_ignoring_nan(best_q - step, 0.0), min_ignoring_nan(best_q + step, f.q), held_choke_steps,
-        [&](double q) { return -class_a_at_critical_tailwater(f, q); });
-    return max_ignoring_nan(best, -highest.value);
+    // A floor falling at q, higher than every sample: its peak lies between the
+    // highest sample and q.
+    if (best_k == top + 1 && !(just_below > at_q)) return nothing;
+    const GoldenSection peak = held_peak(f, best_k == top + 1 ? top + 1 : best_k);
+    if (peak.x < f.q) best = max_ignoring_nan(best, peak.value);
+    return best > at_q ? best : nothing;
 }
 
 // Fixed levels, from the downstream invert up to the lowest low chord, at which
