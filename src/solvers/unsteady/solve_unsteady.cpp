@@ -31,7 +31,7 @@ void append_structure_rows(UnsteadyResult& result, const CouplingResults& couple
 // one the control stood at). A step that leaves no number there takes the target.
 double solved_outlet(const StepInputs& step, const GridState& state) {
     const double solved = state.wsel.empty() ? step.downstream_wsel : state.wsel.back();
-    return step.downstream_dh_dq != 0.0 && !std::isnan(solved) ? solved : step.downstream_wsel;
+    return step.critical_outlet != 0.0 && !std::isnan(solved) ? solved : step.downstream_wsel;
 }
 
 }  // namespace
@@ -79,8 +79,7 @@ UnsteadyResult run_time_steps(PreparedRun& p, const LineSink& diagnostics) {
                         p.run.theta,
                         p.run.scheme.coeff_contraction,
                         p.run.scheme.coeff_expansion};
-        step.downstream_q = last_q;
-        step.downstream_dh_dq = downstream_critical_slope(nodes, stage, last_q);
+        step.critical_outlet = critical_outlet_at(nodes, work.outlet, stage, last_q);
         if (advance_within_limits(nodes, state, step, p.coupling, work, p.coupling_work)) {
             append_structure_rows(result, structure_results(p.coupling, nodes, state, p.coupling_work));
             apply_step_guards(nodes, state, step.upstream_q, solved_outlet(step, state));

@@ -249,6 +249,26 @@ TEST(TimeStep, DownstreamTargetNeverBelowCriticalDepth) {
     EXPECT_EQ(downstream_target(nodes, 1.5, 20.0), 1.5);
 }
 
+// The outlet of the 10 m rectangle passes the critical discharge of its depth,
+// b g^½ d^1.5 (20 m³/s at 0.7415 m), rising throughout, with the slope of a 1 mm
+// difference. It controls where the stage passes less than the step's discharge, with
+// that discharge's sign.
+TEST(TimeStep, TheOutletOfARectanglePassesTheCriticalDischargeOfItsDepth) {
+    const reach::NodeList nodes = grid_of({{100.0, 1.0, 10.0, 2.0, 0.0}, {0.0, 0.5, 10.0, 2.0, 0.0}}).nodes;
+    const OutletRating rating = outlet_rating(nodes.back());
+    const auto critical = [](double d) { return 10.0 * std::sqrt(9.80665) * std::pow(d, 1.5); };
+    for (const double d : {0.3, 0.7415, 1.2}) {
+        const OutletDischarge out = critical_outflow(nodes.back(), rating, 0.5 + d);
+        EXPECT_NEAR(out.q, critical(d), 1e-9 * critical(d)) << d;
+        EXPECT_NEAR(out.dq_dh, (critical(d + 0.001) - critical(d)) / 0.001, 1e-6 * critical(d)) << d;
+    }
+    EXPECT_TRUE(std::isnan(critical_outflow(nodes.back(), rating, std::nan("")).q));
+    EXPECT_EQ(critical_outlet_at(nodes, rating, 0.2, 20.0), 1.0);
+    EXPECT_EQ(critical_outlet_at(nodes, rating, 1.0, -20.0), -1.0);
+    EXPECT_EQ(critical_outlet_at(nodes, rating, 1.5, 20.0), 0.0);
+    EXPECT_EQ(critical_outlet_at(nodes, rating, 0.2, std::nan("")), 0.0);
+}
+
 TEST(TimeStep, AGridWithoutNodesIsABrokenInvariant) {
     EXPECT_THROW(downstream_target({}, 1.0, 0.0), BrokenInvariant);
 }
