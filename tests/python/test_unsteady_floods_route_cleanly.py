@@ -125,16 +125,20 @@ def test_a_steep_front_near_froude_09_leaves_the_node_ahead_of_it_wet():
     assert worst_reversals(result) < 3
 
 
-def test_an_outlet_whose_critical_level_jumps_passes_the_flood_without_a_sawtooth():
+@pytest.mark.parametrize("stage", [0.3, 2.2])
+def test_an_outlet_whose_critical_level_jumps_passes_the_flood_without_a_sawtooth(stage):
     """A channel 10 m wide and 2 m deep with benches 40 m wide on both sides rising 1 m
     to their walls (slope 0.004, n 0.03, 200-m cells, steps of 30 s), a flood from 40 to
-    160 m³/s against a stage of 0.3 m, below critical depth. At the bench level the
-    critical discharge, (g A³ / T)^½, is 10 g^½ 2^1.5 = 88.6 m³/s, and it falls as the
-    water spreads onto the benches: for the discharges of that dip the critical level
-    jumps by half a metre. Held at the critical level of its discharge, the outlet swung
-    across the jump from step to step (21 reversals of more than 5 cm at the last
-    section); passing the critical discharge of its level, never less than a lower
-    level passed, it holds 88.6 m³/s while the node fills across the dip."""
+    160 m³/s against a stage below critical depth. At the bench level the critical
+    discharge, (g A³ / T)^½, is 10 g^½ 2^1.5 = 88.6 m³/s, and it falls as the water
+    spreads onto the benches: for the discharges of that dip the critical level jumps by
+    half a metre. Held at the critical level of its discharge, the outlet swung across
+    the jump from step to step (21 reversals of more than 5 cm at the last section under
+    a stage of 0.3 m); passing the critical discharge of its level, never less than a
+    lower level passed, it holds 88.6 m³/s while the node fills across the dip. A stage
+    of 2.2 m stands in the dip: the outlet switched between the stage and the critical
+    discharge from step to step (6 reversals); the control a step ends under is now
+    the one its state stands under, and the outlet never stands below the stage."""
 
     def section(station, bed):
         return {"station": station, "x": [0.0, 0.0, 40.0, 40.0, 50.0, 50.0, 90.0, 90.0],
@@ -149,7 +153,7 @@ def test_an_outlet_whose_critical_level_jumps_passes_the_flood_without_a_sawtoot
 
     stations = [200.0 * k for k in range(19, -1, -1)]
     inflow = [40.0 + 60.0 * (1.0 - math.cos(math.pi * min(s, 120) / 60.0)) for s in range(200)]
-    doc = unsteady_document([section(st, 0.004 * st) for st in stations], inflow, [0.3] * 200, 30.0,
+    doc = unsteady_document([section(st, 0.004 * st) for st in stations], inflow, [stage] * 200, 30.0,
                             max_spacing=0.0, theta=1.0)
     result = solve_unsteady(doc)
     run = {"stations": stations, "top_width": top_width, "dt": 30.0, "theta": 1.0,
@@ -159,3 +163,4 @@ def test_an_outlet_whose_critical_level_jumps_passes_the_flood_without_a_sawtoot
     assert max(abs(v) for row in result["q"] for v in row[:-2]) < 1.5 * 160.0
     # In the dip the outlet passes the bench level's critical discharge.
     assert any(row[-1] == pytest.approx(10.0 * math.sqrt(9.80665) * 2.0**1.5, rel=1e-3) for row in result["q"])
+    assert min(row[-1] for row in result["wsel"]) >= stage

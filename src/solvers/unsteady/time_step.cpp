@@ -58,7 +58,11 @@ NodeTerms node_terms(const reach::ReachNode& node, const NodeLevel& at, double q
     n.h = at.wsel;
     n.q = q;
     n.k = max_ignoring_nan(at.conveyance, min_conveyance);
-    n.dk = at.conveyance_slope;
+    // A conveyance that falls as the water rises (a subsection's hydraulic radius
+    // collapsing as the water spreads over a bench) is linearised as level: with its
+    // own slope the friction slope's derivative takes the wrong sign, each step
+    // overshoots the dip, and the node swings across it from step to step.
+    n.dk = at.conveyance_slope < 0.0 ? 0.0 : at.conveyance_slope;
     n.a = max_ignoring_nan(at.area, dry_area);
     n.t = max_ignoring_nan(at.top_width, dry_top_width);
     n.v = n.q / n.a;

@@ -174,8 +174,9 @@ bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, 
 // control the flow that leaves the reach, which passes critical depth there, as the
 // steady profile starts from critical depth under such a stage; imposed as given,
 // it draws the last sections down by up to a metre a step, and the outflow follows.
-// Under a critical outlet the step solves the last level on the outlet's rating; the
-// target then stands only where a step leaves no number there.
+// A run's steps read it at no discharge, the stage never below the floor: where the
+// stage cannot control, the last level follows the outlet's rating (critical_outlet)
+// instead.
 double downstream_target(const reach::NodeList& nodes, double downstream_wsel, double last_q);
 
 // Writes each row into block row j + 1, equation 0 (coefficients of node j in the

@@ -102,6 +102,42 @@ TEST(TimeStep, PartialInertiaAndEddyLossOfAFlowingCell) {
     EXPECT_NEAR(sys->diag[1][1], expected, 1e-12);
 }
 
+// A channel 10 m wide and 2 m deep with level benches 40 m wide on both sides, one
+// roughness over the whole section: as the water spreads onto the benches the wetted
+// perimeter grows by 80 m at once while the area barely grows, and the conveyance
+// A R^(2/3) / n falls. The friction slope's water-surface derivative then leaves that
+// slope out (with it the derivative took the wrong sign and a node swung across the
+// dip from step to step): the row of a node 2 cm up the benches holds gravity, the
+// convective flux and the eddy loss alone.
+TEST(TimeStep, AConveyanceThatFallsAsTheWaterRisesGivesNoFrictionDerivative) {
+    geometry::CrossSection benched;
+    benched.x = {0.0, 0.0, 40.0, 40.0, 50.0, 50.0, 90.0, 90.0};
+    benched.y = {10.0, 2.0, 2.0, 0.0, 0.0, 2.0, 2.0, 10.0};
+    benched.n_stations = {0.0};
+    benched.n_values = {0.03};
+    benched.unit_system = geometry::UnitSystem::Metric;
+    Grid g;
+    for (const double station : {100.0, 0.0}) {
+        benched.station = station;
+        g.nodes.push_back(reach::node_of_section(benched, steady::testing_reach::slices));
+        g.state.wsel.push_back(2.02);
+        g.state.q.push_back(20.0);
+    }
+    NodeLevel at;
+    level_with_slope(g.nodes[1], 2.02, at);
+    ASSERT_LT(at.conveyance_slope, 0.0);
+    const std::optional<StepSystem> sys = assemble(g, step_of(20.0, 2.02));
+    ASSERT_TRUE(sys);
+    const double v = 20.0 / at.area;
+    const double froude = v / std::sqrt(gravity * at.area / at.top_width);
+    // Both nodes alike: no change of velocity, so the eddy loss takes the expansion
+    // coefficient 0.3 and s_Δ = +1.
+    const double eddy = 0.85 * 0.3 * at.area / 100.0;
+    const double expected = -eddy * at.top_width * v * v / at.area + 0.85 * gravity * at.area / 100.0 -
+                            0.85 * (1.0 - 2.5 * froude) * at.top_width * v * v / 100.0;
+    EXPECT_NEAR(sys->diag[1][0], expected, round_off * std::abs(expected));
+}
+
 // Depth at which the table's conveyance carries q on `slope` (Manning: Q = K sqrt(S)),
 // by bisection on the table itself so that the scheme's friction matches it exactly.
 double normal_depth(const geometry::PropertyTable& table, double q, double slope) {
