@@ -106,23 +106,21 @@ def test_a_stage_below_the_bed_floor_is_raised_to_it(capfd):
 
 def test_a_stage_below_critical_depth_acts_as_critical_depth(capfd):
     """10 m³/s into a 30 m rectangle on the bed 0 against a stage of -3 m: each step the
-    last section keeps to the critical depth hc(q) = (q² / g b²)^(1/3) as its discharge
-    changes in the step, on the tangent taken at the discharge q0 it held at the step's
-    start by a difference of 1 % of it, hc(q0) + (hc(1.01 q0) - hc(q0)) / (0.01 q0)
-    (q - q0); the run settles where the steady profile starts, at the critical depth of
-    the inflow, 0.2246 m, with the inflow leaving the reach."""
+    last section passes the critical discharge of its depth, q(d) = b g^½ d^(3/2), on the
+    line through the depth d0 it held at the step's start with the slope of a 1 mm
+    difference, q(d0) + (q(d0 + 0.001) - q(d0)) / 0.001 (d - d0); the run settles where the steady profile starts, at the critical depth of the
+    inflow, (q² / g b²)^(1/3) = 0.2246 m, with the inflow leaving the reach."""
     sections = channel(2000.0, 1000.0, 0.001, width=30.0, units="Metric", n=0.035)
     result = solve(document(sections, [10.0] * 300, [-3.0] * 300, 30.0))
     capfd.readouterr()
 
-    def critical(q):
-        return (q * q / (G * 30.0**2)) ** (1 / 3)
+    def critical(d):
+        return 30.0 * math.sqrt(G) * d**1.5
 
-    for before, after, stage in zip(result["q"], result["q"][1:], result["wsel"][1:]):
-        q0, q = before[-1], after[-1]
-        tangent = critical(q0) + (critical(1.01 * q0) - critical(q0)) / (0.01 * q0) * (q - q0)
-        assert stage[-1] == pytest.approx(tangent, rel=1e-5)
-    assert result["wsel"][-1][-1] == pytest.approx(critical(10.0), rel=1e-5)
+    for before, after, q in zip(result["wsel"], result["wsel"][1:], result["q"][1:]):
+        d0, d = before[-1], after[-1]
+        assert q[-1] == pytest.approx(critical(d0) + (critical(d0 + 0.001) - critical(d0)) / 0.001 * (d - d0), rel=1e-6)
+    assert result["wsel"][-1][-1] == pytest.approx((10.0**2 / (G * 30.0**2)) ** (1 / 3), rel=1e-5)
     assert result["q"][-1][-1] == pytest.approx(10.0, rel=1e-5)
 
 

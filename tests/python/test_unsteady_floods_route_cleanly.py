@@ -123,3 +123,69 @@ def test_a_steep_front_near_froude_09_leaves_the_node_ahead_of_it_wet():
     assert abs(flood_balance(run, result)) < 1e-3
     assert max(abs(v) for row in result["q"] for v in row[:-2]) < 1.5 * 168.0
     assert worst_reversals(result) < 3
+
+
+def benched(station, bed):
+    """A channel 10 m wide and 2 m deep with benches 40 m wide on both sides rising 1 m to
+    walls 10 m high, one roughness (n 0.03)."""
+    return {"station": station, "x": [0.0, 0.0, 40.0, 40.0, 50.0, 50.0, 90.0, 90.0],
+            "y": [bed + 10.0, bed + 3.0, bed + 2.0, bed, bed, bed + 2.0, bed + 3.0, bed + 10.0],
+            "n_stations": [0.0], "n_values": [0.03], "unit_system": "Metric"}
+
+
+def benched_run(slope, dt, theta, base, peak, rise, steps, stage, count=20, **extra):
+    """The run over `count` benched sections 200 m apart on `slope` and what
+    volume_imbalance needs of it: a cosine flood from `base` to `peak` over `rise` steps
+    and back against a fixed `stage`."""
+    stations = [200.0 * k for k in range(count - 1, -1, -1)]
+    inflow = [base + (peak - base) * 0.5 * (1.0 - math.cos(math.pi * min(s, 2 * rise) / rise)) for s in range(steps)]
+    doc = unsteady_document([benched(st, slope * st) for st in stations], inflow, [stage] * steps, dt,
+                            max_spacing=0.0, theta=theta, **extra)
+
+    def top_width(i, h):
+        depth = h - slope * stations[i]
+        if depth < WETTING_FLOOR:
+            return 10.0 * math.exp(10.0 * (depth - WETTING_FLOOR) / (10.0 * WETTING_FLOOR))
+        return 10.0 + 80.0 * min(max(depth - 2.0, 0.0), 1.0)
+
+    return {"doc": doc, "stations": stations, "top_width": top_width, "dt": dt, "theta": theta,
+            "flood": sum(dt * (q - base) for q in inflow)}
+
+
+@pytest.mark.parametrize("stage", [0.3, 2.2])
+def test_an_outlet_whose_critical_level_jumps_passes_the_flood_without_a_sawtooth(stage):
+    """The benched channel (slope 0.004, 200-m cells, steps of 30 s), a flood from 40 to
+    160 m³/s against a stage below critical depth. At the bench level the critical
+    discharge, (g A³ / T)^½, is 10 g^½ 2^1.5 = 88.6 m³/s, and it falls as the water
+    spreads onto the benches: for the discharges of that dip the critical level jumps by
+    half a metre. Held at the critical level of its discharge, the outlet swung across
+    the jump from step to step (21 reversals of more than 5 cm at the last section under
+    a stage of 0.3 m); passing the critical discharge of its level, never less than a
+    lower level passed, it holds 88.6 m³/s while the node fills across the dip. A stage
+    of 2.2 m stands in the dip: the outlet switched between the stage and the critical
+    discharge from step to step (6 reversals); the control a step ends under is now
+    the one its state stands under, and the outlet never stands below the stage."""
+    run = benched_run(0.004, 30.0, 1.0, 40.0, 160.0, 60, 200, stage)
+    result = solve_unsteady(run["doc"])
+    assert worst_reversals(result) < 3
+    assert abs(flood_balance(run, result)) < 1e-3
+    assert max(abs(v) for row in result["q"] for v in row[:-2]) < 1.5 * 160.0
+    # In the dip the outlet passes the bench level's critical discharge.
+    assert any(row[-1] == pytest.approx(10.0 * math.sqrt(9.80665) * 2.0**1.5, rel=1e-3) for row in result["q"])
+    assert min(row[-1] for row in result["wsel"]) >= stage
+
+
+def test_steps_past_the_limits_beside_a_culvert_keep_their_water():
+    """25 benched sections on a slope of 0.01 with steps of a minute, a flood from 30 to
+    140 m³/s against a stage of 0.3 m, and two boxes 4 by 1.5 m under a road 2.5 m above
+    the bed in the last cell but one. Steps there pass the limits even in their
+    shortest sub-steps; with a structure in the reach those sub-steps were clipped,
+    losing 0.013 of the flood. They are taken as solved, each keeping every cell's
+    continuity, and no discharge inside the reach passes the peak by half."""
+    culvert = {"culvert_stations": [300.0], "culvert_shape_types": [1], "culvert_barrels": [2],
+               "culvert_spans": [4.0], "culvert_rises": [1.5], "culvert_lengths": [20.0], "culvert_z_ups": [4.0],
+               "culvert_z_downs": [2.0], "culvert_crest_elevs": [5.5], "culvert_weir_lengths": [60.0]}
+    run = benched_run(0.01, 60.0, 0.85, 30.0, 140.0, 40, 150, 0.3, count=25, **culvert)
+    result = solve_unsteady(run["doc"])
+    assert abs(flood_balance(run, result)) < 1e-3
+    assert max(abs(v) for row in result["q"] for v in row[:-2]) < 1.5 * 140.0

@@ -10,11 +10,12 @@ each structure's cell has input sections at both ends, and the result rows hold 
 whole grid state."""
 
 import json
+import math
 
 import pytest
 
 import _velmora
-from documents import CFS, FT, rectangle, solve_unsteady, unsteady_document, volume_imbalance
+from documents import CFS, FT, G, rectangle, solve_unsteady, unsteady_document, volume_imbalance
 
 WIDTH, N, SLOPE = 10.0, 0.035, 0.001
 STATIONS = [2000.0 - 250.0 * i for i in range(9)]
@@ -174,3 +175,50 @@ def test_culvert_headwater_tracks_its_rating_curve_under_a_slow_rise(units):
         q_in = in_units(inflow[s], units, "discharge")
         rated = culvert_rating_headwater(units, q_in, tw, h, 1750.0, 1500.0, station)
         assert h == pytest.approx(rated, abs=tolerance), s
+
+
+def test_a_road_overtopped_below_the_critical_level_above_it_starts_the_run_without_a_pond():
+    """Rectangles 10 m wide 300 m apart on a slope of 0.012 (n 0.03), 13.4 m³/s, and two
+    boxes 3.3 by 0.8 m between the sections at 600 and 300 m under a road whose crest,
+    6.9 m, lies below the upstream invert, 7.2 m: the road passes the flow at a
+    headwater of 7.37 m, below the critical water surface of the section above it,
+    7.2 + (13.4² / (g 10²))^(1/3) = 7.768 m. The start profile stepped upstream from that
+    headwater, 0.17 m deep at 8 m/s, and put 1.46 m of water in the next section up
+    (its critical depth is 0.57 m); the first step let it go, 30 m³/s for 13.4 coming
+    in. The start profile now passes critical depth above the road, and the run carries
+    its inflow."""
+    sections = [rectangle(900.0, 10.8), rectangle(600.0, 7.2), rectangle(300.0, 3.6), rectangle(0.0, 0.0)]
+    culvert = {"culvert_stations": [450.0], "culvert_shape_types": [1], "culvert_barrels": [2],
+               "culvert_spans": [3.3], "culvert_rises": [0.8], "culvert_lengths": [20.0], "culvert_z_ups": [7.2],
+               "culvert_z_downs": [3.6], "culvert_crest_elevs": [6.9], "culvert_weir_lengths": [27.5]}
+    start = json.loads(_velmora.solve_steady_json(json.dumps(
+        {"cross_sections": sections, "flow_rate": 13.4, "regime": 0, "downstream_wsel": 0.6, **culvert})))
+    critical = 7.2 + (13.4**2 / (G * 100.0)) ** (1 / 3)
+    assert start["culvert_wsel_inlet"][0] < critical
+    assert start["wsel"][1] == pytest.approx(critical, abs=1e-3)
+    assert start["wsel"][0] < start["critical_wsel"][0] + 0.1
+    result = solve_unsteady(unsteady_document(sections, [13.4] * 20, [0.6] * 20, 10.0, max_spacing=0.0, **culvert))
+    assert max(abs(v) for row in result["q"] for v in row) < 1.5 * 13.4
+
+
+def test_the_section_above_a_road_overtopped_below_its_critical_level_passes_critical_depth():
+    """Eight rectangles 10 m wide 300 m apart on a slope of 0.008 (n 0.03), two boxes 3.3
+    by 0.8 m between the sections at 600 and 300 m under a road 0.3 m below their upstream
+    invert, and a flood from 13.4 to 50 m³/s and back in steps of 20 s against a stage of
+    0.6 m. The road passes the flow at a headwater below the critical water surface of
+    the section above it; held at that headwater, the section stood up to 0.6 m below
+    its critical depth, flowing supercritical into the road, and the water behind it
+    piled up (in a natural reach the same ran away, 57,500 times the inflow's peak). The
+    section passes critical depth instead, (q² / g b²)^(1/3) for the discharge it
+    carries."""
+    stations = [300.0 * k for k in range(7, -1, -1)]
+    inflow = [13.4 + 36.6 * 0.5 * (1.0 - math.cos(math.pi * min(s, 80) / 40.0)) for s in range(120)]
+    doc = unsteady_document([rectangle(st, 0.008 * st) for st in stations], inflow, [0.6] * 120, 20.0,
+                            max_spacing=0.0, theta=1.0, culvert_stations=[450.0], culvert_shape_types=[1],
+                            culvert_barrels=[2], culvert_spans=[3.3], culvert_rises=[0.8], culvert_lengths=[20.0],
+                            culvert_z_ups=[4.8], culvert_z_downs=[2.4], culvert_crest_elevs=[4.5],
+                            culvert_weir_lengths=[27.5])
+    result = solve_unsteady(doc)
+    for h, q in zip(result["wsel"], result["q"]):
+        assert h[5] - 4.8 >= (q[5] ** 2 / (G * 100.0)) ** (1 / 3) - 1e-4
+    assert max(abs(v) for row in result["q"] for v in row) < 1.5 * 50.0

@@ -56,7 +56,11 @@ void subcritical_sweep(const Sweep& s, std::vector<double>& wsel, CulvertResultL
         if (const auto& b = bridge_of_step(s, a)) {
             wsel[a] = subcritical_bridge_step(c, *b, a, wsel[k]);
         } else if (const auto& i = checked_at(s.setup.culvert_at_step, a)) {
-            wsel[a] = subcritical_culvert_step(c, *i, a, wsel[k], culverts);
+            // A subcritical profile never stands below a section's critical water
+            // surface: a culvert whose headwater lies below it (a road overtopped at a
+            // crest below the section's bed) has the approach pass critical depth.
+            wsel[a] = subcritical_start(subcritical_culvert_step(c, *i, a, wsel[k], culverts),
+                                        checked_at(s.state.reach.nodes, a).critical_wsel);
         } else {
             wsel[a] = standard_step_between(s, k, wsel[k], a, StepDirection::Upstream);
         }

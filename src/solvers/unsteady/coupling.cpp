@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "solvers/reach/critical_depth.hpp"
 #include "solvers/reach/structure_builders.hpp"
 #include "utils/broken_invariant.hpp"
 #include "utils/nan_math.hpp"
@@ -73,6 +74,35 @@ Visit visit_at(const StructureEvent& ev, const reach::NodeList& nodes, const Gri
     const double down_wsel = checked_at(state.wsel, ev.node + 1);
     if (q < 0.0) return {down, up, ev.node + 1, -q, down_wsel, up_wsel, true};  // a NaN discharge runs downstream
     return {up, down, ev.node, q, up_wsel, down_wsel, false};
+}
+
+// The critical water surface (SI) of the headwater side for the visit's discharge. A
+// culvert's headwater below it (a road overtopped at a crest below the culvert's
+// invert, at a small head) cannot stand at that section: the water passes critical
+// depth there, the section controls and the culvert does not. Held at such a
+// headwater, the section above the culvert was drawn below its critical depth, the
+// water behind it piled up metres deep, and the reach ran away. A bridge's answers
+// keep their own relation.
+double approach_critical(const Visit& v) {
+    return v.hw_node.bed + reach::critical_depth_of_table(v.hw_node.table, v.q);
+}
+
+// The headwater (run units) where the structure controls, the approach's critical
+// water surface where it does not.
+double controlling_headwater(double headwater, const Visit& v, UnitSystem units) {
+    const double critical = length_from_si(approach_critical(v), units);
+    return headwater < critical ? critical : headwater;  // NaN stays NaN
+}
+
+// The structure's linearised relation where it controls; where its headwater lies
+// below the approach's critical water surface, that surface with its slope by a
+// difference of 1 % of the discharge (at least 0.001 m³/s), and no tailwater slope.
+LinearisedHeadwater at_least_critical(const LinearisedHeadwater& l, const Visit& v) {
+    const double critical = approach_critical(v);
+    if (!(l.headwater < critical)) return l;
+    const double dq = std::fmax(0.01 * v.q, 0.001);
+    const double above = v.hw_node.bed + reach::critical_depth_of_table(v.hw_node.table, v.q + dq);
+    return {critical, (above - critical) / dq, 0.0, l.reverse};
 }
 
 // A culvert visit begun at the state `v`: the record of its calls, before the first.
@@ -307,7 +337,8 @@ HeadwaterSide structure_headwater(const CouplingPlan& plan, const StructureEvent
                                   const GridState& state, CouplingWork& work) {
     const Visit v = visit_at(ev, nodes, state);
     if (ev.kind == StructureKind::Culvert) {
-        return {culvert_visit(plan, ev.index, v, work, VisitNeed::FirstCall).result.wsel, v.hw_index};
+        const double h = culvert_visit(plan, ev.index, v, work, VisitNeed::FirstCall).result.wsel;
+        return {controlling_headwater(h, v, plan.units), v.hw_index};
     }
     return {bridge_visit(plan, ev.index, v, work).wsel, v.hw_index};
 }
@@ -322,7 +353,8 @@ LinearisedHeadwater linearised_headwater(const CouplingPlan& plan, const Structu
     if (!fresh && kept && near_slopes(*kept, v)) {
         const double h = ev.kind == StructureKind::Culvert ? culvert_visit(plan, ev.index, v, work, VisitNeed::AnyEstimate).result.wsel
                                                            : bridge_visit(plan, ev.index, v, work).wsel;
-        return {length_to_si(h, units), kept->dh_dq, kept->dh_dtw, v.reverse};
+        const LinearisedHeadwater l{length_to_si(h, units), kept->dh_dq, kept->dh_dtw, v.reverse};
+        return ev.kind == StructureKind::Culvert ? at_least_critical(l, v) : l;
     }
     const double q = discharge_from_si(v.q, units);
     const double tw = length_from_si(v.tw_wsel, units);
@@ -356,7 +388,7 @@ LinearisedHeadwater linearised_headwater(const CouplingPlan& plan, const Structu
                                 (length_to_si(h_tw, units) - h_si) / (length_to_si(tw_step, units) - v.tw_wsel),
                                 v.reverse};
     kept = HeadwaterSlopes{v.q, v.tw_wsel, v.reverse, l.dh_dq, l.dh_dtw};
-    return l;
+    return ev.kind == StructureKind::Culvert ? at_least_critical(l, v) : l;
 }
 
 namespace {
@@ -369,7 +401,7 @@ HeadwaterSide visit_event(const CouplingPlan& plan, const StructureEvent& ev, co
     if (ev.kind == StructureKind::Culvert) {
         const culvert::CulvertSolveResult& r = culvert_visit(plan, ev.index, visit, work, VisitNeed::Settled).result;
         if (out.culverts) checked_at(*out.culverts, ev.index) = reported(r, visit.reverse);
-        return {r.wsel, visit.hw_index};
+        return {controlling_headwater(r.wsel, visit, plan.units), visit.hw_index};
     }
     const bridge::BridgeSolveResult& r = bridge_visit(plan, ev.index, visit, work);
     if (out.bridges) checked_at(*out.bridges, ev.index) = reported(r, visit.reverse);

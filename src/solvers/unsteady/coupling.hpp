@@ -155,8 +155,9 @@ CouplingWork coupling_work(const CouplingPlan& plan);
 double headwater_tolerance(geometry::UnitSystem units);
 
 // The headwater (run units) that the structure gives at the grid state: a culvert
-// visit's first call from the headwater side's water surface, or solve_bridge; and
-// the node it stands for: the structure's upstream node, or its
+// visit's first call from the headwater side's water surface, never below that side's
+// critical water surface for the discharge (where it is, the section controls), or
+// solve_bridge; and the node it stands for: the structure's upstream node, or its
 // downstream node where the discharge of the upstream node runs upstream.
 struct HeadwaterSide {
     double headwater = 0.0;
@@ -170,7 +171,9 @@ HeadwaterSide structure_headwater(const CouplingPlan& plan, const StructureEvent
 // water surface, by forward differences (m per m³/s and m per m). The culvert's
 // headwater may be that of its latest visit at the same discharge and tailwater,
 // whatever water surface that visit's iteration started from: the two agree to the
-// iteration's tolerance.
+// iteration's tolerance. Where a culvert's headwater lies below the critical water
+// surface of its headwater side, that surface with its slope (a difference of 1 % of
+// the discharge) and no tailwater slope.
 struct LinearisedHeadwater {
     double headwater = 0.0;
     double dh_dq = 0.0;

@@ -28,10 +28,31 @@ void append_structure_rows(UnsteadyResult& result, const CouplingResults& couple
 // The last node's water surface a solved step leaves: the stage, or where a critical
 // control follows the discharge, the one the step solved (the sub-steps' last; the
 // last discharge after sub-steps is the one that accounts for their outflow, not the
-// one the control stood at). A step that leaves no number there takes the target.
+// one the control stood at). A step that leaves no number there takes the stage.
 double solved_outlet(const StepInputs& step, const GridState& state) {
     const double solved = state.wsel.empty() ? step.downstream_wsel : state.wsel.back();
-    return step.downstream_dh_dq != 0.0 && !std::isnan(solved) ? solved : step.downstream_wsel;
+    return step.critical_outlet != 0.0 && !std::isnan(solved) ? solved : step.downstream_wsel;
+}
+
+// advance_within_limits, and where the step ends outside the outlet control it was
+// taken under, the step once more from its start under the other: a critical outlet
+// whose level the step drew below the stage, or a stage past whose critical discharge
+// the step's outflow rose. Where the outlet's rating is level (the dip of a bench,
+// passing the discharge of a lower level), a critical outlet holds the discharge and
+// leaves the level to the node's storage, which can draw it below a stage that stands
+// in the dip; and a stage passes whatever the reach brings. Chosen at the step's start
+// alone, the control switched from step to step, and the outlet swung about the stage.
+bool advance_step(const reach::NodeList& nodes, GridState& state, StepInputs& step, PreparedRun& p,
+                  StepWork& work) {
+    if (!advance_within_limits(nodes, state, step, p.coupling, work, p.coupling_work)) return false;
+    const double q = state.q.back();
+    const bool critical = step.critical_outlet != 0.0;
+    const bool other = critical ? state.wsel.back() < step.downstream_wsel
+                                : std::abs(q) > critical_outflow(nodes.back(), work.outlet, step.downstream_wsel).q;
+    if (!other) return true;  // NaN levels and discharges keep their step
+    state = work.before;
+    step.critical_outlet = critical ? 0.0 : (q < 0.0 ? -1.0 : 1.0);
+    return advance_within_limits(nodes, state, step, p.coupling, work, p.coupling_work);
 }
 
 }  // namespace
@@ -74,14 +95,13 @@ UnsteadyResult run_time_steps(PreparedRun& p, const LineSink& diagnostics) {
         const double last_q = nodes.empty() ? 0.0 : checked_at(state.q, nodes.size() - 1);
         const double stage = checked_at(p.boundaries.downstream_wsel, s);
         StepInputs step{checked_at(p.boundaries.upstream_q, s),
-                        downstream_target(nodes, stage, last_q),
+                        downstream_target(nodes, stage, 0.0),
                         p.run.dt,
                         p.run.theta,
                         p.run.scheme.coeff_contraction,
                         p.run.scheme.coeff_expansion};
-        step.downstream_q = last_q;
-        step.downstream_dh_dq = downstream_critical_slope(nodes, stage, last_q);
-        if (advance_within_limits(nodes, state, step, p.coupling, work, p.coupling_work)) {
+        step.critical_outlet = critical_outlet_at(nodes, work.outlet, stage, last_q);
+        if (advance_step(nodes, state, step, p, work)) {
             append_structure_rows(result, structure_results(p.coupling, nodes, state, p.coupling_work));
             apply_step_guards(nodes, state, step.upstream_q, solved_outlet(step, state));
         }

@@ -88,11 +88,8 @@ bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const
     // runs. Over a long step it is the relation itself; in short sub-steps the
     // discharges change little. The step is taken whole, then in sub-steps, with
     // these rows. Where even their shortest sub-steps pass a limit, those sub-steps
-    // are taken once more, every one of them: in a reach without structures with
-    // their increments as solved, never clipped, each keeping the continuity of every
-    // cell; with structures clipped, for a structure row whose relation the shortest
-    // sub-steps cannot meet asks for increments without bound, and taken as solved
-    // they run the reach away.
+    // are taken once more, every one of them, with their increments as solved, never
+    // clipped: each keeps the continuity of every cell.
     StepInputs inertial = step;
     inertial.structure_inertia = true;
     // A reach without structures would only take the same sub-steps again.
@@ -102,7 +99,7 @@ bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const
         if (t == Taken::Within) return true;
     }
     inertial.last_try = true;
-    inertial.clip = !plan.governing.empty();
+    inertial.clip = false;
     if (take_in_parts(nodes, state, {inertial, max_sub_steps}, plan, step_work, coupling_work) != Taken::Unsolved) {
         return true;
     }

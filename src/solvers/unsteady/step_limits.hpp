@@ -25,9 +25,8 @@ inline constexpr int max_sub_steps = 128;
 // account for. Where even `max_sub_steps` sub-steps pass a limit, the structures' rows
 // carry their cells' inertia and the step is tried again, whole and in sub-steps (see
 // the definition); where those too pass a limit, the shortest sub-steps are taken with
-// their increments as solved (clipped where the reach holds structures, see the
-// definition), and where a sub-step cannot be solved the step stands as one step taken
-// as solved. A reach without structures never has an increment clipped. A step that
+// their increments as solved, and where a sub-step cannot be solved the step stands as
+// one step taken as solved. No state that stands has an increment clipped. A step that
 // passes no limit is the single step, bit for bit. False, with the state unchanged, where
 // advance_with_structures is.
 bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const StepInputs& step,

@@ -24,8 +24,9 @@ namespace {
 // from the step's start (a discharge 40 m³/s off in a step, the water above the
 // structure below the water under it). Such a state passes the step's limits, and
 // ever shorter sub-steps swing the same way, so the step would end on its inertial
-// rows or, rarest, clipped. So the solve that stands is the best of the step's solves
-// (better()), and the structure's rows report what its hydraulics give there.
+// rows or, rarest, as solved in its shortest sub-steps. So the solve that stands is
+// the best of the step's solves (better()), and the structure's rows report what its
+// hydraulics give there.
 constexpr int max_structure_solves = 4;
 
 // How near a solved state comes to the structures' relations: the largest distance

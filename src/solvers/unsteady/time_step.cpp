@@ -1,6 +1,7 @@
 // Assembly and solution of one box-scheme time step.
 #include "solvers/unsteady/time_step.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "solvers/reach/critical_depth.hpp"
@@ -57,7 +58,11 @@ NodeTerms node_terms(const reach::ReachNode& node, const NodeLevel& at, double q
     n.h = at.wsel;
     n.q = q;
     n.k = max_ignoring_nan(at.conveyance, min_conveyance);
-    n.dk = at.conveyance_slope;
+    // A conveyance that falls as the water rises (a subsection's hydraulic radius
+    // collapsing as the water spreads over a bench) is linearised as level: with its
+    // own slope the friction slope's derivative takes the wrong sign, each step
+    // overshoots the dip, and the node swings across it from step to step.
+    n.dk = at.conveyance_slope < 0.0 ? 0.0 : at.conveyance_slope;
     n.a = max_ignoring_nan(at.area, dry_area);
     n.t = max_ignoring_nan(at.top_width, dry_top_width);
     n.v = n.q / n.a;
@@ -185,22 +190,64 @@ double downstream_target(const reach::NodeList& nodes, double downstream_wsel, d
     return max_ignoring_nan(stage, last.bed + reach::critical_depth_of_table(last.table, std::abs(last_q)));
 }
 
-double downstream_critical_slope(const reach::NodeList& nodes, double downstream_wsel, double last_q) {
-    if (nodes.empty()) broken_invariant("the unsteady reach grid has no nodes to step");
-    const reach::ReachNode& last = nodes.back();
-    const double q = std::abs(last_q);
-    const double critical = last.bed + reach::critical_depth_of_table(last.table, q);
-    const double stage = max_ignoring_nan(last.bed + wetting_floor, downstream_wsel);
-    if (!(critical > stage)) return 0.0;  // the stage controls (or no number)
-    const double dq = std::fmax(0.01 * q, 0.001);
-    const double slope = (last.bed + reach::critical_depth_of_table(last.table, q + dq) - critical) / dq;
-    // The critical water surface rises with the discharge's magnitude.
-    return last_q < 0.0 ? -slope : slope;
+namespace {
+
+// Levels at which the outlet rating takes the running maximum of the critical
+// discharge: each row of the node's table and seven more in each bracket.
+constexpr int outlet_rating_parts = 8;
+// The rating's slope: a forward difference of 1 mm.
+constexpr double outlet_slope_rise = 0.001;  // m
+
+// The discharge at which `wsel` is the critical level of `node`: (g A³ / T)^½; 0 for a
+// level without flow area or width (and for one that gives no number).
+double critical_discharge(const reach::ReachNode& node, double wsel) {
+    const geometry::PropertyRow row = geometry::lookup_properties(node.table, wsel);
+    if (!(row.area >= dry_area) || !(row.top_width > 0.0)) return 0.0;
+    const double q = std::sqrt(gravity * row.area * row.area * row.area / row.top_width);
+    return std::isfinite(q) ? q : 0.0;
 }
 
-double downstream_wsel_at(const StepInputs& step, double q) {
-    if (step.downstream_dh_dq == 0.0) return step.downstream_wsel;
-    return step.downstream_wsel + step.downstream_dh_dq * (q - step.downstream_q);
+}  // namespace
+
+OutletRating outlet_rating(const reach::ReachNode& node) {
+    OutletRating r;
+    const geometry::PropertyTable& table = node.table;
+    double running = 0.0;
+    const auto add = [&](double z) {
+        running = std::fmax(running, critical_discharge(node, z));
+        r.levels.push_back(z);
+        r.running_max.push_back(running);
+    };
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        add(table[i].wsel);
+        if (i + 1 == table.size()) break;
+        for (int part = 1; part < outlet_rating_parts; ++part) {
+            add(table[i].wsel + (table[i + 1].wsel - table[i].wsel) * part / outlet_rating_parts);
+        }
+    }
+    return r;
+}
+
+OutletDischarge critical_outflow(const reach::ReachNode& node, const OutletRating& rating, double wsel) {
+    if (std::isnan(wsel)) return {wsel, 0.0};
+    const std::vector<double>& z = rating.levels;
+    const auto above = std::upper_bound(z.begin(), z.end(), wsel);
+    const std::size_t below = static_cast<std::size_t>(above - z.begin());
+    const double running = below > 0 ? checked_at(rating.running_max, below - 1) : 0.0;
+    const double q = critical_discharge(node, wsel);
+    // In the dip of a wider level the node fills at the discharge a lower level passed.
+    if (!(q >= running)) return {running, 0.0};
+    const double slope = (critical_discharge(node, wsel + outlet_slope_rise) - q) / outlet_slope_rise;
+    return {q, std::fmax(slope, 0.0)};
+}
+
+double critical_outlet_at(const reach::NodeList& nodes, const OutletRating& rating, double downstream_wsel,
+                          double last_q) {
+    if (nodes.empty()) broken_invariant("the unsteady reach grid has no nodes to step");
+    const double stage = max_ignoring_nan(nodes.back().bed + wetting_floor, downstream_wsel);
+    // A discharge that is no number leaves the stage in control.
+    if (!(std::abs(last_q) > critical_outflow(nodes.back(), rating, stage).q)) return 0.0;
+    return last_q < 0.0 ? -1.0 : 1.0;
 }
 
 StepWork step_work(const reach::NodeList& nodes) {
@@ -214,6 +261,7 @@ StepWork step_work(const reach::NodeList& nodes) {
     work.levels.resize(n);
     work.floor_levels.resize(n);
     for (std::size_t i = 0; i < n; ++i) level_with_slope(nodes[i], nodes[i].bed + wetting_floor, work.floor_levels[i]);
+    if (n > 0) work.outlet = outlet_rating(nodes.back());
     clear_system(work.sys, n);
     // Each assembly begins the solve again; sized here, the first step's allocates nothing.
     begin_block_solve(n, work.solve);
@@ -237,9 +285,22 @@ bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, 
     sys.diag[0][0] = 0.0;
     sys.diag[0][1] = 1.0;
     sys.rhs[0][0] = step.upstream_q - state.q[0];
-    sys.diag[n - 1][2] = 1.0;
-    sys.diag[n - 1][3] = -step.downstream_dh_dq;
-    sys.rhs[n - 1][1] = downstream_wsel_at(step, state.q[n - 1]) - state.wsel[n - 1];
+    if (step.critical_outlet != 0.0) {
+        // dQ - s Q_c'(h) dh = s Q_c(h) - Q, s the discharge's sign: the outlet's rating
+        // linearised about the node's own level. Linearised as the critical level of the
+        // discharge instead, a rating whose critical level jumps (two critical depths)
+        // asked the discharge to close the gap in level at once, tens of m³/s in a
+        // sub-step of half a second however short the sub-steps, from step to step
+        // the other way.
+        const OutletDischarge out = critical_outflow(nodes[n - 1], work.outlet, state.wsel[n - 1]);
+        sys.diag[n - 1][2] = -step.critical_outlet * out.dq_dh;
+        sys.diag[n - 1][3] = 1.0;
+        sys.rhs[n - 1][1] = step.critical_outlet * out.q - state.q[n - 1];
+    } else {
+        sys.diag[n - 1][2] = 1.0;
+        sys.diag[n - 1][3] = 0.0;
+        sys.rhs[n - 1][1] = step.downstream_wsel - state.wsel[n - 1];
+    }
 
     // Each node's terms serve the cell above it and the cell below it: two are kept,
     // the last node's and the one before.
@@ -318,12 +379,14 @@ bool apply_increments(const std::vector<Vector2>& x, const GridState& start, con
     bool limited = false;
     for (std::size_t i = 0; i < n; ++i) {
         // Node 0's discharge and the last node's water surface are imposed below.
-        limited = limited || (std::abs(x[i][0]) > max_dh && i + 1 < n) || (std::abs(x[i][1]) > max_dq && i > 0);
+        // Under a critical outlet the last node's water surface is solved as any other.
+        const bool level_solved = i + 1 < n || step.critical_outlet != 0.0;
+        limited = limited || (std::abs(x[i][0]) > max_dh && level_solved) || (std::abs(x[i][1]) > max_dq && i > 0);
         state.wsel[i] = start.wsel[i] + (step.clip ? clamp_keeping_nan(x[i][0], -max_dh, max_dh) : x[i][0]);
         state.q[i] = start.q[i] + (step.clip ? clamp_keeping_nan(x[i][1], -max_dq, max_dq) : x[i][1]);
     }
     state.q.front() = step.upstream_q;
-    state.wsel.back() = downstream_wsel_at(step, state.q.back());
+    if (step.critical_outlet == 0.0) state.wsel.back() = step.downstream_wsel;
     return limited;
 }
 

@@ -26,23 +26,50 @@ struct StepInputs {
     // A sub-step: the continuity rows weigh each node's rise with its top width at
     // the whole step's start (StepWork::step_top_widths), not at the sub-step's.
     bool sub_step = false;
-    // The increments are clamped to the step's limits. The last of a step's tries,
-    // once the sub-step budget is spent, takes them as solved in a reach without
-    // structures: clamped, they would leave the water its continuity rows balanced.
+    // The increments are clamped to the step's limits: a try whose increments pass
+    // one is taken again in sub-steps, so a clamped state never stands. The last of a
+    // step's tries, once the sub-step budget is spent, takes them as solved: clamped,
+    // they would leave the water its continuity rows balanced.
     bool clip = true;
     // The last of a step's tries: every sub-step is taken, whatever limit it passes.
     bool last_try = false;
-    // Where the last node's critical water surface stands above the stage, the outlet
-    // is a critical-depth control and the last node keeps to it as its discharge
-    // changes in the step: its water surface is downstream_wsel + downstream_dh_dq (Q -
-    // downstream_q), the critical water surface taken at `downstream_q` (the step's
-    // start) with its slope, m per m³/s. 0 where the stage controls.
-    double downstream_q = 0.0;
-    double downstream_dh_dq = 0.0;
+    // Where the discharge that leaves the reach passes critical depth at the outlet
+    // (the stage lies below the last node's critical level for its discharge at the
+    // step's start), the last node follows the outlet's critical rating
+    // (StepWork::outlet) instead of the stage: +1 for a discharge running downstream, -1
+    // for one running upstream, whose magnitude the rating gives. 0 where the stage
+    // controls.
+    double critical_outlet = 0.0;
 };
 
-// The last node's water surface the step imposes with the last node's discharge `q`.
-double downstream_wsel_at(const StepInputs& step, double q);
+// The discharge that passes critical depth at the outlet for each water surface of the
+// last node: the critical discharge of that level, Q_c(z) = (g A³ / T)^½, never below
+// the largest a lower level passes (taken at each row of the node's table and seven
+// more levels in each bracket). A section whose critical discharge falls as the water
+// spreads onto a bench or an overbank has two critical depths for the discharges of
+// that dip, and the critical level of a discharge jumps across them; so the outlet
+// passes the dip's discharge while the node fills to the level that passes more. The
+// rating is continuous, and falls nowhere below a sampled level's discharge.
+struct OutletRating {
+    std::vector<double> levels;       // m, ascending
+    std::vector<double> running_max;  // m³/s: the largest Q_c at these levels up to each
+};
+OutletRating outlet_rating(const reach::ReachNode& node);
+
+// That rating of `node` at `wsel`: the discharge and its slope, m³/s per m (a forward
+// difference of 1 mm, 0 in a dip; NaN for a NaN level).
+struct OutletDischarge {
+    double q = 0.0;
+    double dq_dh = 0.0;
+};
+OutletDischarge critical_outflow(const reach::ReachNode& node, const OutletRating& rating, double wsel);
+
+// The step's critical_outlet: whether the outlet's critical discharge at the stage
+// (never below the last node's bed + 0.05 m) is less than the magnitude of the last
+// node's discharge `last_q` at the step's start, with its sign. A stage below the
+// critical level cannot control the flow that leaves the reach.
+double critical_outlet_at(const reach::NodeList& nodes, const OutletRating& rating, double downstream_wsel,
+                          double last_q);
 
 // Block row i: A_i couples to node i - 1, B_i to node i, C_i to node i + 1. Row 0 of
 // a block is the momentum equation of the cell above the node (the upstream boundary
@@ -83,6 +110,7 @@ struct StepWork {
     NodeLevels levels;         // one per node
     // Per node, its level at the wetting floor, bed + 0.05 m, with its conveyance slope.
     NodeLevels floor_levels;
+    OutletRating outlet;       // of the last node
     StepSystem sys;            // the system of the current solve
     StepSystem channel;        // with structures: the system as the channel alone assembles it
     BlockSolveWork solve;      // of `sys`; the assembly leaves its forward elimination done
@@ -146,16 +174,10 @@ bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, 
 // control the flow that leaves the reach, which passes critical depth there, as the
 // steady profile starts from critical depth under such a stage; imposed as given,
 // it draws the last sections down by up to a metre a step, and the outflow follows.
+// A run's steps read it at no discharge, the stage never below the floor: where the
+// stage cannot control, the last level follows the outlet's rating (critical_outlet)
+// instead.
 double downstream_target(const reach::NodeList& nodes, double downstream_wsel, double last_q);
-
-// The slope of that target with the last node's discharge where its critical water
-// surface stands above the stage (m per m³/s, by a difference of 1 % of the discharge,
-// at least 0.001 m³/s), 0 where the stage controls. Imposed at the step's start
-// discharge alone, a critical-depth control lags the outflow by a step: a sudden rise
-// then sees the stage too low, passes more than comes in, sees it too high the next
-// step and passes less, alternating and growing (183 m³/s out for 120 in after nine
-// steps of a minute in a 200-m reach).
-double downstream_critical_slope(const reach::NodeList& nodes, double downstream_wsel, double last_q);
 
 // Writes each row into block row j + 1, equation 0 (coefficients of node j in the
 // lower block, of node k in the diagonal one), in increments from `start`, the state
@@ -163,7 +185,8 @@ double downstream_critical_slope(const reach::NodeList& nodes, double downstream
 void set_structure_rows(StepSystem& sys, const std::vector<StructureRow>& rows, const GridState& start);
 
 // Sets `state` to `start` plus the increments `x` (one per node), limited where
-// `step.clip`, with the boundary values imposed. True when an increment passed its
+// `step.clip`, with the boundary values imposed (the last node's water surface where
+// the stage controls; under a critical outlet it is solved, and limited as any node's). True when an increment passed its
 // limit (a NaN increment passes unchanged and does not count).
 bool apply_increments(const std::vector<Vector2>& x, const GridState& start, const StepInputs& step,
                       GridState& state);

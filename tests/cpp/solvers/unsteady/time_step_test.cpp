@@ -102,6 +102,42 @@ TEST(TimeStep, PartialInertiaAndEddyLossOfAFlowingCell) {
     EXPECT_NEAR(sys->diag[1][1], expected, 1e-12);
 }
 
+// A channel 10 m wide and 2 m deep with level benches 40 m wide on both sides, one
+// roughness over the whole section: as the water spreads onto the benches the wetted
+// perimeter grows by 80 m at once while the area barely grows, and the conveyance
+// A R^(2/3) / n falls. The friction slope's water-surface derivative then leaves that
+// slope out (with it the derivative took the wrong sign and a node swung across the
+// dip from step to step): the row of a node 2 cm up the benches holds gravity, the
+// convective flux and the eddy loss alone.
+TEST(TimeStep, AConveyanceThatFallsAsTheWaterRisesGivesNoFrictionDerivative) {
+    geometry::CrossSection benched;
+    benched.x = {0.0, 0.0, 40.0, 40.0, 50.0, 50.0, 90.0, 90.0};
+    benched.y = {10.0, 2.0, 2.0, 0.0, 0.0, 2.0, 2.0, 10.0};
+    benched.n_stations = {0.0};
+    benched.n_values = {0.03};
+    benched.unit_system = geometry::UnitSystem::Metric;
+    Grid g;
+    for (const double station : {100.0, 0.0}) {
+        benched.station = station;
+        g.nodes.push_back(reach::node_of_section(benched, steady::testing_reach::slices));
+        g.state.wsel.push_back(2.02);
+        g.state.q.push_back(20.0);
+    }
+    NodeLevel at;
+    level_with_slope(g.nodes[1], 2.02, at);
+    ASSERT_LT(at.conveyance_slope, 0.0);
+    const std::optional<StepSystem> sys = assemble(g, step_of(20.0, 2.02));
+    ASSERT_TRUE(sys);
+    const double v = 20.0 / at.area;
+    const double froude = v / std::sqrt(gravity * at.area / at.top_width);
+    // Both nodes alike: no change of velocity, so the eddy loss takes the expansion
+    // coefficient 0.3 and s_Δ = +1.
+    const double eddy = 0.85 * 0.3 * at.area / 100.0;
+    const double expected = -eddy * at.top_width * v * v / at.area + 0.85 * gravity * at.area / 100.0 -
+                            0.85 * (1.0 - 2.5 * froude) * at.top_width * v * v / 100.0;
+    EXPECT_NEAR(sys->diag[1][0], expected, round_off * std::abs(expected));
+}
+
 // Depth at which the table's conveyance carries q on `slope` (Manning: Q = K sqrt(S)),
 // by bisection on the table itself so that the scheme's friction matches it exactly.
 double normal_depth(const geometry::PropertyTable& table, double q, double slope) {
@@ -247,6 +283,26 @@ TEST(TimeStep, DownstreamTargetNeverBelowCriticalDepth) {
     EXPECT_NEAR(downstream_target(nodes, 0.2, 20.0), critical, 1e-5);
     EXPECT_NEAR(downstream_target(nodes, 1.0, -20.0), critical, 1e-5);
     EXPECT_EQ(downstream_target(nodes, 1.5, 20.0), 1.5);
+}
+
+// The outlet of the 10 m rectangle passes the critical discharge of its depth,
+// b g^½ d^1.5 (20 m³/s at 0.7415 m), rising throughout, with the slope of a 1 mm
+// difference. It controls where the stage passes less than the step's discharge, with
+// that discharge's sign.
+TEST(TimeStep, TheOutletOfARectanglePassesTheCriticalDischargeOfItsDepth) {
+    const reach::NodeList nodes = grid_of({{100.0, 1.0, 10.0, 2.0, 0.0}, {0.0, 0.5, 10.0, 2.0, 0.0}}).nodes;
+    const OutletRating rating = outlet_rating(nodes.back());
+    const auto critical = [](double d) { return 10.0 * std::sqrt(9.80665) * std::pow(d, 1.5); };
+    for (const double d : {0.3, 0.7415, 1.2}) {
+        const OutletDischarge out = critical_outflow(nodes.back(), rating, 0.5 + d);
+        EXPECT_NEAR(out.q, critical(d), 1e-9 * critical(d)) << d;
+        EXPECT_NEAR(out.dq_dh, (critical(d + 0.001) - critical(d)) / 0.001, 1e-6 * critical(d)) << d;
+    }
+    EXPECT_TRUE(std::isnan(critical_outflow(nodes.back(), rating, std::nan("")).q));
+    EXPECT_EQ(critical_outlet_at(nodes, rating, 0.2, 20.0), 1.0);
+    EXPECT_EQ(critical_outlet_at(nodes, rating, 1.0, -20.0), -1.0);
+    EXPECT_EQ(critical_outlet_at(nodes, rating, 1.5, 20.0), 0.0);
+    EXPECT_EQ(critical_outlet_at(nodes, rating, 0.2, std::nan("")), 0.0);
 }
 
 TEST(TimeStep, AGridWithoutNodesIsABrokenInvariant) {
