@@ -26,9 +26,6 @@ using geometry::PropertyTable;
 // plus drag more tightly than the critical and supercritical balances of B and C.
 constexpr double class_a_momentum_tolerance = 1e-6;
 constexpr double class_bc_momentum_tolerance = 1e-5;
-// Rows of a table whose first-moment sums a momentum search keeps (4 KB of stack);
-// tables of the usual 50 to a few hundred levels fit.
-constexpr std::size_t moment_sum_rows = 512;
 // Steps in which class A's momentum balance is walked for its lowest closing.
 constexpr int bracket_steps = 40;
 // How far above the lowest low chord a class B or C balance still short there is
@@ -122,13 +119,12 @@ struct MomentumBalance {
 };
 
 double momentum_residual(const Faces& f, const MomentumBalance& m, double z, std::span<const double> kept) {
-    // One look at the upstream opening serves the force and the drag.
-    const NetOpening opening = face_opening(f.upstream, z, f.ctx, Face::Upstream, kept);
+    // One look at the upstream opening serves the force, the drag and the reach's forces.
+    const NetOpeningAndFlow up = face_opening_and_flow(f.upstream, z, f.ctx, Face::Upstream, kept);
+    const NetOpening& opening = up.opening;
     double r = specific_force_of(f.q, opening);
     if (m.with_drag) r = r - f.pier_drag(z, [&] { return opening.area; });
-    if (m.reach != nullptr) {
-        r = r + reach_forces(f, *m.reach, net_opening_flow(f.upstream, z, f.ctx.invert_up, f.ctx, Face::Upstream));
-    }
+    if (m.reach != nullptr) r = r + reach_forces(f, *m.reach, {opening.area, up.conveyance});
     return r - m.target;
 }
 
@@ -138,12 +134,13 @@ double momentum_residual(const Faces& f, const MomentumBalance& m, double z, std
 // alone the search would end pinned to it; the hand-over decides what stands above
 // the chord); class A's ends at the chord, where the hand-over takes over.
 Bisection momentum_search(const Faces& f, double lower, const MomentumBalance& m, double tolerance) {
-    // The upstream table's rows summed once for every trial level, on the stack; a
-    // longer table is scanned at each.
+    // The upstream table's rows summed once for every trial level: kept by the
+    // context's memo, else on the stack; a longer table is scanned at each.
     std::array<double, moment_sum_rows> sums;
-    const std::span<const double> kept =
-        geometry::first_moment_sums(f.upstream, sums) ? std::span<const double>(sums.data(), f.upstream.size())
-                                                      : std::span<const double>();
+    std::span<const double> kept = face_moment_sums(f.upstream, f.ctx);
+    if (kept.empty() && f.ctx.memo.get() == nullptr && geometry::first_moment_sums(f.upstream, sums)) {
+        kept = std::span<const double>(sums.data(), f.upstream.size());
+    }
     const double lc = f.ctx.low_chord_min;
     double upper = lc;
     const bool short_at_chord = momentum_residual(f, m, lc, kept) < 0;
@@ -754,7 +751,7 @@ double low_flow_wsel(const Faces& f, double q, double ws_down, Answer answer) {
 // pass the deck top below the low chord when the opening is fast: its level is
 // searched from the upstream critical level of q (not below the tailwater), where
 // that energy is least, and not from the chord, where it would stay pinned.
-double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
+double computed_opening_and_weir_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
     const double lowest = max_ignoring_nan(ws_down, critical_level(f, Face::Upstream, critical.up));
     double level = std::numeric_limits<double>::quiet_NaN();
     DeckWeirShares weir({f.q, ws_down, f.ctx, f.upstream}, lowest);
@@ -768,6 +765,23 @@ double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFace
         return r > 0 ? Step::Above : Step::Below;
     });
     return level;
+}
+
+// computed_opening_and_weir_level, remembered by the context's memo where it has one:
+// an unsteady run asks a bridge at its deck for the same discharge over the same
+// tailwater several times, and each asks some fifty low-flow levels.
+double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
+    const ExactMemo<9, double>::Key key{static_cast<std::uint64_t>(answer),
+                                        key_bits(f.q),
+                                        key_bits(ws_down),
+                                        key_bits(critical.up.depth),
+                                        key_bits(critical.up.force),
+                                        key_bits(critical.down.depth),
+                                        key_bits(critical.down.force),
+                                        table_key(f.upstream),
+                                        table_key(f.downstream)};
+    return remembered(f.ctx.memo, &BridgeMemo::opening_and_weir, key,
+                      [&] { return computed_opening_and_weir_level(f, ws_down, critical, answer); });
 }
 
 // A result at the deck (or one that is not a number) becomes high flow, never lower

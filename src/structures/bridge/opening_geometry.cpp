@@ -461,9 +461,16 @@ PierBlockage pier_blockage_at(const BridgeContext& ctx, Face face, double z) {
                                   [&] { return pier_blockage_on(ctx, face, z); });
 }
 
+std::span<const double> face_moment_sums(const PropertyTable& table, const BridgeContext& ctx) {
+    BridgeMemo* memo = ctx.memo.get();
+    if (memo == nullptr) return {};
+    return memo->moment_sums.of(table);
+}
+
 NetOpening net_opening_properties(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
                                   Face face) {
-    return net_from_face(face_properties(table, z, ctx, face), {table, z, invert}, ctx, face);
+    return net_from_face(face_properties(table, z, ctx, face), {table, z, invert}, ctx, face,
+                         {true, face_moment_sums(table, ctx)});
 }
 
 NetOpening face_opening(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
@@ -490,13 +497,30 @@ double face_whole_area(const PropertyTable& table, double z, const BridgeContext
     return max_ignoring_nan(face_section_area(table, z, ctx, face), min_net_area);
 }
 
+namespace {
+
+// The net conveyance of a face row whose net area is `area`.
+double net_conveyance(const FaceRow& f, double area) {
+    return f.gross <= 1e-6 ? 0.0 : f.row.conveyance * (area / f.gross);
+}
+
+}  // namespace
+
 NetOpeningFlow net_opening_flow(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
                                 Face face) {
     const FaceRow f = face_properties(table, z, ctx, face);
     NetOpeningFlow out;
     out.area = net_from_face(f, {table, z, invert}, ctx, face, no_moment).area;
-    if (!(f.gross <= 1e-6)) out.conveyance = f.row.conveyance * (out.area / f.gross);
+    out.conveyance = net_conveyance(f, out.area);
     return out;
+}
+
+NetOpeningAndFlow face_opening_and_flow(const PropertyTable& table, double z, const BridgeContext& ctx, Face face,
+                                        std::span<const double> moment_sums) {
+    const FaceRow f = face_properties(table, z, ctx, face);
+    // The net area does not depend on whether the first moment is asked.
+    const NetOpening opening = net_from_face(f, {table, z, face_invert(ctx, face)}, ctx, face, {true, moment_sums});
+    return {opening, net_conveyance(f, opening.area)};
 }
 
 double opening_critical_depth(const PropertyTable& table, double invert, double q, const BridgeContext& ctx,

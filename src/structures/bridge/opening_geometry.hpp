@@ -93,6 +93,21 @@ struct NetOpeningFlow {
 NetOpeningFlow net_opening_flow(const geometry::PropertyTable& table, double z, double invert,
                                 const BridgeContext& ctx, Face face);
 
+// face_opening with the first moment from `moment_sums`, and the net conveyance there
+// as net_opening_flow gives it on the face's invert: one lookup of the face serves
+// both, as class A's momentum balance reads both at every trial level.
+struct NetOpeningAndFlow {
+    NetOpening opening;
+    double conveyance = 0.0;
+};
+// The sums of the table's rows that give its first moment (geometry::first_moment_sums),
+// as the context's memo keeps them; empty without a memo, or where the table does not
+// fit or its levels do not ascend (the table is then scanned, to the same bits).
+std::span<const double> face_moment_sums(const geometry::PropertyTable& table, const BridgeContext& ctx);
+
+NetOpeningAndFlow face_opening_and_flow(const geometry::PropertyTable& table, double z, const BridgeContext& ctx,
+                                        Face face, std::span<const double> moment_sums);
+
 // Depth over `invert` of the level at which discharge q (m³/s) flows critical, by
 // bisection on the net opening measured from `invert`; 0 for q of 1e-5 or less or an
 // empty table.
