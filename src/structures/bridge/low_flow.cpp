@@ -742,6 +742,18 @@ double low_flow_wsel(const Faces& f, double q, double ws_down, Answer answer) {
     return low_flow_level(at, ws_down, critical, answer).wsel;
 }
 
+// A level that the low-flow level of discharge q, asked for the upstream answer, never
+// lies below, for the searches over the discharge that ask it many times: critical
+// momentum of q, where the Yarnell methods work the bridge (their answer is the
+// momentum method's or stands above it, and that answer never lies below critical
+// momentum). Where critical momentum is a number, so is that low-flow level. Not a
+// number where no such level is known: the low-flow level itself is then asked.
+double low_flow_floor(const Faces& f, double q, Answer answer) {
+    const Faces at{{f.upstream, f.downstream}, f.ctx, q};
+    if (answer != Answer::Upstream || !uses_yarnell(at)) return std::numeric_limits<double>::quiet_NaN();
+    return critical_momentum(at, critical_faces(q, f.ctx, f.upstream, f.downstream));
+}
+
 // Upstream level at which the opening, by its low-flow relation, and the deck weir
 // together pass q. The weir's share q_w is searched in [0, q] until the low-flow level
 // of q - q_w meets the level at which the weir passes q_w; the first falls and the
@@ -756,8 +768,12 @@ double computed_opening_and_weir_level(const Faces& f, double ws_down, const Cri
     double level = std::numeric_limits<double>::quiet_NaN();
     DeckWeirShares weir({f.q, ws_down, f.ctx, f.upstream}, lowest);
     bisect(0.0, f.q, bisection_evaluations, [&](double q_w) {
-        const double below = low_flow_wsel(f, f.q - q_w, ws_down, answer);
         level = weir.wsel(q_w);
+        // The opening's level lies at least as far above the weir's as its floor: the
+        // weir takes more, whatever the level itself.
+        const double floor = low_flow_floor(f, f.q - q_w, answer);
+        if (floor - level >= opening_and_weir_tolerance) return Step::Above;
+        const double below = low_flow_wsel(f, f.q - q_w, ws_down, answer);
         const double r = below - level;
         if (std::fabs(r) < opening_and_weir_tolerance) return Step::Done;
         // The opening's level above the weir's: the weir takes more. A residual that
@@ -836,6 +852,7 @@ struct AtTheChord {
         return bridge_high_flow(q, f.ctx, ws_down, f.upstream, f.downstream, limits(q));
     }
     double low_flow(double q) const { return low_flow_wsel(f, q, ws_down, answer); }
+    double low_flow_floor(double q) const { return bridge::low_flow_floor(f, q, answer); }
     // U(q): high flow, or the low-flow level where it stands higher (a choke above the
     // chord).
     double past_chord(double q) const { return max_ignoring_nan(high_flow(q), low_flow(q)); }
@@ -846,11 +863,13 @@ ChordPassage chord_passage(const AtTheChord& at) {
     const double over = lc + high_flow_at_chord;
     const double nothing = std::numeric_limits<double>::quiet_NaN();
     // Whether U(q) stands over the chord; high flow alone, where it does, tells.
+    // A floor of the low-flow level above a level puts the low-flow level itself there.
     const std::optional<Bisection> q_g = discharge_where(chord_reach_halvings, [&](double q) {
-        return at.high_flow(q) > over || at.low_flow(q) > over;
+        return at.high_flow(q) > over || at.low_flow_floor(q) > over || at.low_flow(q) > over;
     });
-    const std::optional<Bisection> q_o =
-        discharge_where(chord_reach_halvings, [&](double q) { return !(at.low_flow(q) < lc); });
+    const std::optional<Bisection> q_o = discharge_where(chord_reach_halvings, [&](double q) {
+        return at.low_flow_floor(q) >= lc || !(at.low_flow(q) < lc);
+    });
     return {q_o ? q_o->upper : nothing, q_g ? q_g->lower : nothing};
 }
 
