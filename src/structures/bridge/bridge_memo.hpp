@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "geometry/processor/blending.hpp"
@@ -46,6 +47,8 @@ struct ChordPassage {
 // face levels and some hundreds of discharges.
 constexpr std::size_t face_row_slots = 8192;
 constexpr std::size_t discharge_slots = 512;
+// Class A's balance is asked over several tailwaters of each discharge.
+constexpr std::size_t class_a_slots = 2048;
 // The approaching flow's energy asks the face sections' areas at some hundreds of
 // levels besides.
 constexpr std::size_t section_area_slots = 2048;
@@ -113,6 +116,16 @@ struct BridgeMemo {
     // answer asked, the discharge, the tailwater, both faces at critical depth and both
     // tables.
     ExactMemo<9, double> opening_and_weir{discharge_slots};
+    // Yarnell's level within its range over a tailwater: the discharge, the tailwater
+    // and both tables.
+    ExactMemo<4, std::optional<double>> yarnell_within_range{discharge_slots};
+    // The low-flow level of a discharge over a tailwater, as the searches over the
+    // discharge at the deck ask it: the answer asked, the discharge, the tailwater and
+    // both tables.
+    ExactMemo<5, double> low_flow{discharge_slots};
+    // Class A's momentum balance over a tailwater: the discharge, the tailwater, both
+    // faces at critical depth and both tables.
+    ExactMemo<8, double> class_a_momentum{class_a_slots};
     TableMomentSums moment_sums;
 };
 

@@ -206,6 +206,22 @@ double class_a_momentum(const Faces& f, double ws_down, const CriticalFaces& cri
     return momentum_search(f, lower, {target + at_rest, false, &reach}, class_a_momentum_tolerance).mid;
 }
 
+// class_a_momentum, remembered by the context's memo where it has one: the choke of a
+// discharge, its hold and the classes over a tailwater ask the same balance again.
+// It reads neither the low-flow method nor the energy limits.
+double remembered_class_a_momentum(const Faces& f, double ws_down, const CriticalFaces& critical) {
+    const ExactMemo<8, double>::Key key{key_bits(f.q),
+                                        key_bits(ws_down),
+                                        key_bits(critical.up.depth),
+                                        key_bits(critical.up.force),
+                                        key_bits(critical.down.depth),
+                                        key_bits(critical.down.force),
+                                        table_key(f.upstream),
+                                        table_key(f.downstream)};
+    return remembered(f.ctx.memo, &BridgeMemo::class_a_momentum, key,
+                      [&] { return class_a_momentum(f, ws_down, critical); });
+}
+
 // The area the piers, at their full width (not divided by the skew factor), take from
 // the downstream face at ws_down: every pier over the downstream depth y, or, where
 // the grounds under the piers are known, each over the depth of water standing at it,
@@ -240,7 +256,7 @@ std::optional<double> yarnell(const Faces& f, double ws_down) {
 
 double yarnell_or_momentum(const Faces& f, double ws_down, const CriticalFaces& critical) {
     if (const std::optional<double> w = yarnell(f, ws_down)) return *w;
-    return class_a_momentum(f, ws_down, critical);
+    return remembered_class_a_momentum(f, ws_down, critical);
 }
 
 double class_a(const Faces& f, double ws_down, const CriticalFaces& critical) {
@@ -251,12 +267,12 @@ double class_a(const Faces& f, double ws_down, const CriticalFaces& critical) {
             return f.energy(ws_down, has_abutments(ctx));
         case LowFlowMethod::Yarnell:
             if (ctx.num_piers > 0) return yarnell_or_momentum(f, ws_down, critical);
-            return class_a_momentum(f, ws_down, critical);
-        case LowFlowMethod::Momentum: return class_a_momentum(f, ws_down, critical);
+            return remembered_class_a_momentum(f, ws_down, critical);
+        case LowFlowMethod::Momentum: return remembered_class_a_momentum(f, ws_down, critical);
         case LowFlowMethod::Energy: return f.energy(ws_down, false);
         case LowFlowMethod::Wspro: return f.energy(ws_down, true);
     }
-    return class_a_momentum(f, ws_down, critical);
+    return remembered_class_a_momentum(f, ws_down, critical);
 }
 
 // Whether class A takes Yarnell's equation (where it applies).
@@ -358,6 +374,14 @@ double supercritical_class_c(const Faces& f, double ws_down, const CriticalFaces
     return not_below(w, class_a(f, choked_tailwater(f, ws_down, critical), critical));
 }
 
+// Whether the tailwater under the lowest low chord has a Froude number of 1 or more in
+// the downstream opening `down`: class C, whatever the faces at critical depth.
+bool supercritical_by_froude(const Faces& f, double ws_down, const NetOpening& down) {
+    if (!(down.area > 1e-5)) return false;
+    const double froude = (f.q / down.area) / std::sqrt(gravity * down.area / max_ignoring_nan(down.top_width, 0.001));
+    return froude >= 1 && ws_down < f.ctx.low_chord_min;
+}
+
 LowFlowClass flow_class(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const BridgeContext& ctx = f.ctx;
     const double mc = critical.up.force >= critical.down.force ? critical.up.force : critical.down.force;
@@ -369,11 +393,7 @@ LowFlowClass flow_class(const Faces& f, double ws_down, const CriticalFaces& cri
     if (ws_down < critical_level(f, Face::Downstream, critical.down) && ws_down < ctx.low_chord_min) {
         return LowFlowClass::C;
     }
-    if (down.area > 1e-5) {
-        const double froude =
-            (f.q / down.area) / std::sqrt(gravity * down.area / max_ignoring_nan(down.top_width, 0.001));
-        if (froude >= 1 && ws_down < ctx.low_chord_min) return LowFlowClass::C;
-    }
+    if (supercritical_by_froude(f, ws_down, down)) return LowFlowClass::C;
     return mc > m_down ? LowFlowClass::B : LowFlowClass::A;
 }
 
@@ -515,7 +535,7 @@ constexpr int yarnell_least_steps = 40;
 // lowest low chord, tried at ws_down and at fixed levels every 1/400 of the height from
 // the downstream invert to that chord, the least refined between its neighbours. None
 // where the equation does not apply at ws_down.
-std::optional<double> yarnell_within_range(const Faces& f, double ws_down) {
+std::optional<double> computed_yarnell_within_range(const Faces& f, double ws_down) {
     const std::optional<double> at = yarnell(f, ws_down);
     const double lc = f.ctx.low_chord_min;
     const double base = f.ctx.invert_down;
@@ -548,6 +568,16 @@ std::optional<double> yarnell_within_range(const Faces& f, double ws_down) {
         return yarnell(f, x).value_or(std::numeric_limits<double>::infinity());
     });
     return refined.value < least ? refined.value : least;
+}
+
+// computed_yarnell_within_range, remembered by the context's memo where it has one:
+// it tries some hundreds of levels, and an unsteady run asks the same discharge over
+// the same tailwater again.
+std::optional<double> yarnell_within_range(const Faces& f, double ws_down) {
+    const ExactMemo<4, std::optional<double>>::Key key{key_bits(f.q), key_bits(ws_down), table_key(f.upstream),
+                                                       table_key(f.downstream)};
+    return remembered(f.ctx.memo, &BridgeMemo::yarnell_within_range, key,
+                      [&] { return computed_yarnell_within_range(f, ws_down); });
 }
 
 // The level at which the opening chokes: see low_flow_level.
@@ -631,8 +661,12 @@ std::optional<Bisection> discharge_where(int halvings, Reached&& reached) {
 // tailwater is of class A for every discharge tried, or for none.
 double highest_class_a_level(const Faces& f, double ws_down) {
     auto critical_at = [&](double q) { return critical_faces(q, f.ctx, f.upstream, f.downstream); };
+    const NetOpening down = face_opening(f.downstream, ws_down, f.ctx, Face::Downstream);
+    // A tailwater supercritical by its Froude number is of class C without the faces at
+    // critical depth being worked out.
     const std::optional<Bisection> choking = discharge_where(choking_halvings, [&](double q) {
-        return !is_class_a(f, q, ws_down, critical_at(q));
+        return supercritical_by_froude(Faces{{f.upstream, f.downstream}, f.ctx, q}, ws_down, down) ||
+               !is_class_a(f, q, ws_down, critical_at(q));
     });
     if (!choking) return std::numeric_limits<double>::quiet_NaN();
     const double q_a = choking->lower;
@@ -735,11 +769,19 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
 
 // The low-flow level of discharge q over ws_down on the bridge of f, as the caller's
 // answer asks it (an upstream answer within its own energy limits).
-double low_flow_wsel(const Faces& f, double q, double ws_down, Answer answer) {
+double computed_low_flow_wsel(const Faces& f, double q, double ws_down, Answer answer) {
     Faces at{{f.upstream, f.downstream}, f.ctx, q};
     const CriticalFaces critical = critical_faces(q, f.ctx, f.upstream, f.downstream);
     if (answer == Answer::Upstream) at.energy_limits = upstream_energy_limits(f.ctx, f.upstream, f.downstream, critical);
     return low_flow_level(at, ws_down, critical, answer).wsel;
+}
+
+// computed_low_flow_wsel, remembered by the context's memo where it has one: the two
+// searches of the chord passage step through the same discharges.
+double low_flow_wsel(const Faces& f, double q, double ws_down, Answer answer) {
+    const ExactMemo<5, double>::Key key{static_cast<std::uint64_t>(answer), key_bits(q), key_bits(ws_down),
+                                        table_key(f.upstream), table_key(f.downstream)};
+    return remembered(f.ctx.memo, &BridgeMemo::low_flow, key, [&] { return computed_low_flow_wsel(f, q, ws_down, answer); });
 }
 
 // A level that the low-flow level of discharge q, asked for the upstream answer, never
