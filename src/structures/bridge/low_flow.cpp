@@ -66,7 +66,11 @@ struct Faces : FaceTables {
     // the flow passes them.
     template <class Area>
     double pier_drag(double z, Area&& area) const {
-        const PierBlockage piers = pier_blockage_at(ctx, Face::Upstream, z);
+        return drag_of(pier_blockage_at(ctx, Face::Upstream, z), area);
+    }
+    // The same with what the piers take at the upstream elevation already read.
+    template <class Area>
+    double drag_of(const PierBlockage& piers, Area&& area) const {
         if (piers.area <= 1e-6) return 0.0;
         const double v = q / max_ignoring_nan(area(), 1e-5);
         return v * v * piers.area * pier_coefficients(ctx.pier_shape).drag_coeff / gravity + piers.face_moment;
@@ -123,7 +127,10 @@ double momentum_residual(const Faces& f, const MomentumBalance& m, double z, std
     const NetOpeningAndFlow up = face_opening_and_flow(f.upstream, z, f.ctx, Face::Upstream, kept);
     const NetOpening& opening = up.opening;
     double r = specific_force_of(f.q, opening);
-    if (m.with_drag) r = r - f.pier_drag(z, [&] { return opening.area; });
+    if (m.with_drag) {
+        auto area = [&] { return opening.area; };
+        r = r - (up.piers ? f.drag_of(*up.piers, area) : f.pier_drag(z, area));
+    }
     if (m.reach != nullptr) r = r + reach_forces(f, *m.reach, {opening.area, up.conveyance});
     return r - m.target;
 }
@@ -786,13 +793,14 @@ double low_flow_wsel(const Faces& f, double q, double ws_down, Answer answer) {
 
 // A level that the low-flow level of discharge q, asked for the upstream answer, never
 // lies below, for the searches over the discharge that ask it many times: critical
-// momentum of q, where the Yarnell methods work the bridge (their answer is the
-// momentum method's or stands above it, and that answer never lies below critical
-// momentum). Where critical momentum is a number, so is that low-flow level. Not a
-// number where no such level is known: the low-flow level itself is then asked.
+// momentum of q, wherever the bridge is worked by other than an energy balance (the
+// momentum method's answer never lies below its critical momentum, and the Yarnell
+// methods' answer is the momentum method's or stands above it). Where critical
+// momentum is a number, so is that low-flow level. Not a number where no such level is
+// known: the low-flow level itself is then asked.
 double low_flow_floor(const Faces& f, double q, Answer answer) {
     const Faces at{{f.upstream, f.downstream}, f.ctx, q};
-    if (answer != Answer::Upstream || !uses_yarnell(at)) return std::numeric_limits<double>::quiet_NaN();
+    if (answer != Answer::Upstream || energy_method(at)) return std::numeric_limits<double>::quiet_NaN();
     return critical_momentum(at, critical_faces(q, f.ctx, f.upstream, f.downstream));
 }
 

@@ -520,7 +520,9 @@ NetOpeningAndFlow face_opening_and_flow(const PropertyTable& table, double z, co
     const FaceRow f = face_properties(table, z, ctx, face);
     // The net area does not depend on whether the first moment is asked.
     const NetOpening opening = net_from_face(f, {table, z, face_invert(ctx, face)}, ctx, face, {true, moment_sums});
-    return {opening, net_conveyance(f, opening.area)};
+    NetOpeningAndFlow out{opening, net_conveyance(f, opening.area), std::nullopt};
+    if (same_bits(f.level, z)) out.piers = f.piers;
+    return out;
 }
 
 double opening_critical_depth(const PropertyTable& table, double invert, double q, const BridgeContext& ctx,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <span>
@@ -99,6 +100,9 @@ NetOpeningFlow net_opening_flow(const geometry::PropertyTable& table, double z, 
 struct NetOpeningAndFlow {
     NetOpening opening;
     double conveyance = 0.0;
+    // What the piers take at z itself (pier_blockage_at), where the face's row was
+    // measured at z; none where it stands for another level.
+    std::optional<PierBlockage> piers;
 };
 // The sums of the table's rows that give its first moment (geometry::first_moment_sums),
 // as the context's memo keeps them; empty without a memo, or where the table does not
