@@ -477,10 +477,19 @@ NetOpening face_opening(const PropertyTable& table, double z, const BridgeContex
     return net_opening_properties(table, z, face_invert(ctx, face), ctx, face);
 }
 
+namespace {
+
+// The first moment from the sums given, else from those the context's memo keeps.
+MomentSource summed(const PropertyTable& table, const BridgeContext& ctx, std::span<const double> moment_sums) {
+    return {true, moment_sums.empty() ? face_moment_sums(table, ctx) : moment_sums};
+}
+
+}  // namespace
+
 NetOpening face_opening(const PropertyTable& table, double z, const BridgeContext& ctx, Face face,
                         std::span<const double> moment_sums) {
     return net_from_face(face_properties(table, z, ctx, face), {table, z, face_invert(ctx, face)}, ctx, face,
-                         {true, moment_sums});
+                         summed(table, ctx, moment_sums));
 }
 
 double net_opening_conveyance(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
@@ -519,7 +528,8 @@ NetOpeningAndFlow face_opening_and_flow(const PropertyTable& table, double z, co
                                         std::span<const double> moment_sums) {
     const FaceRow f = face_properties(table, z, ctx, face);
     // The net area does not depend on whether the first moment is asked.
-    const NetOpening opening = net_from_face(f, {table, z, face_invert(ctx, face)}, ctx, face, {true, moment_sums});
+    const NetOpening opening =
+        net_from_face(f, {table, z, face_invert(ctx, face)}, ctx, face, summed(table, ctx, moment_sums));
     NetOpeningAndFlow out{opening, net_conveyance(f, opening.area), std::nullopt};
     if (same_bits(f.level, z)) out.piers = f.piers;
     return out;

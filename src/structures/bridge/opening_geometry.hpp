@@ -70,7 +70,8 @@ NetOpening net_opening_properties(const geometry::PropertyTable& table, double z
 // The same measured from the face's own invert.
 NetOpening face_opening(const geometry::PropertyTable& table, double z, const BridgeContext& ctx, Face face);
 // The same with the first moment from the sums of the table's rows
-// (geometry::first_moment_sums); empty sums scan the table.
+// (geometry::first_moment_sums); empty sums take those the context keeps, else scan
+// the table.
 NetOpening face_opening(const geometry::PropertyTable& table, double z, const BridgeContext& ctx, Face face,
                         std::span<const double> moment_sums);
 
@@ -94,7 +95,8 @@ struct NetOpeningFlow {
 NetOpeningFlow net_opening_flow(const geometry::PropertyTable& table, double z, double invert,
                                 const BridgeContext& ctx, Face face);
 
-// face_opening with the first moment from `moment_sums`, and the net conveyance there
+// face_opening with the first moment from `moment_sums` (empty: those the context
+// keeps, else a scan of the table), and the net conveyance there
 // as net_opening_flow gives it on the face's invert: one lookup of the face serves
 // both, as class A's momentum balance reads both at every trial level.
 struct NetOpeningAndFlow {
