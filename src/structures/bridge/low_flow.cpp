@@ -791,17 +791,36 @@ double low_flow_wsel(const Faces& f, double q, double ws_down, Answer answer) {
     return remembered(f.ctx.memo, &BridgeMemo::low_flow, key, [&] { return computed_low_flow_wsel(f, q, ws_down, answer); });
 }
 
-// A level that the low-flow level of discharge q, asked for the upstream answer, never
-// lies below, for the searches over the discharge that ask it many times: critical
-// momentum of q, wherever the bridge is worked by other than an energy balance (the
-// momentum method's answer never lies below its critical momentum, and the Yarnell
-// methods' answer is the momentum method's or stands above it). Where critical
-// momentum is a number, so is that low-flow level. Not a number where no such level is
-// known: the low-flow level itself is then asked.
-double low_flow_floor(const Faces& f, double q, Answer answer) {
-    const Faces at{{f.upstream, f.downstream}, f.ctx, q};
-    if (answer != Answer::Upstream || energy_method(at)) return std::numeric_limits<double>::quiet_NaN();
-    return critical_momentum(at, critical_faces(q, f.ctx, f.upstream, f.downstream));
+// Whether floors of the low-flow level of discharge q over ws_down, asked for the
+// upstream answer, already say what `decides` would say of the level itself: `decides`
+// is true from some level up, and false for a level that is not a number. Each floor
+// is worked out for the low-flow level anyway, and asked from the cheapest up:
+// - critical momentum of q, wherever the bridge is worked by other than an energy
+//   balance: the momentum method's answer never lies below it, and the Yarnell
+//   methods' answer is the momentum method's or stands above it. Where it is a number,
+//   so are the other floors and the low-flow level;
+// - the methods that choke by critical momentum, over a tailwater of class A or B:
+//   class A's balance over ws_down, which their class B never lies below;
+// - the Yarnell methods over a tailwater of class A where Yarnell's equation applies:
+//   the lower of Yarnell's level within its range and the highest level of class A
+//   over ws_down, which their answer never lies below.
+// The energy balances have no such floor.
+template <class Decides>
+bool floors_decide(const Faces& f, double q, double ws_down, Answer answer, Decides&& decides) {
+    Faces at{{f.upstream, f.downstream}, f.ctx, q};
+    if (answer != Answer::Upstream || energy_method(at)) return false;
+    const CriticalFaces critical = critical_faces(q, f.ctx, f.upstream, f.downstream);
+    const double momentum = critical_momentum(at, critical);
+    if (decides(momentum)) return true;
+    if (std::isnan(momentum)) return false;
+    at.energy_limits = upstream_energy_limits(f.ctx, f.upstream, f.downstream, critical);
+    const LowFlowClass c = flow_class(at, ws_down, critical);
+    if (!uses_yarnell(at)) return c != LowFlowClass::C && decides(class_a(at, ws_down, critical));
+    if (c != LowFlowClass::A) return false;
+    const std::optional<double> y = yarnell_within_range(at, ws_down);
+    if (!y) return false;
+    const double highest = remembered_highest_class_a_level(at, ws_down);
+    return decides(highest < *y ? highest : *y);
 }
 
 // Upstream level at which the opening, by its low-flow relation, and the deck weir
@@ -821,8 +840,8 @@ double computed_opening_and_weir_level(const Faces& f, double ws_down, const Cri
         level = weir.wsel(q_w);
         // The opening's level lies at least as far above the weir's as its floor: the
         // weir takes more, whatever the level itself.
-        const double floor = low_flow_floor(f, f.q - q_w, answer);
-        if (floor - level >= opening_and_weir_tolerance) return Step::Above;
+        auto above_weir = [&](double floor) { return floor - level >= opening_and_weir_tolerance; };
+        if (floors_decide(f, f.q - q_w, ws_down, answer, above_weir)) return Step::Above;
         const double below = low_flow_wsel(f, f.q - q_w, ws_down, answer);
         const double r = below - level;
         if (std::fabs(r) < opening_and_weir_tolerance) return Step::Done;
@@ -902,7 +921,10 @@ struct AtTheChord {
         return bridge_high_flow(q, f.ctx, ws_down, f.upstream, f.downstream, limits(q));
     }
     double low_flow(double q) const { return low_flow_wsel(f, q, ws_down, answer); }
-    double low_flow_floor(double q) const { return bridge::low_flow_floor(f, q, answer); }
+    template <class Decides>
+    bool floors_decide(double q, Decides&& decides) const {
+        return bridge::floors_decide(f, q, ws_down, answer, decides);
+    }
     // U(q): high flow, or the low-flow level where it stands higher (a choke above the
     // chord).
     double past_chord(double q) const { return max_ignoring_nan(high_flow(q), low_flow(q)); }
@@ -915,10 +937,11 @@ ChordPassage chord_passage(const AtTheChord& at) {
     // Whether U(q) stands over the chord; high flow alone, where it does, tells.
     // A floor of the low-flow level above a level puts the low-flow level itself there.
     const std::optional<Bisection> q_g = discharge_where(chord_reach_halvings, [&](double q) {
-        return at.high_flow(q) > over || at.low_flow_floor(q) > over || at.low_flow(q) > over;
+        return at.high_flow(q) > over || at.floors_decide(q, [&](double floor) { return floor > over; }) ||
+               at.low_flow(q) > over;
     });
     const std::optional<Bisection> q_o = discharge_where(chord_reach_halvings, [&](double q) {
-        return at.low_flow_floor(q) >= lc || !(at.low_flow(q) < lc);
+        return at.floors_decide(q, [&](double floor) { return floor >= lc; }) || !(at.low_flow(q) < lc);
     });
     return {q_o ? q_o->upper : nothing, q_g ? q_g->lower : nothing};
 }
