@@ -1,6 +1,7 @@
 // Low-flow classes and methods at a bridge.
 #include "structures/bridge/low_flow.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -213,19 +214,36 @@ double class_a_momentum(const Faces& f, double ws_down, const CriticalFaces& cri
     return momentum_search(f, lower, {target + at_rest, false, &reach}, class_a_momentum_tolerance).mid;
 }
 
+// What a memo of one discharge's balances is keyed by: the discharge, both faces at
+// critical depth and both tables.
+ExactMemo<7, double>::Key discharge_key(const Faces& f, const CriticalFaces& critical) {
+    return {key_bits(f.q),
+            key_bits(critical.up.depth),
+            key_bits(critical.up.force),
+            key_bits(critical.down.depth),
+            key_bits(critical.down.force),
+            table_key(f.upstream),
+            table_key(f.downstream)};
+}
+
+// What a memo of one discharge over one tailwater is keyed by, after the `leading`
+// words: the tailwater, then as discharge_key.
+template <std::size_t Leading>
+std::array<std::uint64_t, Leading + 8> tailwater_key(const Faces& f, double ws_down, const CriticalFaces& critical,
+                                                      const std::array<std::uint64_t, Leading>& leading) {
+    const ExactMemo<7, double>::Key of_discharge = discharge_key(f, critical);
+    std::array<std::uint64_t, Leading + 8> key{};
+    std::copy(leading.begin(), leading.end(), key.begin());
+    key[Leading] = key_bits(ws_down);
+    std::copy(of_discharge.begin(), of_discharge.end(), key.begin() + Leading + 1);
+    return key;
+}
+
 // class_a_momentum, remembered by the context's memo where it has one: the choke of a
 // discharge, its hold and the classes over a tailwater ask the same balance again.
 // It reads neither the low-flow method nor the energy limits.
 double remembered_class_a_momentum(const Faces& f, double ws_down, const CriticalFaces& critical) {
-    const ExactMemo<8, double>::Key key{key_bits(f.q),
-                                        key_bits(ws_down),
-                                        key_bits(critical.up.depth),
-                                        key_bits(critical.up.force),
-                                        key_bits(critical.down.depth),
-                                        key_bits(critical.down.force),
-                                        table_key(f.upstream),
-                                        table_key(f.downstream)};
-    return remembered(f.ctx.memo, &BridgeMemo::class_a_momentum, key,
+    return remembered(f.ctx.memo, &BridgeMemo::class_a_momentum, tailwater_key<0>(f, ws_down, critical, {}),
                       [&] { return class_a_momentum(f, ws_down, critical); });
 }
 
@@ -309,18 +327,6 @@ double computed_critical_momentum(const Faces& f, const CriticalFaces& critical)
     // close feet above the tailwater where the upstream face is near critical, and the
     // rating would leap there and fall back where the class changes.)
     return subcritical_momentum(f, lower, controlling.force).mid;
-}
-
-// What a memo of one discharge's balances is keyed by: the discharge, both faces at
-// critical depth and both tables.
-ExactMemo<7, double>::Key discharge_key(const Faces& f, const CriticalFaces& critical) {
-    return {key_bits(f.q),
-            key_bits(critical.up.depth),
-            key_bits(critical.up.force),
-            key_bits(critical.down.depth),
-            key_bits(critical.down.force),
-            table_key(f.upstream),
-            table_key(f.downstream)};
 }
 
 // critical_momentum, remembered by the context's memo where it has one: the choke of a
@@ -803,7 +809,7 @@ double low_flow_wsel(const Faces& f, double q, double ws_down, Answer answer) {
 //   class A's balance over ws_down, which their class B never lies below;
 // - the Yarnell methods over a tailwater of class A where Yarnell's equation applies:
 //   the lower of Yarnell's level within its range and the highest level of class A
-//   over ws_down, which their answer never lies below.
+//   over ws_down (worked out once per tailwater), which their answer never lies below.
 // The energy balances have no such floor.
 template <class Decides>
 bool floors_decide(const Faces& f, double q, double ws_down, Answer answer, Decides&& decides) {
@@ -856,15 +862,7 @@ double computed_opening_and_weir_level(const Faces& f, double ws_down, const Cri
 // an unsteady run asks a bridge at its deck for the same discharge over the same
 // tailwater several times, and each asks some fifty low-flow levels.
 double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
-    const ExactMemo<9, double>::Key key{static_cast<std::uint64_t>(answer),
-                                        key_bits(f.q),
-                                        key_bits(ws_down),
-                                        key_bits(critical.up.depth),
-                                        key_bits(critical.up.force),
-                                        key_bits(critical.down.depth),
-                                        key_bits(critical.down.force),
-                                        table_key(f.upstream),
-                                        table_key(f.downstream)};
+    const auto key = tailwater_key<1>(f, ws_down, critical, {static_cast<std::uint64_t>(answer)});
     return remembered(f.ctx.memo, &BridgeMemo::opening_and_weir, key,
                       [&] { return computed_opening_and_weir_level(f, ws_down, critical, answer); });
 }
