@@ -19,7 +19,8 @@ namespace velmora {
 // asking it allocates nothing; a slot keeps the latest key that maps to it, and the
 // memory stays bounded however many values a run asks for. Keys are compared whole,
 // bit for bit: 0.0 and -0.0, or two NaNs of different payload, are different keys.
-// The slots are taken zeroed from the C allocator. A memo that is asked little then
+// The slots are taken from the C allocator: the keys zeroed, the values as they come,
+// since a value is read only once its key is kept. A memo that is asked little then
 // costs little more than its allocation, whose pages the system maps as they are
 // first written.
 template <std::size_t Width, class Value>
@@ -32,8 +33,9 @@ public:
 
     explicit ExactMemo(std::size_t slot_count)
         : count_(std::bit_ceil(slot_count < 1 ? std::size_t{1} : slot_count)),
-          slots_(static_cast<Slot*>(std::calloc(count_, sizeof(Slot)))) {
-        if (!slots_) throw std::bad_alloc();
+          keys_(static_cast<KeySlot*>(std::calloc(count_, sizeof(KeySlot)))),
+          values_(static_cast<Value*>(std::malloc(count_ * sizeof(Value)))) {
+        if (!keys_ || !values_) throw std::bad_alloc();
     }
 
     // The value for `key`: the kept one, else compute(), which is then kept. compute()
@@ -41,29 +43,25 @@ public:
     template <class Compute>
     Value remembered(const Key& key, Compute&& compute) {
         const std::size_t i = index(key);
-        if (slots_[i].kept && same_key(slots_[i].key, key)) return slots_[i].value;
+        if (keys_[i].kept && same_key(keys_[i].key, key)) return values_[i];
         const Value value = compute();
-        Slot& slot = slots_[i];
-        slot.key = key;
-        slot.kept = true;
-        slot.value = value;
+        keys_[i] = {key, true};
+        values_[i] = value;
         return value;
     }
 
     // The value kept for `key`, or none; asks nothing to be computed.
     const Value* kept(const Key& key) const {
         const std::size_t i = index(key);
-        return slots_[i].kept && same_key(slots_[i].key, key) ? &slots_[i].value : nullptr;
+        return keys_[i].kept && same_key(keys_[i].key, key) ? &values_[i] : nullptr;
     }
 
 private:
-    // A key beside its value, so that a look-up that finds its key finds the value in
-    // the same or the next cache line. All bytes zero: an empty slot (the value is read
-    // only once its key is kept).
-    struct Slot {
+    // Keys apart from their values: a look-up reads one key, and the value only when
+    // the key is the one asked. All bytes zero: an empty slot.
+    struct KeySlot {
         Key key;
         bool kept;
-        Value value;
     };
     struct Free {
         void operator()(void* p) const { std::free(p); }
@@ -92,7 +90,8 @@ private:
     }
 
     std::size_t count_;
-    std::unique_ptr<Slot[], Free> slots_;
+    std::unique_ptr<KeySlot[], Free> keys_;
+    std::unique_ptr<Value[], Free> values_;
 };
 
 // The bits a key keeps of a number, and of the address of something that stays where
