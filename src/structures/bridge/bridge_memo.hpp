@@ -4,8 +4,13 @@
 // exact bits of what was asked, so that a kept answer is the computed one, bit for bit.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 
+#include "geometry/processor/blending.hpp"
 #include "geometry/processor/property_table.hpp"
 #include "structures/bridge/abutment.hpp"
 #include "structures/bridge/low_flow.hpp"
@@ -42,9 +47,34 @@ struct ChordPassage {
 // face levels and some hundreds of discharges.
 constexpr std::size_t face_row_slots = 8192;
 constexpr std::size_t discharge_slots = 512;
+// Class A's balance is asked over several tailwaters of each discharge.
+constexpr std::size_t class_a_slots = 2048;
 // The approaching flow's energy asks the face sections' areas at some hundreds of
 // levels besides.
 constexpr std::size_t section_area_slots = 2048;
+
+// Rows of a table whose first-moment sums are kept (4 KB each); tables of the usual 50
+// to a few hundred levels fit.
+constexpr std::size_t moment_sum_rows = 512;
+
+// The first-moment sums (geometry::first_moment_sums) of the two tables asked last,
+// the faces': every specific force at a face reads its table's moment, and the sums
+// give it bit for bit without a scan of the rows. Empty where the table does not fit
+// or its levels do not ascend.
+class TableMomentSums {
+public:
+    std::span<const double> of(const geometry::PropertyTable& table);
+
+private:
+    struct Kept {
+        const void* rows = nullptr;
+        std::size_t size = 0;
+        bool usable = false;
+        std::array<double, moment_sum_rows> sums{};
+    };
+    std::array<Kept, 2> kept_{};
+    std::size_t next_ = 0;
+};
 
 // Held by the bridge's context (BridgeContext::memo) for as long as the context
 // lives: one rating curve, one steady step, one unsteady run. Every key names the
@@ -82,7 +112,46 @@ struct BridgeMemo {
     // bridge_energy_wsel: the discharge, the tailwater, the loss it counts, the energy
     // limits and both tables.
     ExactMemo<7, double> energy{discharge_slots};
+    // The level at which the opening and the deck weir together pass a discharge: the
+    // answer asked, the discharge, the tailwater, both faces at critical depth and both
+    // tables.
+    ExactMemo<9, double> opening_and_weir{discharge_slots};
+    // Yarnell's level within its range over a tailwater: the discharge, the tailwater
+    // and both tables.
+    ExactMemo<4, std::optional<double>> yarnell_within_range{discharge_slots};
+    // The low-flow level of a discharge over a tailwater, as the searches over the
+    // discharge at the deck ask it: the answer asked, the discharge, the tailwater and
+    // both tables.
+    ExactMemo<5, double> low_flow{discharge_slots};
+    // Class A's momentum balance over a tailwater: the discharge, the tailwater, both
+    // faces at critical depth and both tables.
+    ExactMemo<8, double> class_a_momentum{class_a_slots};
+    TableMomentSums moment_sums;
 };
+
+// compute(), or the value the context's memo keeps for `key` in `slot`, where the
+// context has a memo.
+template <std::size_t Width, class Value, class Compute>
+Value remembered(const ContextMemo& memo, ExactMemo<Width, Value> BridgeMemo::*slot,
+                 const typename ExactMemo<Width, Value>::Key& key, Compute&& compute) {
+    BridgeMemo* kept = memo.get();
+    if (kept == nullptr) return compute();
+    return (kept->*slot).remembered(key, compute);
+}
+
+inline std::span<const double> TableMomentSums::of(const geometry::PropertyTable& table) {
+    for (const Kept& k : kept_) {
+        if (k.rows == table.data() && k.size == table.size() && k.rows != nullptr) {
+            return k.usable ? std::span<const double>(k.sums.data(), k.size) : std::span<const double>();
+        }
+    }
+    Kept& k = kept_[next_];
+    next_ = 1 - next_;
+    k.rows = table.data();
+    k.size = table.size();
+    k.usable = geometry::first_moment_sums(table, k.sums);
+    return k.usable ? std::span<const double>(k.sums.data(), k.size) : std::span<const double>();
+}
 
 // A table as a memo key names it.
 inline std::uint64_t table_key(const geometry::PropertyTable& table) { return key_bits(table.data()); }

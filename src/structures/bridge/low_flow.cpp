@@ -1,6 +1,7 @@
 // Low-flow classes and methods at a bridge.
 #include "structures/bridge/low_flow.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -26,9 +27,6 @@ using geometry::PropertyTable;
 // plus drag more tightly than the critical and supercritical balances of B and C.
 constexpr double class_a_momentum_tolerance = 1e-6;
 constexpr double class_bc_momentum_tolerance = 1e-5;
-// Rows of a table whose first-moment sums a momentum search keeps (4 KB of stack);
-// tables of the usual 50 to a few hundred levels fit.
-constexpr std::size_t moment_sum_rows = 512;
 // Steps in which class A's momentum balance is walked for its lowest closing.
 constexpr int bracket_steps = 40;
 // How far above the lowest low chord a class B or C balance still short there is
@@ -69,7 +67,11 @@ struct Faces : FaceTables {
     // the flow passes them.
     template <class Area>
     double pier_drag(double z, Area&& area) const {
-        const PierBlockage piers = pier_blockage_at(ctx, Face::Upstream, z);
+        return drag_of(pier_blockage_at(ctx, Face::Upstream, z), area);
+    }
+    // The same with what the piers take at the upstream elevation already read.
+    template <class Area>
+    double drag_of(const PierBlockage& piers, Area&& area) const {
         if (piers.area <= 1e-6) return 0.0;
         const double v = q / max_ignoring_nan(area(), 1e-5);
         return v * v * piers.area * pier_coefficients(ctx.pier_shape).drag_coeff / gravity + piers.face_moment;
@@ -122,13 +124,15 @@ struct MomentumBalance {
 };
 
 double momentum_residual(const Faces& f, const MomentumBalance& m, double z, std::span<const double> kept) {
-    // One look at the upstream opening serves the force and the drag.
-    const NetOpening opening = face_opening(f.upstream, z, f.ctx, Face::Upstream, kept);
+    // One look at the upstream opening serves the force, the drag and the reach's forces.
+    const NetOpeningAndFlow up = face_opening_and_flow(f.upstream, z, f.ctx, Face::Upstream, kept);
+    const NetOpening& opening = up.opening;
     double r = specific_force_of(f.q, opening);
-    if (m.with_drag) r = r - f.pier_drag(z, [&] { return opening.area; });
-    if (m.reach != nullptr) {
-        r = r + reach_forces(f, *m.reach, net_opening_flow(f.upstream, z, f.ctx.invert_up, f.ctx, Face::Upstream));
+    if (m.with_drag) {
+        auto area = [&] { return opening.area; };
+        r = r - (up.piers ? f.drag_of(*up.piers, area) : f.pier_drag(z, area));
     }
+    if (m.reach != nullptr) r = r + reach_forces(f, *m.reach, {opening.area, up.conveyance});
     return r - m.target;
 }
 
@@ -138,12 +142,13 @@ double momentum_residual(const Faces& f, const MomentumBalance& m, double z, std
 // alone the search would end pinned to it; the hand-over decides what stands above
 // the chord); class A's ends at the chord, where the hand-over takes over.
 Bisection momentum_search(const Faces& f, double lower, const MomentumBalance& m, double tolerance) {
-    // The upstream table's rows summed once for every trial level, on the stack; a
-    // longer table is scanned at each.
+    // The upstream table's rows summed once for every trial level: kept by the
+    // context's memo, else on the stack; a longer table is scanned at each.
     std::array<double, moment_sum_rows> sums;
-    const std::span<const double> kept =
-        geometry::first_moment_sums(f.upstream, sums) ? std::span<const double>(sums.data(), f.upstream.size())
-                                                      : std::span<const double>();
+    std::span<const double> kept = face_moment_sums(f.upstream, f.ctx);
+    if (kept.empty() && f.ctx.memo.get() == nullptr && geometry::first_moment_sums(f.upstream, sums)) {
+        kept = std::span<const double>(sums.data(), f.upstream.size());
+    }
     const double lc = f.ctx.low_chord_min;
     double upper = lc;
     const bool short_at_chord = momentum_residual(f, m, lc, kept) < 0;
@@ -209,6 +214,39 @@ double class_a_momentum(const Faces& f, double ws_down, const CriticalFaces& cri
     return momentum_search(f, lower, {target + at_rest, false, &reach}, class_a_momentum_tolerance).mid;
 }
 
+// What a memo of one discharge's balances is keyed by: the discharge, both faces at
+// critical depth and both tables.
+ExactMemo<7, double>::Key discharge_key(const Faces& f, const CriticalFaces& critical) {
+    return {key_bits(f.q),
+            key_bits(critical.up.depth),
+            key_bits(critical.up.force),
+            key_bits(critical.down.depth),
+            key_bits(critical.down.force),
+            table_key(f.upstream),
+            table_key(f.downstream)};
+}
+
+// What a memo of one discharge over one tailwater is keyed by, after the `leading`
+// words: the tailwater, then as discharge_key.
+template <std::size_t Leading>
+std::array<std::uint64_t, Leading + 8> tailwater_key(const Faces& f, double ws_down, const CriticalFaces& critical,
+                                                      const std::array<std::uint64_t, Leading>& leading) {
+    const ExactMemo<7, double>::Key of_discharge = discharge_key(f, critical);
+    std::array<std::uint64_t, Leading + 8> key{};
+    std::copy(leading.begin(), leading.end(), key.begin());
+    key[Leading] = key_bits(ws_down);
+    std::copy(of_discharge.begin(), of_discharge.end(), key.begin() + Leading + 1);
+    return key;
+}
+
+// class_a_momentum, remembered by the context's memo where it has one: the choke of a
+// discharge, its hold and the classes over a tailwater ask the same balance again.
+// It reads neither the low-flow method nor the energy limits.
+double remembered_class_a_momentum(const Faces& f, double ws_down, const CriticalFaces& critical) {
+    return remembered(f.ctx.memo, &BridgeMemo::class_a_momentum, tailwater_key<0>(f, ws_down, critical, {}),
+                      [&] { return class_a_momentum(f, ws_down, critical); });
+}
+
 // The area the piers, at their full width (not divided by the skew factor), take from
 // the downstream face at ws_down: every pier over the downstream depth y, or, where
 // the grounds under the piers are known, each over the depth of water standing at it,
@@ -243,7 +281,7 @@ std::optional<double> yarnell(const Faces& f, double ws_down) {
 
 double yarnell_or_momentum(const Faces& f, double ws_down, const CriticalFaces& critical) {
     if (const std::optional<double> w = yarnell(f, ws_down)) return *w;
-    return class_a_momentum(f, ws_down, critical);
+    return remembered_class_a_momentum(f, ws_down, critical);
 }
 
 double class_a(const Faces& f, double ws_down, const CriticalFaces& critical) {
@@ -254,12 +292,12 @@ double class_a(const Faces& f, double ws_down, const CriticalFaces& critical) {
             return f.energy(ws_down, has_abutments(ctx));
         case LowFlowMethod::Yarnell:
             if (ctx.num_piers > 0) return yarnell_or_momentum(f, ws_down, critical);
-            return class_a_momentum(f, ws_down, critical);
-        case LowFlowMethod::Momentum: return class_a_momentum(f, ws_down, critical);
+            return remembered_class_a_momentum(f, ws_down, critical);
+        case LowFlowMethod::Momentum: return remembered_class_a_momentum(f, ws_down, critical);
         case LowFlowMethod::Energy: return f.energy(ws_down, false);
         case LowFlowMethod::Wspro: return f.energy(ws_down, true);
     }
-    return class_a_momentum(f, ws_down, critical);
+    return remembered_class_a_momentum(f, ws_down, critical);
 }
 
 // Whether class A takes Yarnell's equation (where it applies).
@@ -289,18 +327,6 @@ double computed_critical_momentum(const Faces& f, const CriticalFaces& critical)
     // close feet above the tailwater where the upstream face is near critical, and the
     // rating would leap there and fall back where the class changes.)
     return subcritical_momentum(f, lower, controlling.force).mid;
-}
-
-// What a memo of one discharge's balances is keyed by: the discharge, both faces at
-// critical depth and both tables.
-ExactMemo<7, double>::Key discharge_key(const Faces& f, const CriticalFaces& critical) {
-    return {key_bits(f.q),
-            key_bits(critical.up.depth),
-            key_bits(critical.up.force),
-            key_bits(critical.down.depth),
-            key_bits(critical.down.force),
-            table_key(f.upstream),
-            table_key(f.downstream)};
 }
 
 // critical_momentum, remembered by the context's memo where it has one: the choke of a
@@ -361,6 +387,14 @@ double supercritical_class_c(const Faces& f, double ws_down, const CriticalFaces
     return not_below(w, class_a(f, choked_tailwater(f, ws_down, critical), critical));
 }
 
+// Whether the tailwater under the lowest low chord has a Froude number of 1 or more in
+// the downstream opening `down`: class C, whatever the faces at critical depth.
+bool supercritical_by_froude(const Faces& f, double ws_down, const NetOpening& down) {
+    if (!(down.area > 1e-5)) return false;
+    const double froude = (f.q / down.area) / std::sqrt(gravity * down.area / max_ignoring_nan(down.top_width, 0.001));
+    return froude >= 1 && ws_down < f.ctx.low_chord_min;
+}
+
 LowFlowClass flow_class(const Faces& f, double ws_down, const CriticalFaces& critical) {
     const BridgeContext& ctx = f.ctx;
     const double mc = critical.up.force >= critical.down.force ? critical.up.force : critical.down.force;
@@ -372,11 +406,7 @@ LowFlowClass flow_class(const Faces& f, double ws_down, const CriticalFaces& cri
     if (ws_down < critical_level(f, Face::Downstream, critical.down) && ws_down < ctx.low_chord_min) {
         return LowFlowClass::C;
     }
-    if (down.area > 1e-5) {
-        const double froude =
-            (f.q / down.area) / std::sqrt(gravity * down.area / max_ignoring_nan(down.top_width, 0.001));
-        if (froude >= 1 && ws_down < ctx.low_chord_min) return LowFlowClass::C;
-    }
+    if (supercritical_by_froude(f, ws_down, down)) return LowFlowClass::C;
     return mc > m_down ? LowFlowClass::B : LowFlowClass::A;
 }
 
@@ -518,7 +548,7 @@ constexpr int yarnell_least_steps = 40;
 // lowest low chord, tried at ws_down and at fixed levels every 1/400 of the height from
 // the downstream invert to that chord, the least refined between its neighbours. None
 // where the equation does not apply at ws_down.
-std::optional<double> yarnell_within_range(const Faces& f, double ws_down) {
+std::optional<double> computed_yarnell_within_range(const Faces& f, double ws_down) {
     const std::optional<double> at = yarnell(f, ws_down);
     const double lc = f.ctx.low_chord_min;
     const double base = f.ctx.invert_down;
@@ -551,6 +581,16 @@ std::optional<double> yarnell_within_range(const Faces& f, double ws_down) {
         return yarnell(f, x).value_or(std::numeric_limits<double>::infinity());
     });
     return refined.value < least ? refined.value : least;
+}
+
+// computed_yarnell_within_range, remembered by the context's memo where it has one:
+// it tries some hundreds of levels, and an unsteady run asks the same discharge over
+// the same tailwater again.
+std::optional<double> yarnell_within_range(const Faces& f, double ws_down) {
+    const ExactMemo<4, std::optional<double>>::Key key{key_bits(f.q), key_bits(ws_down), table_key(f.upstream),
+                                                       table_key(f.downstream)};
+    return remembered(f.ctx.memo, &BridgeMemo::yarnell_within_range, key,
+                      [&] { return computed_yarnell_within_range(f, ws_down); });
 }
 
 // The level at which the opening chokes: see low_flow_level.
@@ -634,8 +674,12 @@ std::optional<Bisection> discharge_where(int halvings, Reached&& reached) {
 // tailwater is of class A for every discharge tried, or for none.
 double highest_class_a_level(const Faces& f, double ws_down) {
     auto critical_at = [&](double q) { return critical_faces(q, f.ctx, f.upstream, f.downstream); };
+    const NetOpening down = face_opening(f.downstream, ws_down, f.ctx, Face::Downstream);
+    // A tailwater supercritical by its Froude number is of class C without the faces at
+    // critical depth being worked out.
     const std::optional<Bisection> choking = discharge_where(choking_halvings, [&](double q) {
-        return !is_class_a(f, q, ws_down, critical_at(q));
+        return supercritical_by_froude(Faces{{f.upstream, f.downstream}, f.ctx, q}, ws_down, down) ||
+               !is_class_a(f, q, ws_down, critical_at(q));
     });
     if (!choking) return std::numeric_limits<double>::quiet_NaN();
     const double q_a = choking->lower;
@@ -738,11 +782,51 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
 
 // The low-flow level of discharge q over ws_down on the bridge of f, as the caller's
 // answer asks it (an upstream answer within its own energy limits).
-double low_flow_wsel(const Faces& f, double q, double ws_down, Answer answer) {
+double computed_low_flow_wsel(const Faces& f, double q, double ws_down, Answer answer) {
     Faces at{{f.upstream, f.downstream}, f.ctx, q};
     const CriticalFaces critical = critical_faces(q, f.ctx, f.upstream, f.downstream);
     if (answer == Answer::Upstream) at.energy_limits = upstream_energy_limits(f.ctx, f.upstream, f.downstream, critical);
     return low_flow_level(at, ws_down, critical, answer).wsel;
+}
+
+// computed_low_flow_wsel, remembered by the context's memo where it has one: the two
+// searches of the chord passage step through the same discharges.
+double low_flow_wsel(const Faces& f, double q, double ws_down, Answer answer) {
+    const ExactMemo<5, double>::Key key{static_cast<std::uint64_t>(answer), key_bits(q), key_bits(ws_down),
+                                        table_key(f.upstream), table_key(f.downstream)};
+    return remembered(f.ctx.memo, &BridgeMemo::low_flow, key, [&] { return computed_low_flow_wsel(f, q, ws_down, answer); });
+}
+
+// Whether floors of the low-flow level of discharge q over ws_down, asked for the
+// upstream answer, already say what `decides` would say of the level itself: `decides`
+// is true from some level up, and false for a level that is not a number. Each floor
+// is worked out for the low-flow level anyway, and asked from the cheapest up:
+// - critical momentum of q, wherever the bridge is worked by other than an energy
+//   balance: the momentum method's answer never lies below it, and the Yarnell
+//   methods' answer is the momentum method's or stands above it. Where it is a number,
+//   so are the other floors and the low-flow level;
+// - the methods that choke by critical momentum, over a tailwater of class A or B:
+//   class A's balance over ws_down, which their class B never lies below;
+// - the Yarnell methods over a tailwater of class A where Yarnell's equation applies:
+//   the lower of Yarnell's level within its range and the highest level of class A
+//   over ws_down (worked out once per tailwater), which their answer never lies below.
+// The energy balances have no such floor.
+template <class Decides>
+bool floors_decide(const Faces& f, double q, double ws_down, Answer answer, Decides&& decides) {
+    Faces at{{f.upstream, f.downstream}, f.ctx, q};
+    if (answer != Answer::Upstream || energy_method(at)) return false;
+    const CriticalFaces critical = critical_faces(q, f.ctx, f.upstream, f.downstream);
+    const double momentum = critical_momentum(at, critical);
+    if (decides(momentum)) return true;
+    if (std::isnan(momentum)) return false;
+    at.energy_limits = upstream_energy_limits(f.ctx, f.upstream, f.downstream, critical);
+    const LowFlowClass c = flow_class(at, ws_down, critical);
+    if (!uses_yarnell(at)) return c != LowFlowClass::C && decides(class_a(at, ws_down, critical));
+    if (c != LowFlowClass::A) return false;
+    const std::optional<double> y = yarnell_within_range(at, ws_down);
+    if (!y) return false;
+    const double highest = remembered_highest_class_a_level(at, ws_down);
+    return decides(highest < *y ? highest : *y);
 }
 
 // Upstream level at which the opening, by its low-flow relation, and the deck weir
@@ -754,13 +838,17 @@ double low_flow_wsel(const Faces& f, double q, double ws_down, Answer answer) {
 // pass the deck top below the low chord when the opening is fast: its level is
 // searched from the upstream critical level of q (not below the tailwater), where
 // that energy is least, and not from the chord, where it would stay pinned.
-double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
+double computed_opening_and_weir_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
     const double lowest = max_ignoring_nan(ws_down, critical_level(f, Face::Upstream, critical.up));
     double level = std::numeric_limits<double>::quiet_NaN();
     DeckWeirShares weir({f.q, ws_down, f.ctx, f.upstream}, lowest);
     bisect(0.0, f.q, bisection_evaluations, [&](double q_w) {
-        const double below = low_flow_wsel(f, f.q - q_w, ws_down, answer);
         level = weir.wsel(q_w);
+        // The opening's level lies at least as far above the weir's as its floor: the
+        // weir takes more, whatever the level itself.
+        auto above_weir = [&](double floor) { return floor - level >= opening_and_weir_tolerance; };
+        if (floors_decide(f, f.q - q_w, ws_down, answer, above_weir)) return Step::Above;
+        const double below = low_flow_wsel(f, f.q - q_w, ws_down, answer);
         const double r = below - level;
         if (std::fabs(r) < opening_and_weir_tolerance) return Step::Done;
         // The opening's level above the weir's: the weir takes more. A residual that
@@ -768,6 +856,15 @@ double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFace
         return r > 0 ? Step::Above : Step::Below;
     });
     return level;
+}
+
+// computed_opening_and_weir_level, remembered by the context's memo where it has one:
+// an unsteady run asks a bridge at its deck for the same discharge over the same
+// tailwater several times, and each asks some fifty low-flow levels.
+double opening_and_weir_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer) {
+    const auto key = tailwater_key<1>(f, ws_down, critical, {static_cast<std::uint64_t>(answer)});
+    return remembered(f.ctx.memo, &BridgeMemo::opening_and_weir, key,
+                      [&] { return computed_opening_and_weir_level(f, ws_down, critical, answer); });
 }
 
 // A result at the deck (or one that is not a number) becomes high flow, never lower
@@ -822,6 +919,10 @@ struct AtTheChord {
         return bridge_high_flow(q, f.ctx, ws_down, f.upstream, f.downstream, limits(q));
     }
     double low_flow(double q) const { return low_flow_wsel(f, q, ws_down, answer); }
+    template <class Decides>
+    bool floors_decide(double q, Decides&& decides) const {
+        return bridge::floors_decide(f, q, ws_down, answer, decides);
+    }
     // U(q): high flow, or the low-flow level where it stands higher (a choke above the
     // chord).
     double past_chord(double q) const { return max_ignoring_nan(high_flow(q), low_flow(q)); }
@@ -832,11 +933,14 @@ ChordPassage chord_passage(const AtTheChord& at) {
     const double over = lc + high_flow_at_chord;
     const double nothing = std::numeric_limits<double>::quiet_NaN();
     // Whether U(q) stands over the chord; high flow alone, where it does, tells.
+    // A floor of the low-flow level above a level puts the low-flow level itself there.
     const std::optional<Bisection> q_g = discharge_where(chord_reach_halvings, [&](double q) {
-        return at.high_flow(q) > over || at.low_flow(q) > over;
+        return at.high_flow(q) > over || at.floors_decide(q, [&](double floor) { return floor > over; }) ||
+               at.low_flow(q) > over;
     });
-    const std::optional<Bisection> q_o =
-        discharge_where(chord_reach_halvings, [&](double q) { return !(at.low_flow(q) < lc); });
+    const std::optional<Bisection> q_o = discharge_where(chord_reach_halvings, [&](double q) {
+        return at.floors_decide(q, [&](double floor) { return floor >= lc; }) || !(at.low_flow(q) < lc);
+    });
     return {q_o ? q_o->upper : nothing, q_g ? q_g->lower : nothing};
 }
 

@@ -461,19 +461,35 @@ PierBlockage pier_blockage_at(const BridgeContext& ctx, Face face, double z) {
                                   [&] { return pier_blockage_on(ctx, face, z); });
 }
 
+std::span<const double> face_moment_sums(const PropertyTable& table, const BridgeContext& ctx) {
+    BridgeMemo* memo = ctx.memo.get();
+    if (memo == nullptr) return {};
+    return memo->moment_sums.of(table);
+}
+
 NetOpening net_opening_properties(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
                                   Face face) {
-    return net_from_face(face_properties(table, z, ctx, face), {table, z, invert}, ctx, face);
+    return net_from_face(face_properties(table, z, ctx, face), {table, z, invert}, ctx, face,
+                         {true, face_moment_sums(table, ctx)});
 }
 
 NetOpening face_opening(const PropertyTable& table, double z, const BridgeContext& ctx, Face face) {
     return net_opening_properties(table, z, face_invert(ctx, face), ctx, face);
 }
 
+namespace {
+
+// The first moment from the sums given, else from those the context's memo keeps.
+MomentSource summed(const PropertyTable& table, const BridgeContext& ctx, std::span<const double> moment_sums) {
+    return {true, moment_sums.empty() ? face_moment_sums(table, ctx) : moment_sums};
+}
+
+}  // namespace
+
 NetOpening face_opening(const PropertyTable& table, double z, const BridgeContext& ctx, Face face,
                         std::span<const double> moment_sums) {
     return net_from_face(face_properties(table, z, ctx, face), {table, z, face_invert(ctx, face)}, ctx, face,
-                         {true, moment_sums});
+                         summed(table, ctx, moment_sums));
 }
 
 double net_opening_conveyance(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
@@ -490,12 +506,32 @@ double face_whole_area(const PropertyTable& table, double z, const BridgeContext
     return max_ignoring_nan(face_section_area(table, z, ctx, face), min_net_area);
 }
 
+namespace {
+
+// The net conveyance of a face row whose net area is `area`.
+double net_conveyance(const FaceRow& f, double area) {
+    return f.gross <= 1e-6 ? 0.0 : f.row.conveyance * (area / f.gross);
+}
+
+}  // namespace
+
 NetOpeningFlow net_opening_flow(const PropertyTable& table, double z, double invert, const BridgeContext& ctx,
                                 Face face) {
     const FaceRow f = face_properties(table, z, ctx, face);
     NetOpeningFlow out;
     out.area = net_from_face(f, {table, z, invert}, ctx, face, no_moment).area;
-    if (!(f.gross <= 1e-6)) out.conveyance = f.row.conveyance * (out.area / f.gross);
+    out.conveyance = net_conveyance(f, out.area);
+    return out;
+}
+
+NetOpeningAndFlow face_opening_and_flow(const PropertyTable& table, double z, const BridgeContext& ctx, Face face,
+                                        std::span<const double> moment_sums) {
+    const FaceRow f = face_properties(table, z, ctx, face);
+    // The net area does not depend on whether the first moment is asked.
+    const NetOpening opening =
+        net_from_face(f, {table, z, face_invert(ctx, face)}, ctx, face, summed(table, ctx, moment_sums));
+    NetOpeningAndFlow out{opening, net_conveyance(f, opening.area), std::nullopt};
+    if (same_bits(f.level, z)) out.piers = f.piers;
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <span>
@@ -69,7 +70,8 @@ NetOpening net_opening_properties(const geometry::PropertyTable& table, double z
 // The same measured from the face's own invert.
 NetOpening face_opening(const geometry::PropertyTable& table, double z, const BridgeContext& ctx, Face face);
 // The same with the first moment from the sums of the table's rows
-// (geometry::first_moment_sums); empty sums scan the table.
+// (geometry::first_moment_sums); empty sums take those the context keeps, else scan
+// the table.
 NetOpening face_opening(const geometry::PropertyTable& table, double z, const BridgeContext& ctx, Face face,
                         std::span<const double> moment_sums);
 
@@ -92,6 +94,25 @@ struct NetOpeningFlow {
 };
 NetOpeningFlow net_opening_flow(const geometry::PropertyTable& table, double z, double invert,
                                 const BridgeContext& ctx, Face face);
+
+// face_opening with the first moment from `moment_sums` (empty: those the context
+// keeps, else a scan of the table), and the net conveyance there
+// as net_opening_flow gives it on the face's invert: one lookup of the face serves
+// both, as class A's momentum balance reads both at every trial level.
+struct NetOpeningAndFlow {
+    NetOpening opening;
+    double conveyance = 0.0;
+    // What the piers take at z itself (pier_blockage_at), where the face's row was
+    // measured at z; none where it stands for another level.
+    std::optional<PierBlockage> piers;
+};
+// The sums of the table's rows that give its first moment (geometry::first_moment_sums),
+// as the context's memo keeps them; empty without a memo, or where the table does not
+// fit or its levels do not ascend (the table is then scanned, to the same bits).
+std::span<const double> face_moment_sums(const geometry::PropertyTable& table, const BridgeContext& ctx);
+
+NetOpeningAndFlow face_opening_and_flow(const geometry::PropertyTable& table, double z, const BridgeContext& ctx,
+                                        Face face, std::span<const double> moment_sums);
 
 // Depth over `invert` of the level at which discharge q (m³/s) flows critical, by
 // bisection on the net opening measured from `invert`; 0 for q of 1e-5 or less or an

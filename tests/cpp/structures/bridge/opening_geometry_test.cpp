@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "bridge_test_support.hpp"
@@ -122,6 +123,36 @@ TEST(NetOpening, EmptyTableHasNoMomentAndFloors) {
     EXPECT_EQ(n.area, 1e-5);
     EXPECT_EQ(n.top_width, 0.001);
     EXPECT_EQ(n.first_moment, 0.5 * 2.0 * 1e-5);  // no face area: a rectangle of depth 2
+}
+
+// Class A's balance reads the force and the conveyance from one look at the face,
+// and the first moment from the row sums its context keeps: both give the bits of the
+// separate reads and of the row-by-row scan. One pier 1 wide and a left abutment 2
+// wide on the 10 m rectangle, z 2: A_n = 14, M_n = 14 (as above).
+TEST(NetOpening, OneLookGivesTheForceAndTheFlowOfSeparateReads) {
+    PlainBridge b;
+    b.pier_width = 1.0;
+    b.num_piers = 1;
+    b.params.abutments.left.width = 2.0;
+    const BridgeContext ctx = b.context();
+    BridgeContext scanned = b.context();
+    scanned.memo = ContextMemo(false);
+    const auto table = geometry::build_property_table(test_support::rectangle(0.0, 0.0, {.width = 10.0}), 101);
+    const std::span<const double> sums = face_moment_sums(table, ctx);
+    ASSERT_EQ(sums.size(), table.size());
+    EXPECT_TRUE(face_moment_sums(table, scanned).empty());
+    for (const double z : {0.5, 2.0, 3.33, 9.9, 12.0}) {
+        const NetOpeningAndFlow both = face_opening_and_flow(table, z, ctx, Face::Upstream, sums);
+        const NetOpening apart = face_opening(table, z, scanned, Face::Upstream);
+        EXPECT_EQ(both.opening.area, apart.area) << z;
+        EXPECT_EQ(both.opening.top_width, apart.top_width) << z;
+        EXPECT_EQ(both.opening.first_moment, apart.first_moment) << z;
+        EXPECT_EQ(face_opening(table, z, ctx, Face::Upstream).first_moment, apart.first_moment) << z;
+        EXPECT_EQ(both.conveyance, net_opening_conveyance(table, z, 0.0, scanned, Face::Upstream)) << z;
+    }
+    EXPECT_NEAR(face_opening_and_flow(table, 2.0, ctx, Face::Upstream, sums).opening.first_moment, 14.0, round_off);
+    // A table longer than the kept sums is scanned.
+    EXPECT_TRUE(face_moment_sums(rectangle_table(10.0, 0.0), ctx).empty());
 }
 
 TEST(NetOpening, ConveyanceScaledByOpenShare) {
