@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "solvers/unsteady/state_guards.hpp"
 #include "solvers/unsteady/structure_rows.hpp"
 #include "utils/broken_invariant.hpp"
 
@@ -100,10 +101,17 @@ bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const
     }
     inertial.last_try = true;
     inertial.clip = false;
-    if (take_in_parts(nodes, state, {inertial, max_sub_steps}, plan, step_work, coupling_work) != Taken::Unsolved) {
-        return true;
+    if (take_in_parts(nodes, state, {inertial, max_sub_steps}, plan, step_work, coupling_work) == Taken::Unsolved) {
+        as_solved(nodes, state, step, plan, step_work, coupling_work);
     }
-    return as_solved(nodes, state, step, plan, step_work, coupling_work);
+    // Increments taken as solved past every limit stand only while each discharge
+    // stays under its cap: one past it has left the range the linearisation holds in
+    // and would run the reach away. The step is then skipped, its start kept.
+    if (passes_discharge_cap(nodes, state, step_work.levels)) {
+        state = step_work.before;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace velmora::unsteady
