@@ -189,3 +189,23 @@ def test_steps_past_the_limits_beside_a_culvert_keep_their_water():
     result = solve_unsteady(run["doc"])
     assert abs(flood_balance(run, result)) < 1e-3
     assert max(abs(v) for row in result["q"] for v in row[:-2]) < 1.5 * 140.0
+
+
+def test_a_stage_that_leaps_for_one_step_below_a_bridge_leaves_the_reach_as_it_was():
+    """Ten sections of a 20 m rectangle 100 m apart (slope 0.001, n 0.03) carrying 30 m³/s
+    through a bridge at their middle, the stage raised 9 m above normal depth for one
+    step of a minute. No sub-step, however short, keeps that step within the limits,
+    and its increments taken as solved ran the reach away (211,000 m³/s). A step past
+    the discharge caps is skipped: the reach carries its 30 m³/s throughout."""
+    slope, width, n = 0.001, 20.0, 0.03
+    stations = [100.0 * k for k in range(9, -1, -1)]
+    sections = [trapezoid(st, slope * st, width, 0.0, wall=20.0, n=n) for st in stations]
+    depth = normal_depth(30.0, width, n, slope, 0.0)
+    stages = [depth] * 12
+    stages[4] = depth + 9.0
+    doc = unsteady_document(sections, [30.0] * 12, stages, 60.0, max_spacing=0.0, theta=1.0)
+    doc.update({"bridge_stations": [450.0], "bridge_low_chords": [slope * 450 + 3.0],
+                "bridge_high_chords": [slope * 450 + 4.0], "bridge_num_piers": [2], "bridge_pier_widths": [1.0],
+                "bridge_pier_stations": [[8.0, 12.0]], "bridge_low_flow_methods": [1], "bridge_high_flow_methods": [1]})
+    result = solve_unsteady(doc)
+    assert max(abs(q) for row in result["q"] for q in row) < 1.5 * 30.0

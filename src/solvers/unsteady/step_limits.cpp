@@ -1,9 +1,13 @@
 // Sub-steps of a time step whose increments would pass a limit.
 #include "solvers/unsteady/step_limits.hpp"
 
+#include <cmath>
 #include <cstdint>
 
+#include "solvers/unsteady/state_guards.hpp"
 #include "solvers/unsteady/structure_rows.hpp"
+#include "utils/nan_math.hpp"
+#include "solvers/unsteady/node_levels.hpp"
 #include "utils/broken_invariant.hpp"
 
 namespace velmora::unsteady {
@@ -62,6 +66,22 @@ bool as_solved(const reach::NodeList& nodes, GridState& state, const StepInputs&
     return true;
 }
 
+// How far past its cap a discharge taken as solved may stand before the step is
+// skipped: 150 m/s of mean flow.
+constexpr double runaway_cap_factor = 10.0;
+
+// Whether a discharge of `state` (any node but the first) stands past
+// runaway_cap_factor times its cap (a NaN discharge does not).
+bool runs_away(const reach::NodeList& nodes, const GridState& state, NodeLevels& levels) {
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        const reach::ReachNode& node = nodes[i];
+        const double wsel = max_ignoring_nan(checked_at(state.wsel, i), node.bed + wetting_floor);
+        const double cap = discharge_cap(node, wsel, level_at(node, wsel, checked_at(levels, i)).area);
+        if (std::abs(checked_at(state.q, i)) > runaway_cap_factor * cap) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const StepInputs& step,
@@ -100,10 +120,18 @@ bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const
     }
     inertial.last_try = true;
     inertial.clip = false;
-    if (take_in_parts(nodes, state, {inertial, max_sub_steps}, plan, step_work, coupling_work) != Taken::Unsolved) {
-        return true;
+    if (take_in_parts(nodes, state, {inertial, max_sub_steps}, plan, step_work, coupling_work) == Taken::Unsolved) {
+        as_solved(nodes, state, step, plan, step_work, coupling_work);
     }
-    return as_solved(nodes, state, step, plan, step_work, coupling_work);
+    // Increments taken as solved past every limit stand only while each discharge
+    // stays within ten times its cap: one past that has left the range the
+    // linearisation holds in by far and runs the reach away. The step is then skipped,
+    // its start kept.
+    if (runs_away(nodes, state, step_work.levels)) {
+        state = step_work.before;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace velmora::unsteady

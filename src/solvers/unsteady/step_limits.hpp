@@ -26,7 +26,9 @@ inline constexpr int max_sub_steps = 128;
 // carry their cells' inertia and the step is tried again, whole and in sub-steps (see
 // the definition); where those too pass a limit, the shortest sub-steps are taken with
 // their increments as solved, and where a sub-step cannot be solved the step stands as
-// one step taken as solved. No state that stands has an increment clipped. A step that
+// one step taken as solved; a state taken so whose discharges pass their caps does not
+// stand, and the step is skipped (false, the state at its start kept). No state that
+// stands has an increment clipped. A step that
 // passes no limit is the single step, bit for bit. False, with the state unchanged, where
 // advance_with_structures is.
 bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const StepInputs& step,
