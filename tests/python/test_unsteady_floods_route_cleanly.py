@@ -209,3 +209,27 @@ def test_a_stage_that_leaps_for_one_step_below_a_bridge_leaves_the_reach_as_it_w
                 "bridge_pier_stations": [[8.0, 12.0]], "bridge_low_flow_methods": [1], "bridge_high_flow_methods": [1]})
     result = solve_unsteady(doc)
     assert max(abs(q) for row in result["q"] for q in row) < 1.5 * 30.0
+
+def test_an_outlet_crossing_the_edge_of_a_level_bench_holds_no_sawtooth():
+    """The channel 10 m wide and 2 m deep with level benches 20 m wide on both sides
+    (slope 0.002, 200-m cells, steps of a minute), a flood from 40 to 160 m³/s against a
+    stage below critical depth. The outlet passes 10 g^½ 2^1.5 = 88.6 m³/s, the critical
+    discharge at the bench's edge, while the water stands on the benches; below the edge
+    the rating falls steeply. Linearised at the step's start alone, a level on the bench
+    passed 88.6 m³/s whatever it fell to and drained the last node below the edge, and
+    the next step filled it back (4 reversals of more than 5 cm). A step that crosses
+    the edge is taken again along the rating's chord over its crossing."""
+    stations = [200.0 * k for k in range(19, -1, -1)]
+
+    def level_benched(station, bed):
+        return {"station": station, "x": [0.0, 0.0, 20.0, 20.0, 30.0, 30.0, 50.0, 50.0],
+                "y": [bed + 10.0, bed + 2.0, bed + 2.0, bed, bed, bed + 2.0, bed + 2.0, bed + 10.0],
+                "n_stations": [0.0], "n_values": [0.03], "unit_system": "Metric"}
+
+    inflow = [40.0 + 60.0 * (1.0 - math.cos(math.pi * min(s, 120) / 60)) for s in range(200)]
+    doc = unsteady_document([level_benched(st, 0.002 * st) for st in stations], inflow, [0.3] * 200, 60.0,
+                            max_spacing=0.0, theta=1.0)
+    result = solve_unsteady(doc)
+    assert worst_reversals(result) < 3
+    assert any(row[-1] == pytest.approx(10.0 * math.sqrt(9.80665) * 2.0**1.5, rel=1e-3) for row in result["q"])
+    assert max(abs(v) for row in result["q"] for v in row[:-2]) < 1.5 * 160.0

@@ -34,6 +34,29 @@ double solved_outlet(const StepInputs& step, const GridState& state) {
     return step.critical_outlet != 0.0 && !std::isnan(solved) ? solved : step.downstream_wsel;
 }
 
+// Under a critical outlet, a step whose last level crossed a bend of the outlet's rating
+// (into or out of a dip, where the rating holds a lower level's discharge) is taken once
+// more from its start with the rating linearised by its chord between the step's start
+// and end levels. Linearised at its start alone, a level in the dip passed the dip's
+// discharge, whatever the level, and drained the node below the bench, where the rating
+// falls steeply; the next step, linearised there, filled it back into the dip: the last
+// node swung across the bench's edge from step to step, and the nodes above with it.
+// True, or false where the retaken step is not solved.
+bool follow_outlet_bend(const reach::NodeList& nodes, GridState& state, StepInputs& step, PreparedRun& p,
+                        StepWork& work) {
+    if (step.critical_outlet == 0.0) return true;
+    const double h0 = work.before.wsel.back();
+    const double h1 = state.wsel.back();
+    const OutletDischarge start = critical_outflow(nodes.back(), work.outlet, h0);
+    const OutletDischarge end = critical_outflow(nodes.back(), work.outlet, h1);
+    const double chord = (end.q - start.q) / (h1 - h0);
+    // A NaN level or a level that did not move keeps its step.
+    if (start.held == end.held || !(std::abs(h1 - h0) > 0.0) || !(chord >= 0.0)) return true;
+    state = work.before;
+    step.outlet_slope = chord;
+    return advance_within_limits(nodes, state, step, p.coupling, work, p.coupling_work);
+}
+
 // advance_within_limits, and where the step ends outside the outlet control it was
 // taken under, the step once more from its start under the other: a critical outlet
 // whose level the step drew below the stage, or a stage past whose critical discharge
@@ -49,10 +72,12 @@ bool advance_step(const reach::NodeList& nodes, GridState& state, StepInputs& st
     const bool critical = step.critical_outlet != 0.0;
     const bool other = critical ? state.wsel.back() < step.downstream_wsel
                                 : std::abs(q) > critical_outflow(nodes.back(), work.outlet, step.downstream_wsel).q;
-    if (!other) return true;  // NaN levels and discharges keep their step
-    state = work.before;
-    step.critical_outlet = critical ? 0.0 : (q < 0.0 ? -1.0 : 1.0);
-    return advance_within_limits(nodes, state, step, p.coupling, work, p.coupling_work);
+    if (other) {  // NaN levels and discharges keep their step
+        state = work.before;
+        step.critical_outlet = critical ? 0.0 : (q < 0.0 ? -1.0 : 1.0);
+        if (!advance_within_limits(nodes, state, step, p.coupling, work, p.coupling_work)) return false;
+    }
+    return follow_outlet_bend(nodes, state, step, p, work);
 }
 
 }  // namespace

@@ -236,7 +236,7 @@ OutletDischarge critical_outflow(const reach::ReachNode& node, const OutletRatin
     const double running = below > 0 ? checked_at(rating.running_max, below - 1) : 0.0;
     const double q = critical_discharge(node, wsel);
     // In the dip of a wider level the node fills at the discharge a lower level passed.
-    if (!(q >= running)) return {running, 0.0};
+    if (!(q >= running)) return {running, 0.0, true};
     const double slope = (critical_discharge(node, wsel + outlet_slope_rise) - q) / outlet_slope_rise;
     return {q, std::fmax(slope, 0.0)};
 }
@@ -293,7 +293,8 @@ bool assemble_step_system(const reach::NodeList& nodes, const GridState& state, 
         // sub-step of half a second however short the sub-steps, from step to step
         // the other way.
         const OutletDischarge out = critical_outflow(nodes[n - 1], work.outlet, state.wsel[n - 1]);
-        sys.diag[n - 1][2] = -step.critical_outlet * out.dq_dh;
+        const double slope = std::isnan(step.outlet_slope) ? out.dq_dh : step.outlet_slope;
+        sys.diag[n - 1][2] = -step.critical_outlet * slope;
         sys.diag[n - 1][3] = 1.0;
         sys.rhs[n - 1][1] = step.critical_outlet * out.q - state.q[n - 1];
     } else {

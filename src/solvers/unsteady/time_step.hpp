@@ -3,6 +3,7 @@
 // block-tridiagonal system, limited, with the boundary values imposed.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "solvers/reach/node_list.hpp"
@@ -40,6 +41,11 @@ struct StepInputs {
     // for one running upstream, whose magnitude the rating gives. 0 where the stage
     // controls.
     double critical_outlet = 0.0;
+    // The slope, m³/s per m, the outlet's rating is linearised with in place of its slope
+    // at the level (critical_outflow's dq_dh); NaN for that slope. A step whose last
+    // level crossed a bend of the rating is taken again with the rating's chord over
+    // its crossing (see solve_unsteady.cpp).
+    double outlet_slope = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The discharge that passes critical depth at the outlet for each water surface of the
@@ -61,6 +67,8 @@ OutletRating outlet_rating(const reach::ReachNode& node);
 struct OutletDischarge {
     double q = 0.0;
     double dq_dh = 0.0;
+    // In a dip: the rating passes a lower level's discharge, level in the water surface.
+    bool held = false;
 };
 OutletDischarge critical_outflow(const reach::ReachNode& node, const OutletRating& rating, double wsel);
 
