@@ -23,13 +23,13 @@ double discharge_cap(const reach::ReachNode& node, double wsel, double area) {
     return max_velocity * a * f;
 }
 
-bool passes_discharge_cap(const reach::NodeList& nodes, const GridState& state, NodeLevels& levels) {
+bool passes_discharge_cap(const reach::NodeList& nodes, const GridState& state, NodeLevels& levels, double factor) {
     for (std::size_t i = 1; i < nodes.size(); ++i) {
         const reach::ReachNode& node = nodes[i];
         // The water surface the start guards read the cap at.
         const double wsel = max_ignoring_nan(checked_at(state.wsel, i), node.bed + wetting_floor);
         const double cap = discharge_cap(node, wsel, level_at(node, wsel, checked_at(levels, i)).area);
-        if (std::abs(checked_at(state.q, i)) > cap) return true;  // a NaN discharge does not pass
+        if (std::abs(checked_at(state.q, i)) > factor * cap) return true;  // a NaN discharge does not pass
     }
     return false;
 }

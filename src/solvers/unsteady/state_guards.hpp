@@ -26,10 +26,11 @@ void apply_start_guards(const reach::NodeList& nodes, GridState& state);
 // its cells with.
 void apply_step_guards(const reach::NodeList& nodes, GridState& state, double upstream_q, double downstream_wsel);
 
-// Whether a discharge of `state` (any node but the first) passes its cap: of the solves
-// of one step with structures, one that does ranks with those past a limit. `levels`
-// (one per node) keep the rows the caps read.
-bool passes_discharge_cap(const reach::NodeList& nodes, const GridState& state, NodeLevels& levels);
+// Whether a discharge of `state` (any node but the first) passes `factor` times its
+// cap: of the solves of one step with structures, one that passes the cap itself
+// ranks with those past a limit. `levels` (one per node) keep the rows the caps read.
+bool passes_discharge_cap(const reach::NodeList& nodes, const GridState& state, NodeLevels& levels,
+                          double factor = 1.0);
 
 // The largest discharge a node may carry at water surface `wsel`, where its table gives
 // `area`: 15 m/s over that area, scaled down in water shallower than 0.1 m (to no less

@@ -1,13 +1,10 @@
 // Sub-steps of a time step whose increments would pass a limit.
 #include "solvers/unsteady/step_limits.hpp"
 
-#include <cmath>
 #include <cstdint>
 
 #include "solvers/unsteady/state_guards.hpp"
 #include "solvers/unsteady/structure_rows.hpp"
-#include "utils/nan_math.hpp"
-#include "solvers/unsteady/node_levels.hpp"
 #include "utils/broken_invariant.hpp"
 
 namespace velmora::unsteady {
@@ -70,18 +67,6 @@ bool as_solved(const reach::NodeList& nodes, GridState& state, const StepInputs&
 // skipped: 150 m/s of mean flow.
 constexpr double runaway_cap_factor = 10.0;
 
-// Whether a discharge of `state` (any node but the first) stands past
-// runaway_cap_factor times its cap (a NaN discharge does not).
-bool runs_away(const reach::NodeList& nodes, const GridState& state, NodeLevels& levels) {
-    for (std::size_t i = 1; i < nodes.size(); ++i) {
-        const reach::ReachNode& node = nodes[i];
-        const double wsel = max_ignoring_nan(checked_at(state.wsel, i), node.bed + wetting_floor);
-        const double cap = discharge_cap(node, wsel, level_at(node, wsel, checked_at(levels, i)).area);
-        if (std::abs(checked_at(state.q, i)) > runaway_cap_factor * cap) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const StepInputs& step,
@@ -127,7 +112,7 @@ bool advance_within_limits(const reach::NodeList& nodes, GridState& state, const
     // stays within ten times its cap: one past that has left the range the
     // linearisation holds in by far and runs the reach away. The step is then skipped,
     // its start kept.
-    if (runs_away(nodes, state, step_work.levels)) {
+    if (passes_discharge_cap(nodes, state, step_work.levels, runaway_cap_factor)) {
         state = step_work.before;
         return false;
     }
