@@ -470,10 +470,8 @@ ExactMemo<7, double>::Key held_sample_key(const Faces& f, std::uint64_t sample) 
 
 // class_a_at_critical_tailwater at the hold's fixed discharge k, remembered.
 double held_sample(const Faces& f, int k) {
-    auto compute = [&] { return class_a_at_critical_tailwater(f, held_choke_discharge(k)); };
-    BridgeMemo* memo = f.ctx.memo.get();
-    if (memo == nullptr) return compute();
-    return memo->held_samples.remembered(held_sample_key(f, key_bits(held_choke_discharge(k))), compute);
+    return remembered(f.ctx.memo, &BridgeMemo::held_samples, held_sample_key(f, key_bits(held_choke_discharge(k))),
+                      [&] { return class_a_at_critical_tailwater(f, held_choke_discharge(k)); });
 }
 
 // The highest class A answer between the fixed discharges k - 1 and k + 1, and where it
@@ -485,10 +483,8 @@ GoldenSection held_peak(const Faces& f, int k) {
                                  [&](double q) { return -class_a_at_critical_tailwater(f, q); });
         return GoldenSection{least.x, -least.value};
     };
-    BridgeMemo* memo = f.ctx.memo.get();
-    if (memo == nullptr) return compute();
-    return memo->held_peaks.remembered(held_sample_key(f, static_cast<std::uint64_t>(static_cast<std::int64_t>(k))),
-                                       compute);
+    return remembered(f.ctx.memo, &BridgeMemo::held_peaks,
+                      held_sample_key(f, static_cast<std::uint64_t>(static_cast<std::int64_t>(k))), compute);
 }
 
 // What holds up the choke: the highest class A answer with the tailwater at critical
@@ -604,15 +600,13 @@ double choke_level(const Faces& f, const CriticalFaces& critical, double critica
 // one discharge chokes at the same level, whatever the tailwater, and a point asks
 // for it at several tailwaters (either side of each jump of a face, the chord).
 double remembered_choke_level(const Faces& f, const CriticalFaces& critical, double critical_tail) {
-    BridgeMemo* memo = f.ctx.memo.get();
-    if (memo == nullptr) return choke_level(f, critical, critical_tail);
     const ExactMemo<11, double>::Key key{
         static_cast<std::uint64_t>(f.method),   key_bits(f.q),                          key_bits(f.energy_limits.lowest),
         key_bits(f.energy_limits.choke_tailwater), key_bits(critical.up.depth),
         key_bits(critical.up.force),            key_bits(critical.down.depth),
         key_bits(critical.down.force),          key_bits(critical_tail),
         table_key(f.upstream),                  table_key(f.downstream)};
-    return memo->choke.remembered(key, [&] { return choke_level(f, critical, critical_tail); });
+    return remembered(f.ctx.memo, &BridgeMemo::choke, key, [&] { return choke_level(f, critical, critical_tail); });
 }
 
 LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces& critical, Answer answer);
@@ -688,10 +682,8 @@ double highest_class_a_level(const Faces& f, double ws_down) {
 
 // highest_class_a_level, remembered by the context's memo where it has one.
 double remembered_highest_class_a_level(const Faces& f, double ws_down) {
-    BridgeMemo* memo = f.ctx.memo.get();
-    if (memo == nullptr) return highest_class_a_level(f, ws_down);
     const ExactMemo<3, double>::Key key{key_bits(ws_down), table_key(f.upstream), table_key(f.downstream)};
-    return memo->highest_class_a.remembered(key, [&] { return highest_class_a_level(f, ws_down); });
+    return remembered(f.ctx.memo, &BridgeMemo::highest_class_a, key, [&] { return highest_class_a_level(f, ws_down); });
 }
 
 // The lowest tailwater of class A for f.q, by the class test itself: searched from the
