@@ -306,3 +306,39 @@ def test_a_drowned_deck_hands_over_to_the_energy_balance():
     assert out["wsel"][:3] == pytest.approx([10.0] * 3, abs=1e-4)
     assert all(b >= a for a, b in zip(out["wsel"], out["wsel"][1:]))
     assert out["wsel"][3] < 10.01
+
+
+def drowned_weir_limit(q, width=10.0, low_chord=5.0, deck_top=6.0, weir=1.44, orifice=0.5, limit=0.98):
+    """The deck weir drowned just to its limit by hand, metres, rectangle on a bed at 0:
+    the tailwater stands at deck_top + limit H for the energy head H over the deck, where
+    the orifice and the weir (factor 0.08 at 98 %) pass b Z C_o sqrt(2g (1 - limit) H)
+    + b 0.08 C H^1.5 = q; the level W has W + h_v(W) = deck_top + H. Returns (that
+    tailwater, W), each solved by bisection."""
+    def solve(f, lo, hi):
+        for _ in range(200):
+            mid = (lo + hi) / 2
+            lo, hi = (mid, hi) if f(mid) < 0 else (lo, mid)
+        return mid
+
+    g2 = 19.6133
+    h = solve(lambda h: width * low_chord * orifice * (g2 * (1 - limit) * h) ** 0.5 + width * 0.08 * weir * h**1.5 - q,
+              0, 20)
+    level = solve(lambda z: z + (q / (width * z)) ** 2 / g2 - deck_top - h, deck_top, deck_top + h)
+    return deck_top + limit * h, level
+
+
+def test_a_drowned_deck_holds_the_weirs_level_at_its_limit():
+    # Chords 5 / 6 m, 20 m³/s: the weir drowns to its limit at a tailwater of 7.3230 with
+    # the water above at 7.3463. A higher tailwater never lowers it: the level stands
+    # there until the energy balance, a few tenths of a millimetre over the tailwater,
+    # rises through it; a rising discharge never lowers it either.
+    drowning, held = drowned_weir_limit(20.0)
+    bridge = {"low_chord": 5, "high_chord": 6, "z_down": 0, "z_up": 0, "units": "Metric"}
+    for tw in (drowning + 0.005, drowning + 0.015):
+        assert rating({**bridge, "tw_wsel": tw, "q_values": [20.0]})["wsel"][0] == pytest.approx(held, abs=1e-4)
+    tailwaters = [round(drowning - 0.02 + 0.001 * i, 4) for i in range(int((held - drowning) / 0.001) + 40)]
+    wsel = [rating({**bridge, "tw_wsel": tw, "q_values": [20.0]})["wsel"][0] for tw in tailwaters]
+    assert all(b >= a for a, b in zip(wsel, wsel[1:]))
+    assert all(w >= tw for w, tw in zip(wsel, tailwaters))
+    by_discharge = rating({**bridge, "tw_wsel": drowning + 0.01, "q_values": [15 + 0.1 * i for i in range(101)]})["wsel"]
+    assert all(b >= a for a, b in zip(by_discharge, by_discharge[1:]))

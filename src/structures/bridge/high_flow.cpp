@@ -142,6 +142,23 @@ double DeckWeirShares::wsel(double q_weir) {
         .mid;
 }
 
+double weir_limit_level(double q, const BridgeContext& ctx, const geometry::PropertyTable& upstream_table,
+                        double a_o) {
+    const double hc = ctx.high_chord_min;
+    const double limit = ctx.max_weir_submergence;
+    if (!(limit > 0)) return std::numeric_limits<double>::quiet_NaN();
+    const double l_0 = fallback_weir_length(ctx, upstream_table);
+    return bisect(hc, hc + weir_search_height, bisection_evaluations, [&](double mid) {
+               const double energy = upstream_energy_elevation(q, mid, ctx, upstream_table);
+               const double tail = hc + limit * (energy - hc);
+               const double passed = pressure_flow(mid, tail, q, ctx, upstream_table, a_o) +
+                                     weir_flow_on(energy, tail, ctx, overtopped_deck_length(ctx, energy, l_0));
+               if (std::fabs(passed - q) < 1e-8) return Step::Done;
+               return passed < q ? Step::Above : Step::Below;
+           })
+        .mid;
+}
+
 namespace {
 
 // Upstream elevation (m) at which `passed(z)`, a discharge under the deck rising with
@@ -218,9 +235,17 @@ double high_flow_level(double q, const BridgeContext& ctx, double ws_down,
     auto over_deck = [&](double z) { return deck_weir_flow_at(z, weir, weir_fallback_length); };
     auto under_and_over = [&](double z) { return pressure_flow(z, ws_down, q, ctx, upstream_table, a_o) + over_deck(z); };
 
-    // A drowned weir gives way to the energy balance over the whole opening.
+    // A drowned weir gives way to the energy balance over the whole opening, B(ws_down).
+    // A rising tailwater never lowers the water above the bridge: past the tailwater
+    // that drowns the weir the level stands at the weir's level at its limit, W_s, until
+    // the balance rises through it: W = max(B(ws_down), W_s). With next to no flow W_s
+    // lies at the deck top, under the tailwater, and the balance stands alone.
     const double drowns_at = weir_drowning_level(q, ws_down, ctx, upstream_table);
-    auto drowned_answer = [&] { return energy(); };
+    auto drowned_answer = [&] {
+        const double balance = energy();
+        const double held = weir_limit_level(q, ctx, upstream_table, a_o);
+        return held > balance ? held : balance;
+    };
 
     const double w_p = pressure_flow_wsel(q, ws_down, ctx, upstream_table, a_o);
     if (w_p < hc) {

@@ -95,6 +95,17 @@ private:
     std::array<Kept, bisection_evaluations> kept_{};
 };
 
+// Upstream elevation (m) at which pressure flow under the deck and weir flow over it
+// pass q with the weir drowned just to its limit s_max: the tailwater then stands at
+// hc + s_max (E - hc) for the upstream energy elevation E, and the orifice and the weir
+// pass A_o C_o sqrt(2g (1 - s_max) (E - hc)) + L f(s_max) C (E - hc)^1.5 = q. The weir's
+// level rises with the tailwater up to there, so this is the highest level the weir
+// relation gives q within its range. Searched from the deck top (a level below it stands
+// below the tailwater that drowns the weir). Not a number where a limit of 0 or less
+// leaves the weir no range.
+double weir_limit_level(double q, const BridgeContext& ctx, const geometry::PropertyTable& upstream_table,
+                        double a_o);
+
 // Upstream elevation (m) at which pressure flow alone passes q.
 double pressure_flow_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table, double a_o);

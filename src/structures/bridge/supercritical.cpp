@@ -2,6 +2,7 @@
 #include "structures/bridge/supercritical.hpp"
 
 #include <cmath>
+#include <optional>
 
 #include "geometry/processor/si.hpp"
 #include "structures/bridge/bisection.hpp"
@@ -65,15 +66,21 @@ struct Search {
             .mid;
     }
 
-    // Upstream on the deck: pressure plus weir flow. A tailwater that drowns the weir
-    // leaves the energy balance in charge, as in the forward high-flow computation.
+    // Upstream on the deck: pressure plus weir flow. Past the tailwater that drowns the
+    // weir the forward high-flow computation stands at the weir's level at its limit or,
+    // above it, on the energy balance: an upstream level under the weir's level at its
+    // limit is met by a tailwater that leaves the weir undrowned, one at or above it by
+    // the energy inverse.
     double pressure_and_weir(double a_o) const {
         const double hc = ctx.high_chord_min;
         const double l_0 = max_ignoring_nan(1.0, geometry::lookup_properties(down, hc).top_width);
         const double e = upstream_energy_elevation(q, t, ctx, up);
+        std::optional<bool> under_weir_limit;
         bool drowned = false;
         const Bisection found = bisect(lower(), t, bisection_evaluations, [&](double mid) {
             if (submergence_ratio(mid, e, hc) >= ctx.max_weir_submergence) {
+                if (!under_weir_limit) under_weir_limit = t < weir_limit_level(q, ctx, up, a_o);
+                if (*under_weir_limit) return Step::Below;
                 drowned = true;
                 return Step::Done;
             }

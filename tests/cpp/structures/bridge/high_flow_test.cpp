@@ -250,3 +250,36 @@ INSTANTIATE_TEST_SUITE_P(NextToNoFlow, DrownedDeck, ::testing::Values(0.001, 0.0
 
 }  // namespace
 }  // namespace velmora::bridge
+
+namespace velmora::bridge {
+namespace {
+
+// Past the tailwater that drowns the weir the water above the deck stands at the weir's
+// level at its limit (0.98) until the energy balance rises through it. Low chord 2, deck
+// top 2.5 on the 10 m rectangle, Q = 30: at the limit the tailwater is 2.5 + 0.98 H for
+// the energy head H = E - 2.5 over the deck, and the orifice and the weir (factor 0.08)
+// pass 16 sqrt(2g 0.02 H) + 10 x 0.08 x 1.44 H^1.5 = 30 at H = 4.1243, a tailwater of
+// 6.5418 and a level of 6.6138. Tailwaters from there up to that level give it.
+TEST(DrownedDeck, HoldsTheWeirLevelAtItsLimit) {
+    testing::PlainBridge b;
+    b.low_chord = 2.0;
+    b.high_chord = 2.5;
+    const BridgeContext ctx = b.context();
+    const double q = 30.0;
+    const double held = bridge_high_flow(q, ctx, 6.55, ten_metres(), ten_metres());
+    const double e = held + head_at(q, held);
+    const double h = e - 2.5;
+    EXPECT_NEAR(16.0 * std::sqrt(two_g * 0.02 * h) + 10.0 * 0.08 * 1.44 * std::pow(h, 1.5), q, 1e-6);
+    EXPECT_NEAR(held, 6.6138, 1e-4);
+    for (const double tw : {6.55, 6.58, 6.61}) {
+        EXPECT_EQ(bridge_high_flow(q, ctx, tw, ten_metres(), ten_metres()), held) << tw;
+        EXPECT_LT(bridge_energy_wsel(q, tw, ctx, {ten_metres(), ten_metres()}, false), held) << tw;
+    }
+    // Just under the drowning tailwater the weir's own level, a hair lower.
+    const double below = bridge_high_flow(q, ctx, 6.54, ten_metres(), ten_metres());
+    EXPECT_LT(below, held);
+    EXPECT_GT(below, held - 2e-3);
+}
+
+}  // namespace
+}  // namespace velmora::bridge

@@ -8,6 +8,7 @@
 
 #include "bridge_test_support.hpp"
 #include "structures/bridge/energy_method.hpp"
+#include "structures/bridge/high_flow.hpp"
 #include "utils/units.hpp"
 
 namespace velmora::bridge {
@@ -76,6 +77,18 @@ TEST(Supercritical, DrownedWeirContinuesWithTheEnergyInverse) {
     BridgeParams energy;
     energy.high_flow_method = 1;
     EXPECT_EQ(tailwater(60.0, 2.0, 2.5, 3.0, drowned), tailwater(60.0, 2.0, 2.5, 3.0, energy));
+}
+
+TEST(Supercritical, UnderTheDrownedWeirsHeldLevelInvertsTheWeir) {
+    // Deck 2 to 2.5, Q = 30: past a tailwater of 6.5418 the forward level stands at the
+    // weir's level at its limit, 6.6138. An upstream level of 6.60 lies under it: the
+    // tailwater that gives it leaves the weir undrowned.
+    testing::PlainBridge b;
+    b.low_chord = 2.0;
+    b.high_chord = 2.5;
+    const double tw = b.tailwater(30.0, 6.60);
+    EXPECT_LT(tw, 6.5418);
+    EXPECT_NEAR(bridge_high_flow(30.0, b.context(), tw, ten_metres(), ten_metres()), 6.60, 1e-4);
 }
 
 }  // namespace
