@@ -492,6 +492,63 @@ def test_choke_at_the_upstream_face_holds_the_water_as_the_discharge_rises(bridg
                 assert b >= a - fall, (high, tw, q, a, b)
 
 
+def shelf_face(station):
+    """A rectangular main channel 20 m wide and 2 m deep (n 0.03) with a flat shelf 200 m
+    wide at its top (n 0.08), walls to 10 m."""
+    return {"station": station, "x": [0, 0, 20, 20, 220, 220], "y": [10, 0, 0, 2, 2, 10], "n_stations": [0, 20],
+            "n_values": [0.03, 0.08], "unit_system": "Metric"}
+
+
+# The same shelf at both faces, two 1-m piers. As the tailwater spreads over the shelf,
+# its specific force dips under the critical force of the main channel: at 160 m³/s
+# the tailwaters from 2.0 to 2.6 m are of class B.
+SHELF_BRIDGE = {"units": "Metric", "xs_up": shelf_face(150), "xs_down": shelf_face(100), "z_up": 0.0, "z_down": 0.0,
+                "low_chord": 6.0, "high_chord": 7.0, "length": 30.0, "num_piers": 2, "pier_width": 1.0}
+
+
+@pytest.mark.parametrize(
+    "bridge, method, q_values, tailwaters, fall, chokes",
+    [
+        # The momentum method's class A balance, asked below its range, rose 0.04 m
+        # above the choke over the first class B tailwaters and fell back as the
+        # tailwater rose (0.0079 m per 0.01-m step at 200 m³/s); the energy balance
+        # likewise at 120 m³/s (0.012 m per step).
+        pytest.param(SHELF_BRIDGE, 2, [120, 160, 200], steps(1.9, 2.7, 0.01), 1e-3, True,
+                     id="shelf-momentum"),
+        pytest.param(SHELF_BRIDGE, 3, [120], steps(1.9, 2.7, 0.01), 1e-3, True, id="shelf-energy"),
+        # README bridge, momentum: 105.963 ft over 103.35 ft, 105.874 over 104.15 at
+        # 6,300 cfs. Near the class change class A's least over the higher tailwaters
+        # stands above the choke.
+        pytest.param(README_BRIDGE, 2, [6000, 6300], steps(102.5, 104.2, 0.05), 3e-3, False, id="readme-momentum"),
+        # A surveyed bridge, WSPRO: 5.961 m over 3.817 m, 5.879 over 3.867 at 240 m³/s.
+        pytest.param(corpus_bridge("bridge-full-2-Metric"), 4, [230, 240], steps(3.6, 4.2, 0.015), 1e-3, True,
+                     id="surveyed-wspro"),
+        pytest.param(corpus_bridge("bridge-full-2-Metric"), 3, [240], steps(2.5, 4.5, 0.05), 1e-3, True,
+                     id="surveyed-energy"),
+    ],
+)
+def test_class_b_takes_the_choke_and_never_falls_as_the_tailwater_rises(bridge, method, q_values, tailwaters, fall,
+                                                                       chokes):
+    # A class A balance holds only where the flow passes the bridge subcritical: it is
+    # taken as its least level over the tailwater and every higher one, so it never
+    # falls as the tailwater rises, and class B stands at the choke or at that least.
+    # Where the scan starts in class C (the tailwater under critical depth, the answer
+    # the choke's) and class A's least stands lower, every class B answer is the choke
+    # itself.
+    rows = [rating({**bridge, "tw_wsel": tw, "q_values": q_values, "low_flow_method": method}) for tw in tailwaters]
+    for j, q in enumerate(q_values):
+        column = [(row["wsel"][j], row["flow_regimes"][j]) for row in rows]
+        for tw, (a, _), (b, _) in zip(tailwaters[1:], column, column[1:]):
+            assert b >= a - fall, (q, tw, a, b)
+        labels = [label for _, label in column]
+        assert "low_b" in labels, q
+        if chokes and labels[0] == "low_c":
+            choke = column[0][0]
+            for tw, (level, label) in zip(tailwaters, column):
+                if label == "low_b":
+                    assert level == pytest.approx(choke, abs=fall), (q, tw)
+
+
 def test_tailwater_reaching_the_chord_moves_the_headwater_by_little():
     # README bridge, 7,000 cfs: the tailwater at the chord (106 ft) drowns the outlet;
     # just under it the orifice on the head across the bridge already governs.

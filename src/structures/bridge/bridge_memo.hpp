@@ -119,6 +119,10 @@ struct BridgeMemo {
     // Yarnell's level within its range over a tailwater: the discharge, the tailwater
     // and both tables.
     ExactMemo<4, std::optional<double>> yarnell_within_range{discharge_slots};
+    // The class A balance within its range over a tailwater: the low-flow method, the
+    // discharge, the tailwater, the choke under which its least is not sought, the
+    // energy limits and both tables.
+    ExactMemo<8, double> class_a_within_range{discharge_slots};
     // The low-flow level of a discharge over a tailwater, as the searches over the
     // discharge at the deck ask it: the answer asked, the discharge, the tailwater and
     // both tables.

@@ -344,16 +344,24 @@ bool energy_method(const Faces& f) {
     return f.method == LowFlowMethod::Energy || f.method == LowFlowMethod::Wspro;
 }
 
-// Class B: the energy methods balance energy as in class A; the others choke by
-// critical momentum. Yarnell's equation is never asked at a tailwater where class A
-// does not hold. The momentum method's class B never stands below its own class A
-// balance, as choking can only raise the upstream water: that balance carries the
-// still-water correction and the reach's forces, which critical momentum does not,
-// and the two classes would not meet where the class changes.
+// Class B over the class A level `a` of the same tailwater, for the methods other than
+// Yarnell's: the energy methods balance energy as in class A and take `a`; the
+// momentum method chokes by critical momentum, never below `a`, as choking can only
+// raise the upstream water: the class A balance carries the still-water correction
+// and the reach's forces, which critical momentum does not, and the two classes would
+// not meet where the class changes.
+double class_b_over(const Faces& f, const CriticalFaces& critical, double a) {
+    if (energy_method(f)) return a;
+    return not_below(critical_momentum(f, critical), a);
+}
+
+// Class B as the supercritical passage's forward model asks it, over the class A level
+// at the tailwater itself (the upstream answer takes that level within its range, see
+// within_range_answer). Yarnell's equation is never asked at a tailwater where class A
+// does not hold.
 double class_b(const Faces& f, double ws_down, const CriticalFaces& critical) {
-    if (energy_method(f)) return class_a(f, ws_down, critical);
     if (uses_yarnell(f)) return critical_momentum(f, critical);
-    return not_below(critical_momentum(f, critical), class_a(f, ws_down, critical));
+    return class_b_over(f, critical, class_a(f, ws_down, critical));
 }
 
 // Level at which the flow through a face is critical: the face's invert plus its
@@ -589,6 +597,77 @@ std::optional<double> yarnell_within_range(const Faces& f, double ws_down) {
                       [&] { return computed_yarnell_within_range(f, ws_down); });
 }
 
+// Fixed levels, from the downstream invert up to the lowest low chord, at which the
+// class A balance of the momentum and energy methods is tried above a tailwater, and
+// golden-section steps of the search for its least level between two of them.
+constexpr int balance_levels = 100;
+constexpr int balance_least_steps = 20;
+
+// A class A balance, like Yarnell's equation, holds where the tailwater stands high
+// enough for the flow to pass the bridge subcritical. Below that (class B, and class A
+// just above the class change on some faces) its downstream force hardly grows near
+// critical depth while the weight, the friction and the still-water terms move at
+// first order, and it can stand higher over a lower tailwater. No rising tailwater
+// lowers the water above a bridge, so the balance is taken within its range:
+// A_r(ws_down) = the least of A(t) over t from ws_down up to the lowest low chord,
+// tried at ws_down and at fixed levels every 1/100 of the height from the downstream
+// invert to that chord, a least at a fixed level refined between its neighbours. No
+// balance puts the water under its tailwater, so no level above the least found can
+// give less and the levels stop there; nor is the least sought below `floor` (the
+// choke, which the answer never lies under): a least at or under it is returned as it
+// is (a floor that is not a number stops nothing). A balance that is not a number
+// counts for nothing; not a number where A(ws_down) is not one.
+double computed_class_a_within_range(const Faces& f, double ws_down, const CriticalFaces& critical, double floor) {
+    const double at = class_a(f, ws_down, critical);
+    const double lc = f.ctx.low_chord_min;
+    const double base = f.ctx.invert_down;
+    const double h = (lc - base) / balance_levels;
+    if (std::isnan(at) || at <= floor || !(h > 0) || !(ws_down < lc)) return at;
+    auto balance = [&](double t) {
+        const double a = class_a(f, t, critical);
+        return std::isnan(a) ? std::numeric_limits<double>::infinity() : a;
+    };
+    double least = at;
+    // The fixed levels just below and just above the least, where a fixed level gives it.
+    std::optional<std::array<double, 2>> around;
+    double previous = ws_down;
+    const double first = std::floor((ws_down - base) / h) + 1;
+    for (int i = 0; i <= balance_levels + 1; ++i) {
+        // Round-off can put the first fixed level at the tailwater itself: skip it.
+        if (!(base + (first + i) * h > ws_down)) continue;
+        const double t = min_ignoring_nan(base + (first + i) * h, lc);
+        if (!(t > previous) || !(t < least)) break;  // the chord reached, or no less above
+        const double a = balance(t);
+        if (a < least) {
+            least = a;
+            around = {previous, min_ignoring_nan(base + (first + i + 1) * h, lc)};
+            if (least <= floor) return least;
+        }
+        previous = t;
+    }
+    if (!around) return least;
+    const GoldenSection refined = golden_section_least((*around)[0], (*around)[1], balance_least_steps, balance);
+    return refined.value < least ? refined.value : least;
+}
+
+// computed_class_a_within_range, remembered by the context's memo where it has one:
+// the searches of a point ask the same discharge over the same tailwater again.
+double class_a_within_range(const Faces& f, double ws_down, const CriticalFaces& critical, double floor) {
+    const ExactMemo<8, double>::Key key{static_cast<std::uint64_t>(f.method),    key_bits(f.q),
+                                        key_bits(ws_down),                        key_bits(floor),
+                                        key_bits(f.energy_limits.lowest),         key_bits(f.energy_limits.choke_tailwater),
+                                        table_key(f.upstream),                    table_key(f.downstream)};
+    return remembered(f.ctx.memo, &BridgeMemo::class_a_within_range, key,
+                      [&] { return computed_class_a_within_range(f, ws_down, critical, floor); });
+}
+
+// The upstream answer of the momentum and energy methods over ws_down in class A or B,
+// or over a class C tailwater above the critical level: class B's relation over the
+// class A balance taken within its range, never under the choke `choked`.
+double within_range_answer(const Faces& f, double ws_down, const CriticalFaces& critical, double choked) {
+    return not_below(class_b_over(f, critical, class_a_within_range(f, ws_down, critical, choked)), choked);
+}
+
 // The level at which the opening chokes: see low_flow_level.
 double choke_level(const Faces& f, const CriticalFaces& critical, double critical_tail) {
     const double a = class_a(f, critical_tail, critical);
@@ -767,9 +846,9 @@ LowFlowLevel low_flow_level(const Faces& f, double ws_down, const CriticalFaces&
     const double choked = remembered_choke_level(f, critical, critical_tail);
     if (c == LowFlowClass::C) {
         const double tail = choked_tailwater(f, ws_down, critical);
-        return {c, tail, tail == critical_tail ? choked : not_below(class_b(f, tail, critical), choked)};
+        return {c, tail, tail == critical_tail ? choked : within_range_answer(f, tail, critical, choked)};
     }
-    return {c, ws_down, not_below(class_b(f, ws_down, critical), choked)};
+    return {c, ws_down, within_range_answer(f, ws_down, critical, choked)};
 }
 
 // The low-flow level of discharge q over ws_down on the bridge of f, as the caller's
@@ -797,8 +876,8 @@ double low_flow_wsel(const Faces& f, double q, double ws_down, Answer answer) {
 //   balance: the momentum method's answer never lies below it, and the Yarnell
 //   methods' answer is the momentum method's or stands above it. Where it is a number,
 //   so are the other floors and the low-flow level;
-// - the methods that choke by critical momentum, over a tailwater of class A or B:
-//   class A's balance over ws_down, which their class B never lies below;
+// - the momentum method over a tailwater of class A or B: its answer there before the
+//   hand-over towards the deck, which only raises it;
 // - the Yarnell methods over a tailwater of class A where Yarnell's equation applies:
 //   the lower of Yarnell's level within its range and the highest level of class A
 //   over ws_down (worked out once per tailwater), which their answer never lies below.
@@ -813,7 +892,12 @@ bool floors_decide(const Faces& f, double q, double ws_down, Answer answer, Deci
     if (std::isnan(momentum)) return false;
     at.energy_limits = upstream_energy_limits(f.ctx, f.upstream, f.downstream, critical);
     const LowFlowClass c = flow_class(at, ws_down, critical);
-    if (!uses_yarnell(at)) return c != LowFlowClass::C && decides(class_a(at, ws_down, critical));
+    if (!uses_yarnell(at)) {
+        if (c == LowFlowClass::C) return false;
+        const double choked =
+            remembered_choke_level(at, critical, critical_level(at, Face::Downstream, critical.down));
+        return decides(within_range_answer(at, ws_down, critical, choked));
+    }
     if (c != LowFlowClass::A) return false;
     const std::optional<double> y = yarnell_within_range(at, ws_down);
     if (!y) return false;
