@@ -43,6 +43,27 @@ struct ChordPassage {
     double over = 0.0;
 };
 
+// What Yarnell's equation reads of the downstream face at one level, whatever the
+// discharge (low_flow.cpp, yarnell_face): the depth, the gross area and the
+// contraction term of the piers' area ratio.
+struct YarnellFace {
+    double y = 0.0;            // m
+    double a_gross = 0.0;      // m²
+    double contraction = 0.0;  // alpha + 15 alpha^4
+};
+
+// One of the fixed levels at which Yarnell's level is tried above a tailwater, with
+// the downstream table and the level it was read at.
+struct YarnellGridSlot {
+    std::uint64_t table = 0;
+    std::uint64_t level = 0;
+    bool kept = false;
+    YarnellFace face;
+};
+// Every fixed level up to the lowest low chord (low_flow.cpp, yarnell_levels), a place
+// each.
+constexpr std::size_t yarnell_grid_slots = 512;
+
 // Slots of each memo, taken with the context. A rating curve reads some thousands of
 // face levels and some hundreds of discharges.
 constexpr std::size_t face_row_slots = 8192;
@@ -127,6 +148,8 @@ struct BridgeMemo {
     // faces at critical depth and both tables.
     ExactMemo<8, double> class_a_momentum{class_a_slots};
     TableMomentSums moment_sums;
+    // Yarnell's fixed levels above the downstream invert, by their place.
+    std::array<YarnellGridSlot, yarnell_grid_slots> yarnell_grid{};
 };
 
 // compute(), or the value the context's memo keeps for `key` in `slot`, where the

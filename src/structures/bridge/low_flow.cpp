@@ -258,26 +258,37 @@ double yarnell_pier_area(const BridgeContext& ctx, double ws_down, double y) {
     return ctx.pier_width * wetted;
 }
 
-// Yarnell's pier equation; none where it does not apply and momentum takes over.
-std::optional<double> yarnell(const Faces& f, double ws_down) {
+// What Yarnell's equation reads of the downstream face at ws_down, whatever the
+// discharge.
+YarnellFace yarnell_face(const Faces& f, double ws_down) {
     const BridgeContext& ctx = f.ctx;
-    const double y = max_ignoring_nan(ws_down - ctx.invert_down, 0.0);
-    const double a_gross = max_ignoring_nan(
+    YarnellFace face;
+    face.y = max_ignoring_nan(ws_down - ctx.invert_down, 0.0);
+    face.a_gross = max_ignoring_nan(
         face_net_area(f.downstream, ws_down, ctx, Face::Downstream) + pier_blockage_at(ctx, Face::Downstream, ws_down).area,
         1e-5);
-    if (f.q <= 1e-5 || a_gross <= 1e-5) return std::nullopt;
-    if (y <= 1e-5) return ws_down;
     // Pier area of all piers at their full width: Yarnell's contraction ratio.
-    const double a_piers = yarnell_pier_area(ctx, ws_down, y);
-    const double v = f.q / a_gross;
-    const double h_v = v * v / two_g;
-    const double a_open = max_ignoring_nan(a_gross - a_piers, 1e-5);
+    const double a_piers = yarnell_pier_area(ctx, ws_down, face.y);
+    const double a_open = max_ignoring_nan(face.a_gross - a_piers, 1e-5);
     const double alpha = min_ignoring_nan(a_piers, 0.9 * a_open) / a_open;
-    const double omega = h_v / y;
-    const double k = pier_coefficients(ctx.pier_shape).yarnell_k;
     const double alpha2 = alpha * alpha;
-    return ws_down + 2 * k * (k + 10 * omega - 0.6) * (alpha + 15 * (alpha2 * alpha2)) * h_v;
+    face.contraction = alpha + 15 * (alpha2 * alpha2);
+    return face;
 }
+
+// Yarnell's pier equation over the face read at ws_down; none where it does not apply
+// and momentum takes over.
+std::optional<double> yarnell(const Faces& f, double ws_down, const YarnellFace& face) {
+    if (f.q <= 1e-5 || face.a_gross <= 1e-5) return std::nullopt;
+    if (face.y <= 1e-5) return ws_down;
+    const double v = f.q / face.a_gross;
+    const double h_v = v * v / two_g;
+    const double omega = h_v / face.y;
+    const double k = pier_coefficients(f.ctx.pier_shape).yarnell_k;
+    return ws_down + 2 * k * (k + 10 * omega - 0.6) * face.contraction * h_v;
+}
+
+std::optional<double> yarnell(const Faces& f, double ws_down) { return yarnell(f, ws_down, yarnell_face(f, ws_down)); }
 
 double yarnell_or_momentum(const Faces& f, double ws_down, const CriticalFaces& critical) {
     if (const std::optional<double> w = yarnell(f, ws_down)) return *w;
@@ -534,7 +545,21 @@ double held_choke(const Faces& f, const CriticalFaces& critical, double critical
 // Yarnell's level is tried above a tailwater, and golden-section steps of the search
 // for its least level between two of them.
 constexpr int yarnell_levels = 400;
+static_assert(yarnell_grid_slots > yarnell_levels + 1, "every fixed level below the chord has its place");
 constexpr int yarnell_least_steps = 40;
+
+// yarnell_face at level t, the fixed level k of the search below, kept by the
+// context's memo where it has one: every discharge over every tailwater tries the
+// same levels.
+YarnellFace yarnell_face_on_grid(const Faces& f, double k, double t) {
+    BridgeMemo* memo = f.ctx.memo.get();
+    if (memo == nullptr || !(k >= 0 && k < static_cast<double>(yarnell_grid_slots))) return yarnell_face(f, t);
+    YarnellGridSlot& slot = memo->yarnell_grid[static_cast<std::size_t>(k)];
+    const std::uint64_t table = table_key(f.downstream);
+    const std::uint64_t level = key_bits(t);
+    if (!slot.kept || slot.table != table || slot.level != level) slot = {table, level, true, yarnell_face(f, t)};
+    return slot.face;
+}
 
 // Yarnell's equation rises with the tailwater within its data; towards the choke,
 // where the contracted flow nears critical depth, its velocity-head terms grow faster
@@ -562,7 +587,7 @@ std::optional<double> computed_yarnell_within_range(const Faces& f, double ws_do
         if (!(base + (first + i) * h > ws_down)) continue;
         const double t = min_ignoring_nan(base + (first + i) * h, lc);
         if (!(t > previous)) break;  // the chord reached
-        const std::optional<double> y = yarnell(f, t);
+        const std::optional<double> y = yarnell(f, t, yarnell_face_on_grid(f, first + i, t));
         if (!y) break;
         if (after_least) after = t;
         after_least = *y < least;
