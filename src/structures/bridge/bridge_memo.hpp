@@ -64,6 +64,16 @@ struct YarnellGridSlot {
 // each.
 constexpr std::size_t yarnell_grid_slots = 512;
 
+// The search for the lowest tailwater of class A for one discharge up to the lowest
+// low chord (low_flow.cpp, class_a_edge): what it found, t_A, and of the levels it
+// asked the class test at, the highest not of class A and the lowest of class A, m;
+// not a number where there were none.
+struct ClassAEdge {
+    double t_a = 0.0;
+    double highest_not_a = 0.0;
+    double lowest_a = 0.0;
+};
+
 // Slots of each memo, taken with the context. A rating curve reads some thousands of
 // face levels and some hundreds of discharges.
 constexpr std::size_t face_row_slots = 8192;
@@ -126,6 +136,9 @@ struct BridgeMemo {
     // The momentum method's choked level for the Yarnell methods where the opening
     // chokes: the discharge, both faces at critical depth and both tables.
     ExactMemo<7, double> choked{discharge_slots};
+    // The search for the lowest tailwater of class A up to the lowest low chord: the
+    // discharge, both faces at critical depth and both tables.
+    ExactMemo<7, ClassAEdge> class_a_edges{discharge_slots};
     // The choke's hold: class A at its fixed discharges, and its peak between two of
     // them: the method, the energy limits, both tables and the discharge (or its index).
     ExactMemo<7, double> held_samples{discharge_slots};

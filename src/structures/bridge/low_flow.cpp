@@ -711,6 +711,49 @@ double remembered_highest_class_a_level(const Faces& f, double ws_down) {
     return remembered(f.ctx.memo, &BridgeMemo::highest_class_a, key, [&] { return highest_class_a_level(f, ws_down); });
 }
 
+// No level asked yet.
+ClassAEdge unknown_class_a_edge() {
+    const double nothing = std::numeric_limits<double>::quiet_NaN();
+    return {nothing, nothing, nothing};
+}
+
+// The search for the lowest tailwater of class A between `from` and `upper`: the class
+// test answered by `known` where that tells (every level from its lowest level of
+// class A up is of class A, every level up to its highest one below is not: the class
+// test turns to A once as the tailwater rises, as the search itself takes it), else
+// asked, and the levels asked noted in `asked`.
+Bisection class_a_search(const Faces& f, const CriticalFaces& critical, const ClassAEdge& known, ClassAEdge& asked,
+                         double from, double upper) {
+    return bisect(from, upper, bisection_evaluations, [&](double t) {
+        bool a = false;
+        if (t >= known.lowest_a) {
+            a = true;
+        } else if (!(t <= known.highest_not_a)) {
+            a = flow_class(f, t, critical) == LowFlowClass::A;
+            if (a && !(t >= asked.lowest_a)) asked.lowest_a = t;
+            if (!a && !(t <= asked.highest_not_a)) asked.highest_not_a = t;
+        }
+        return a ? Step::Below : Step::Above;
+    });
+}
+
+// The search for the lowest tailwater of class A for f.q up to the lowest low chord,
+// with the levels it asked, remembered by the context's memo: every point at that
+// discharge asks it again, the choked classes up to the chord, class A up to its own
+// tailwater, which the levels already asked mostly answer. Nothing is searched where
+// the downstream face's critical level does not lie under the chord.
+ClassAEdge class_a_edge(const Faces& f, const CriticalFaces& critical) {
+    const double from = critical_level(f, Face::Downstream, critical.down);
+    auto compute = [&] {
+        ClassAEdge edge = unknown_class_a_edge();
+        if (from < f.ctx.low_chord_min) {
+            edge.t_a = class_a_search(f, critical, unknown_class_a_edge(), edge, from, f.ctx.low_chord_min).upper;
+        }
+        return edge;
+    };
+    return remembered(f.ctx.memo, &BridgeMemo::class_a_edges, discharge_key(f, critical), compute);
+}
+
 // The lowest tailwater of class A for f.q, by the class test itself: searched from the
 // downstream face's critical level up to ws_down where ws_down is of class A (class
 // `c`), else up to the lowest low chord.
@@ -718,10 +761,11 @@ double lowest_class_a_tailwater(const Faces& f, double ws_down, LowFlowClass c, 
     const double from = critical_level(f, Face::Downstream, critical.down);
     const double upper = c == LowFlowClass::A ? ws_down : f.ctx.low_chord_min;
     if (!(from < upper)) return upper;
-    return bisect(from, upper, bisection_evaluations, [&](double t) {
-               return flow_class(f, t, critical) == LowFlowClass::A ? Step::Below : Step::Above;
-           })
-        .upper;
+    ClassAEdge asked = unknown_class_a_edge();
+    if (f.ctx.memo.get() == nullptr) return class_a_search(f, critical, unknown_class_a_edge(), asked, from, upper).upper;
+    const ClassAEdge known = class_a_edge(f, critical);
+    if (c != LowFlowClass::A) return known.t_a;
+    return class_a_search(f, critical, known, asked, from, upper).upper;
 }
 
 // M(q, t_A(q)), the momentum method's choked level (see yarnell_level), with t_A
