@@ -43,6 +43,37 @@ struct ChordPassage {
     double over = 0.0;
 };
 
+// What Yarnell's equation reads of the downstream face at one level, whatever the
+// discharge (low_flow.cpp, yarnell_face): the depth, the gross area and the
+// contraction term of the piers' area ratio.
+struct YarnellFace {
+    double y = 0.0;            // m
+    double a_gross = 0.0;      // m²
+    double contraction = 0.0;  // alpha + 15 alpha^4
+};
+
+// One of the fixed levels at which Yarnell's level is tried above a tailwater, with
+// the downstream table and the level it was read at.
+struct YarnellGridSlot {
+    std::uint64_t table = 0;
+    std::uint64_t level = 0;
+    bool kept = false;
+    YarnellFace face;
+};
+// Every fixed level up to the lowest low chord (low_flow.cpp, yarnell_levels), a place
+// each.
+constexpr std::size_t yarnell_grid_slots = 512;
+
+// The search for the lowest tailwater of class A for one discharge up to the lowest
+// low chord (low_flow.cpp, class_a_edge): what it found, t_A, and of the levels it
+// asked the class test at, the highest not of class A and the lowest of class A, m;
+// not a number where there were none.
+struct ClassAEdge {
+    double t_a = 0.0;
+    double highest_not_a = 0.0;
+    double lowest_a = 0.0;
+};
+
 // Slots of each memo, taken with the context. A rating curve reads some thousands of
 // face levels and some hundreds of discharges.
 constexpr std::size_t face_row_slots = 8192;
@@ -105,6 +136,9 @@ struct BridgeMemo {
     // The momentum method's choked level for the Yarnell methods where the opening
     // chokes: the discharge, both faces at critical depth and both tables.
     ExactMemo<7, double> choked{discharge_slots};
+    // The search for the lowest tailwater of class A up to the lowest low chord: the
+    // discharge, both faces at critical depth and both tables.
+    ExactMemo<7, ClassAEdge> class_a_edges{discharge_slots};
     // The choke's hold: class A at its fixed discharges, and its peak between two of
     // them: the method, the energy limits, both tables and the discharge (or its index).
     ExactMemo<7, double> held_samples{discharge_slots};
@@ -131,6 +165,8 @@ struct BridgeMemo {
     // faces at critical depth and both tables.
     ExactMemo<8, double> class_a_momentum{class_a_slots};
     TableMomentSums moment_sums;
+    // Yarnell's fixed levels above the downstream invert, by their place.
+    std::array<YarnellGridSlot, yarnell_grid_slots> yarnell_grid{};
 };
 
 // compute(), or the value the context's memo keeps for `key` in `slot`, where the

@@ -258,26 +258,37 @@ double yarnell_pier_area(const BridgeContext& ctx, double ws_down, double y) {
     return ctx.pier_width * wetted;
 }
 
-// Yarnell's pier equation; none where it does not apply and momentum takes over.
-std::optional<double> yarnell(const Faces& f, double ws_down) {
+// What Yarnell's equation reads of the downstream face at ws_down, whatever the
+// discharge.
+YarnellFace yarnell_face(const Faces& f, double ws_down) {
     const BridgeContext& ctx = f.ctx;
-    const double y = max_ignoring_nan(ws_down - ctx.invert_down, 0.0);
-    const double a_gross = max_ignoring_nan(
+    YarnellFace face;
+    face.y = max_ignoring_nan(ws_down - ctx.invert_down, 0.0);
+    face.a_gross = max_ignoring_nan(
         face_net_area(f.downstream, ws_down, ctx, Face::Downstream) + pier_blockage_at(ctx, Face::Downstream, ws_down).area,
         1e-5);
-    if (f.q <= 1e-5 || a_gross <= 1e-5) return std::nullopt;
-    if (y <= 1e-5) return ws_down;
     // Pier area of all piers at their full width: Yarnell's contraction ratio.
-    const double a_piers = yarnell_pier_area(ctx, ws_down, y);
-    const double v = f.q / a_gross;
-    const double h_v = v * v / two_g;
-    const double a_open = max_ignoring_nan(a_gross - a_piers, 1e-5);
+    const double a_piers = yarnell_pier_area(ctx, ws_down, face.y);
+    const double a_open = max_ignoring_nan(face.a_gross - a_piers, 1e-5);
     const double alpha = min_ignoring_nan(a_piers, 0.9 * a_open) / a_open;
-    const double omega = h_v / y;
-    const double k = pier_coefficients(ctx.pier_shape).yarnell_k;
     const double alpha2 = alpha * alpha;
-    return ws_down + 2 * k * (k + 10 * omega - 0.6) * (alpha + 15 * (alpha2 * alpha2)) * h_v;
+    face.contraction = alpha + 15 * (alpha2 * alpha2);
+    return face;
 }
+
+// Yarnell's pier equation over the face read at ws_down; none where it does not apply
+// and momentum takes over.
+std::optional<double> yarnell(const Faces& f, double ws_down, const YarnellFace& face) {
+    if (f.q <= 1e-5 || face.a_gross <= 1e-5) return std::nullopt;
+    if (face.y <= 1e-5) return ws_down;
+    const double v = f.q / face.a_gross;
+    const double h_v = v * v / two_g;
+    const double omega = h_v / face.y;
+    const double k = pier_coefficients(f.ctx.pier_shape).yarnell_k;
+    return ws_down + 2 * k * (k + 10 * omega - 0.6) * face.contraction * h_v;
+}
+
+std::optional<double> yarnell(const Faces& f, double ws_down) { return yarnell(f, ws_down, yarnell_face(f, ws_down)); }
 
 double yarnell_or_momentum(const Faces& f, double ws_down, const CriticalFaces& critical) {
     if (const std::optional<double> w = yarnell(f, ws_down)) return *w;
@@ -542,7 +553,21 @@ double held_choke(const Faces& f, const CriticalFaces& critical, double critical
 // Yarnell's level is tried above a tailwater, and golden-section steps of the search
 // for its least level between two of them.
 constexpr int yarnell_levels = 400;
+static_assert(yarnell_grid_slots > yarnell_levels + 1, "every fixed level below the chord has its place");
 constexpr int yarnell_least_steps = 40;
+
+// yarnell_face at level t, the fixed level k of the search below, kept by the
+// context's memo where it has one: every discharge over every tailwater tries the
+// same levels.
+YarnellFace yarnell_face_on_grid(const Faces& f, double k, double t) {
+    BridgeMemo* memo = f.ctx.memo.get();
+    if (memo == nullptr || !(k >= 0 && k < static_cast<double>(yarnell_grid_slots))) return yarnell_face(f, t);
+    YarnellGridSlot& slot = memo->yarnell_grid[static_cast<std::size_t>(k)];
+    const std::uint64_t table = table_key(f.downstream);
+    const std::uint64_t level = key_bits(t);
+    if (!slot.kept || slot.table != table || slot.level != level) slot = {table, level, true, yarnell_face(f, t)};
+    return slot.face;
+}
 
 // Yarnell's equation rises with the tailwater within its data; towards the choke,
 // where the contracted flow nears critical depth, its velocity-head terms grow faster
@@ -570,7 +595,7 @@ std::optional<double> computed_yarnell_within_range(const Faces& f, double ws_do
         if (!(base + (first + i) * h > ws_down)) continue;
         const double t = min_ignoring_nan(base + (first + i) * h, lc);
         if (!(t > previous)) break;  // the chord reached
-        const std::optional<double> y = yarnell(f, t);
+        const std::optional<double> y = yarnell(f, t, yarnell_face_on_grid(f, first + i, t));
         if (!y) break;
         if (after_least) after = t;
         after_least = *y < least;
@@ -765,6 +790,49 @@ double remembered_highest_class_a_level(const Faces& f, double ws_down) {
     return remembered(f.ctx.memo, &BridgeMemo::highest_class_a, key, [&] { return highest_class_a_level(f, ws_down); });
 }
 
+// No level asked yet.
+ClassAEdge unknown_class_a_edge() {
+    const double nothing = std::numeric_limits<double>::quiet_NaN();
+    return {nothing, nothing, nothing};
+}
+
+// The search for the lowest tailwater of class A between `from` and `upper`: the class
+// test answered by `known` where that tells (every level from its lowest level of
+// class A up is of class A, every level up to its highest one below is not: the class
+// test turns to A once as the tailwater rises, as the search itself takes it), else
+// asked, and the levels asked noted in `asked`.
+Bisection class_a_search(const Faces& f, const CriticalFaces& critical, const ClassAEdge& known, ClassAEdge& asked,
+                         double from, double upper) {
+    return bisect(from, upper, bisection_evaluations, [&](double t) {
+        bool a = false;
+        if (t >= known.lowest_a) {
+            a = true;
+        } else if (!(t <= known.highest_not_a)) {
+            a = flow_class(f, t, critical) == LowFlowClass::A;
+            if (a && !(t >= asked.lowest_a)) asked.lowest_a = t;
+            if (!a && !(t <= asked.highest_not_a)) asked.highest_not_a = t;
+        }
+        return a ? Step::Below : Step::Above;
+    });
+}
+
+// The search for the lowest tailwater of class A for f.q up to the lowest low chord,
+// with the levels it asked, remembered by the context's memo: every point at that
+// discharge asks it again, the choked classes up to the chord, class A up to its own
+// tailwater, which the levels already asked mostly answer. Nothing is searched where
+// the downstream face's critical level does not lie under the chord.
+ClassAEdge class_a_edge(const Faces& f, const CriticalFaces& critical) {
+    const double from = critical_level(f, Face::Downstream, critical.down);
+    auto compute = [&] {
+        ClassAEdge edge = unknown_class_a_edge();
+        if (from < f.ctx.low_chord_min) {
+            edge.t_a = class_a_search(f, critical, unknown_class_a_edge(), edge, from, f.ctx.low_chord_min).upper;
+        }
+        return edge;
+    };
+    return remembered(f.ctx.memo, &BridgeMemo::class_a_edges, discharge_key(f, critical), compute);
+}
+
 // The lowest tailwater of class A for f.q, by the class test itself: searched from the
 // downstream face's critical level up to ws_down where ws_down is of class A (class
 // `c`), else up to the lowest low chord.
@@ -772,10 +840,11 @@ double lowest_class_a_tailwater(const Faces& f, double ws_down, LowFlowClass c, 
     const double from = critical_level(f, Face::Downstream, critical.down);
     const double upper = c == LowFlowClass::A ? ws_down : f.ctx.low_chord_min;
     if (!(from < upper)) return upper;
-    return bisect(from, upper, bisection_evaluations, [&](double t) {
-               return flow_class(f, t, critical) == LowFlowClass::A ? Step::Below : Step::Above;
-           })
-        .upper;
+    ClassAEdge asked = unknown_class_a_edge();
+    if (f.ctx.memo.get() == nullptr) return class_a_search(f, critical, unknown_class_a_edge(), asked, from, upper).upper;
+    const ClassAEdge known = class_a_edge(f, critical);
+    if (c != LowFlowClass::A) return known.t_a;
+    return class_a_search(f, critical, known, asked, from, upper).upper;
 }
 
 // M(q, t_A(q)), the momentum method's choked level (see yarnell_level), with t_A
