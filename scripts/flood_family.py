@@ -1,6 +1,7 @@
 """A family of plausible floods checked as an engineer would check them at a glance:
-prismatic and natural reaches, Froude numbers up to about 0.95 at the peak, up to three
-culverts and bridges, in parallel processes.
+prismatic and natural reaches, Froude numbers of normal flow up to 0.95 (drawn per flood
+as the largest over its discharges and sections, on the sections the reach is built of),
+up to three culverts and bridges over the higher bed of their cell, in parallel processes.
 
     python3 scripts/flood_family.py [--runs 600] [--seed 5000] [--jobs 3] [--module DIR]
     python3 scripts/flood_family.py --case FILE.json ...
@@ -17,6 +18,8 @@ the grid). --module puts a directory holding another build's _velmora first on t
 """
 
 import argparse
+import bisect
+import itertools
 import json
 import math
 import multiprocessing
@@ -63,6 +66,103 @@ def froude(q, width, side, y):
     return q / a / math.sqrt(9.80665 * a / t)
 
 
+def trapezoid_froude(width, side, n):
+    """The largest Froude number of normal flow in the trapezoid over discharges from
+    `base` to `peak` at slope `slope` (at the ends and 15 discharges between: the
+    Froude number of a trapezoid has at most one bend over the depth)."""
+    from documents import normal_depth
+
+    def largest(base, peak, slope):
+        flows = [peak, base] + [base + (peak - base) * k / 16 for k in range(1, 16)]
+        return max(froude(q, width, side, normal_depth(q, width, n, slope, side)) for q in flows)
+    return largest
+
+
+class SectionTable:
+    """A natural section's conveyance, area and top width level by level (`rise` m
+    apart), as the scheme reads them: one subsection with Horton's composite n,
+    K = A (A / sum(n^1.5 L))^(2/3), and the Froude number Q T^(1/2) / (g^(1/2) A^(3/2))."""
+
+    def __init__(self, section, rise=0.01):
+        x, y = section["x"], section["y"]
+        self.bed, self.rise = min(y), rise
+        top = min(y[0], y[-1]) - self.bed  # the lower of the two walls
+        n_at = []
+        for x0 in x[:-1]:  # a piece's roughness is that of the last break at or left of its start
+            k = max([0] + [i for i, s in enumerate(section["n_stations"]) if s <= x0 + 1e-9])
+            n_at.append(section["n_values"][k] ** 1.5)
+        pieces = [(min(y0, y1), max(y0, y1), abs(x1 - x0), w * math.hypot(x1 - x0, y1 - y0))
+                  for x0, y0, x1, y1, w in zip(x, y, x[1:], y[1:], n_at)]
+        self.conveyance, self.factor = [0.0], [0.0]  # factor: K / (A c), Fr = factor S^(1/2) at normal flow
+        for level in range(1, int(top / rise) + 1):
+            h = self.bed + level * rise
+            area = weight = width = 0.0
+            for lo, hi, run, rough in pieces:
+                if h <= lo:
+                    continue
+                if h >= hi:  # the whole piece under water
+                    width += run
+                    weight += rough
+                    area += run * (h - (lo + hi) / 2.0)
+                else:
+                    share = (h - lo) / (hi - lo)
+                    width += run * share
+                    weight += rough * share
+                    area += run * share * (h - lo) / 2.0
+            k = area * (area / weight) ** (2.0 / 3.0)
+            self.conveyance.append(k)
+            self.factor.append(k * math.sqrt(width) / (math.sqrt(9.80665) * area ** 1.5))
+        self.reached = list(itertools.accumulate(self.conveyance, max))  # the lowest level passing K
+        # The stage's rating: where the conveyance falls as the water spreads over a bench,
+        # normal depth leaps over the dip; the table's lower convex hull rises through it.
+        self.hull = []
+        for row, k in enumerate(self.conveyance):
+            while len(self.hull) > 1:
+                (r0, k0), (r1, k1) = self.hull[-2], self.hull[-1]
+                if (k1 - k0) * (row - r0) < (k - k0) * (r1 - r0):
+                    break
+                self.hull.pop()
+            self.hull.append((row, k))
+
+    def level(self, k):
+        """The lowest level (in rows, fractional) whose conveyance reaches k."""
+        i = bisect.bisect_left(self.reached, k)
+        if i >= len(self.reached):
+            return float(len(self.reached) - 1)
+        return i - (self.reached[i] - k) / (self.reached[i] - self.reached[i - 1]) if i else 0.0
+
+    def at(self, values, row):
+        i = min(int(row), len(values) - 2)
+        return values[i] + (values[i + 1] - values[i]) * (row - i)
+
+    def depth(self, q, slope):
+        """The depth of discharge q at `slope` on the rating without leaps: normal depth
+        where the conveyance rises convexly, a chord across a bench's dip."""
+        k = q / math.sqrt(slope)
+        rows, ks = zip(*self.hull)
+        i = min(max(bisect.bisect_left(ks, k), 1), len(ks) - 1)
+        return (rows[i - 1] + (rows[i] - rows[i - 1]) * (k - ks[i - 1]) / (ks[i] - ks[i - 1])) * self.rise
+
+    def largest(self, base, peak, slope):
+        """The largest Froude number of normal flow over discharges from base to peak."""
+        lo, hi = self.level(base / math.sqrt(slope)), self.level(peak / math.sqrt(slope))
+        inner = self.factor[math.ceil(lo):math.floor(hi) + 1]
+        return math.sqrt(slope) * max([self.at(self.factor, lo), self.at(self.factor, hi)] + inner)
+
+
+def froude_slope(largest, base, peak, target):
+    """The slope whose largest Froude number of normal flow over the flood's discharges,
+    over every section, is `target`; `largest` holds a function per section shape."""
+    lo, hi = 1e-5, 0.1
+    for _ in range(60):
+        slope = math.sqrt(lo * hi)
+        if max(f(base, peak, slope) for f in largest) < target:
+            lo = slope
+        else:
+            hi = slope
+    return slope
+
+
 def natural_section(rng, station, bed, width, side, wall):
     """A channel of about `width` at the bed with banks near `side`, an uneven bed, a
     bench on one side and overbanks rising to `wall`."""
@@ -82,8 +182,10 @@ def natural_section(rng, station, bed, width, side, wall):
 
 
 def family_run(seed):
-    """One flood of the family: a reach, a cosine flood whose peak reaches a drawn
-    Froude number, a stage, and up to three culverts and bridges."""
+    """One flood of the family: a reach, a cosine flood, a stage, and up to three
+    culverts and bridges. The slope is drawn on the sections the reach is built of:
+    the largest Froude number of normal flow over the flood's discharges, at any
+    section, is the drawn target."""
     from documents import normal_depth  # after --module has put its _velmora first
 
     rng = random.Random(seed)
@@ -96,29 +198,29 @@ def family_run(seed):
     base = rng.uniform(3.0, 40.0)
     peak = base * rng.uniform(2.0, 6.0)
     target = rng.uniform(0.3, 0.95)
-    lo, hi = 1e-5, 0.1  # the slope whose normal flow at the peak has the drawn Froude number
-    for _ in range(60):
-        slope = math.sqrt(lo * hi)
-        if froude(peak, width, side, normal_depth(peak, width, n, slope, side)) < target:
-            lo = slope
-        else:
-            hi = slope
     dt = rng.choice([10.0, 20.0, 30.0, 60.0])
     steps = rng.randint(100, 250)
     rise = rng.randint(steps // 6, steps // 3)
     theta = rng.choice([0.85, 1.0])
     stations = [spacing * k for k in range(count - 1, -1, -1)]
-    beds = [slope * st for st in stations]
-    if natural:  # an uneven bed about the slope
-        beds = [b + rng.uniform(-0.2, 0.2) * min(slope * spacing, 0.5) for b in beds]
-        sections = [natural_section(rng, st, b, width, side, 20.0) for st, b in zip(stations, beds)]
+    if natural:  # an uneven bed about the slope, the sections drawn on a level bed first
+        uneven = [rng.uniform(-0.2, 0.2) for _ in stations]
+        shapes = [natural_section(rng, st, 0.0, width, side, 20.0) for st in stations]
+        tables = [SectionTable(s) for s in shapes]
+        slope = froude_slope([t.largest for t in tables], base, peak, target)
+        beds = [slope * st + u * min(slope * spacing, 0.5) for st, u in zip(stations, uneven)]
+        sections = [dict(s, y=[b + v for v in s["y"]]) for s, b in zip(shapes, beds)]
+        depths = [lambda q, t=t: t.depth(q, slope) for t in tables]
     else:
+        slope = froude_slope([trapezoid_froude(width, side, n)], base, peak, target)
+        beds = [slope * st for st in stations]
         run = side * 20.0
         sections = [{"station": st, "x": [0.0, run, run + width, 2 * run + width], "y": [b + 20.0, b, b, b + 20.0],
                      "n_stations": [0.0], "n_values": [n], "unit_system": "Metric"} for st, b in zip(stations, beds)]
+        depths = [lambda q: normal_depth(q, width, n, slope, side)] * count
     inflow = [base + (peak - base) * 0.5 * (1.0 - math.cos(2.0 * math.pi * min(s, 2 * rise) / (2 * rise)))
               for s in range(steps)]
-    depth = [normal_depth(q, width, n, slope, side) for q in inflow]
+    depth = [depths[-1](q) for q in inflow]  # normal depth at the outlet
     if rng.random() < 0.5:
         stages = [beds[-1] + depth[0]] * steps
     else:
@@ -126,26 +228,28 @@ def family_run(seed):
     doc = {"cross_sections": sections, "initial_wsel": [0.0], "initial_q": [base] * count, "dt": dt,
            "num_steps": steps, "upstream_q_hydrograph": inflow, "downstream_wsel_hydrograph": stages,
            "max_spacing": 0.0, "theta": theta}
-    shallow, deep = depth[0], max(depth)
     total = rng.choice([0, 0, 1, 2, 3])
     cells = rng.sample(range(1, count - 3), min(total, count - 4))
     culverts = rng.randint(0, len(cells))
+    # A structure's openings are drawn from the normal depths of the section above it,
+    # over the higher of the cell's two beds: on a steep cell the mean of the beds can
+    # stand below the upstream one, and a road or deck there would dam the channel.
     for c in sorted(cells[:culverts]):
         st = stations[c] - spacing / 2.0
+        shallow, deep = depths[c](base), depths[c](peak)
         barrels = rng.randint(1, 3)
         crown = shallow + (deep - shallow) * rng.uniform(0.1, 0.9)
-        mid = 0.5 * (beds[c] + beds[c + 1])
         keys = {"culvert_stations": st, "culvert_shape_types": rng.choice([0, 1, 1]), "culvert_barrels": barrels,
                 "culvert_spans": width / (2.0 * barrels), "culvert_rises": crown,
                 "culvert_lengths": rng.uniform(10.0, 30.0), "culvert_z_ups": beds[c], "culvert_z_downs": beds[c + 1],
-                "culvert_crest_elevs": mid + crown + rng.uniform(0.3, 1.5),
+                "culvert_crest_elevs": max(beds[c], beds[c + 1]) + crown + rng.uniform(0.3, 1.5),
                 "culvert_weir_lengths": width + 2.0 * side * deep + rng.uniform(0.0, 20.0)}
         for key, value in keys.items():
             doc.setdefault(key, []).append(value)
     for c in sorted(cells[culverts:]):
         st = stations[c] - spacing / 2.0
-        mid = 0.5 * (beds[c] + beds[c + 1])
-        low = mid + shallow + (deep - shallow) * rng.uniform(0.2, 1.1)
+        shallow, deep = depths[c](base), depths[c](peak)
+        low = max(beds[c], beds[c + 1]) + shallow + (deep - shallow) * rng.uniform(0.2, 1.1)
         keys = {"bridge_stations": st, "bridge_low_chords": low, "bridge_high_chords": low + rng.uniform(0.5, 2.0),
                 "bridge_num_piers": 2, "bridge_pier_widths": 0.05 * width, "bridge_pier_stations": [0.0, 0.0]}
         x = sections[c]["x"]
