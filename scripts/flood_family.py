@@ -1,7 +1,8 @@
 """A family of plausible floods checked as an engineer would check them at a glance:
 prismatic and natural reaches, Froude numbers of normal flow up to 0.95 (drawn per flood
 as the largest over its discharges and sections, on the sections the reach is built of),
-up to three culverts and bridges over the higher bed of their cell, in parallel processes.
+up to three culverts and bridges over the higher bed of their cell, a stage fixed or
+following the flood as it reaches the outlet, in parallel processes.
 
     python3 scripts/flood_family.py [--runs 600] [--seed 5000] [--jobs 3] [--module DIR]
     python3 scripts/flood_family.py --case FILE.json ...
@@ -220,7 +221,15 @@ def family_run(seed):
         depths = [lambda q: normal_depth(q, width, n, slope, side)] * count
     inflow = [base + (peak - base) * 0.5 * (1.0 - math.cos(2.0 * math.pi * min(s, 2 * rise) / (2 * rise)))
               for s in range(steps)]
-    depth = [depths[-1](q) for q in inflow]  # normal depth at the outlet
+    # A stage that follows the flood does so as the flood reaches the outlet: its rating
+    # at the inflow of a kinematic travel time before, the celerity dQ/dA of the
+    # outlet's rating at the mean discharge. In step with the inflow, a stage rising
+    # metres in minutes at the end of a reach kilometres long drove a surge up it.
+    mean = 0.5 * (base + peak)
+    low, high = depths[-1](0.9 * mean), depths[-1](1.1 * mean)
+    top = section_width(sections[-1]["x"], sections[-1]["y"], beds[-1] + 0.5 * (low + high))
+    lag = round(spacing * (count - 1) * top * (high - low) / (0.2 * mean * dt))
+    depth = [depths[-1](inflow[max(s - lag, 0)]) for s in range(steps)]  # the outlet's rating
     if rng.random() < 0.5:
         stages = [beds[-1] + depth[0]] * steps
     else:
