@@ -11,7 +11,9 @@ Per run it measures: the volume balance as a share of the flood (volume_imbalanc
 tests/python/documents.py, with the storage widths the scheme uses below a node's
 wetting floor); stage reversals, the largest count at a node of successive steps whose
 changes alternate in sign with both more than 5 cm; the largest discharge as a multiple
-of the inflow peak away from the last two nodes; the rows where a node stands exactly at
+of the inflow peak away from the last two nodes, a criterion under a fixed stage (a stage
+that rises after the flood has passed the outlet drives water up the reach, and the
+discharges then rightly pass the peak: those runs are counted apart); the rows where a node stands exactly at
 its wetting floor (bed + 0.05 m) while the flow has not been there from the start.
 --case checks documents {"document": ...} as given (their reported sections are taken as
 the grid). --module puts a directory holding another build's _velmora first on the path
@@ -301,11 +303,13 @@ def measure(doc, result):
     inner = max((abs(v) for row in q for v in row[:-2]), default=0.0)
     beds = [min(sections[i]["y"]) for i in order]
     at_floor = sum(1 for row in h[1:] for i, v in enumerate(row[:-1]) if abs(v - (beds[i] + FLOOR)) < 1e-9)
-    return {"balance": balance, "reversals": reversals, "q_ratio": inner / peak, "at_floor": at_floor}
+    fixed = len(set(doc["downstream_wsel_hydrograph"])) == 1
+    return {"balance": balance, "reversals": reversals, "q_ratio": inner / peak, "at_floor": at_floor, "fixed": fixed}
 
 
 def passes(m):
-    return (abs(m["balance"]) <= 1e-3 and m["reversals"] < 3 and m["q_ratio"] <= 1.5 and m["at_floor"] == 0)
+    return (abs(m["balance"]) <= 1e-3 and m["reversals"] < 3 and (m["q_ratio"] <= 1.5 or not m["fixed"])
+            and m["at_floor"] == 0)
 
 
 def check(seed):
@@ -331,13 +335,14 @@ def quiet():
 def table(rows):
     kinds = sorted({r["kind"] for r in rows})
     print("| floods | n | over 1e-3 of the volume | worst balance | nodes with 3+ reversals > 5 cm "
-          "| discharge > 1.5x peak | rows at a wetting floor | slowest s |")
+          "| discharge > 1.5x peak, fixed stage (following) | rows at a wetting floor | slowest s |")
     print("|---|---|---|---|---|---|---|---|")
     for kind in kinds + ["all"]:
         sel = [r for r in rows if kind in ("all", r["kind"])]
         print(f"| {kind} | {len(sel)} | {sum(abs(r['balance']) > 1e-3 for r in sel)} "
               f"| {max(abs(r['balance']) for r in sel):.2g} | {sum(r['reversals'] >= 3 for r in sel)} "
-              f"| {sum(r['q_ratio'] > 1.5 for r in sel)} | {sum(r['at_floor'] > 0 for r in sel)} "
+              f"| {sum(r['q_ratio'] > 1.5 and r['fixed'] for r in sel)} "
+              f"({sum(r['q_ratio'] > 1.5 and not r['fixed'] for r in sel)}) | {sum(r['at_floor'] > 0 for r in sel)} "
               f"| {max(r['seconds'] for r in sel):.1f} |")
 
 
@@ -370,9 +375,12 @@ def main():
         rows = pool.map(check, range(args.seed, args.seed + args.runs), chunksize=4)
     table(rows)
     bad = [r for r in rows if not passes(r)]
-    for r in bad[:40]:
-        print(f"seed {r['seed']} ({r['kind']}, Fr {r['froude']:.2f}): balance {r['balance']:.3g}, "
-              f"reversals {r['reversals']}, q/peak {r['q_ratio']:.3g}, rows at floor {r['at_floor']}")
+    for r in [r for r in rows if not passes(r) or r["q_ratio"] > 1.5][:40]:
+        print(f"seed {r['seed']} ({r['kind']}, Fr {r['froude']:.2f}, {'fixed' if r['fixed'] else 'following'} stage): "
+              f"balance {r['balance']:.3g}, reversals {r['reversals']}, q/peak {r['q_ratio']:.3g}, "
+              f"rows at floor {r['at_floor']}, {r['seconds']:.1f} s")
+    slowest = max(rows, key=lambda r: r["seconds"])
+    print(f"slowest: seed {slowest['seed']} ({slowest['kind']}), {slowest['seconds']:.1f} s")
     return 1 if bad else 0
 
 
