@@ -1,8 +1,9 @@
 """A family of plausible floods checked as an engineer would check them at a glance:
 prismatic and natural reaches, Froude numbers of normal flow up to 0.95 (drawn per flood
 as the largest over its discharges and sections, on the sections the reach is built of),
-up to three culverts and bridges over the higher bed of their cell, a stage fixed or
-following the flood as it reaches the outlet, in parallel processes.
+up to three culverts and bridges over the higher bed of their cell, a stage fixed at
+base flow or following the flood as it reaches the outlet (the outlet's rating of the
+discharge that leaves the same reach under the fixed stage), in parallel processes.
 
     python3 scripts/flood_family.py [--runs 600] [--seed 5000] [--jobs 3] [--module DIR]
     python3 scripts/flood_family.py --case FILE.json ...
@@ -11,10 +12,9 @@ Per run it measures: the volume balance as a share of the flood (volume_imbalanc
 tests/python/documents.py, with the storage widths the scheme uses below a node's
 wetting floor); stage reversals, the largest count at a node of successive steps whose
 changes alternate in sign with both more than 5 cm; the largest discharge as a multiple
-of the inflow peak away from the last two nodes, a criterion under a fixed stage (a stage
-that rises after the flood has passed the outlet drives water up the reach, and the
-discharges then rightly pass the peak: those runs are counted apart); the rows where a node stands exactly at
-its wetting floor (bed + 0.05 m) while the flow has not been there from the start.
+of the inflow peak away from the last two nodes (counted apart under a following stage,
+where a stage rising faster than the flood would rightly drive a surge up the reach; a
+run past it fails either way); the rows where a node stands exactly at its wetting floor (bed + 0.05 m) while the flow has not been there from the start.
 --case checks documents {"document": ...} as given (their reported sections are taken as
 the grid). --module puts a directory holding another build's _velmora first on the path
 (scripts/build_rev). Exit status 1 when any run fails a criterion.
@@ -223,19 +223,8 @@ def family_run(seed):
         depths = [lambda q: normal_depth(q, width, n, slope, side)] * count
     inflow = [base + (peak - base) * 0.5 * (1.0 - math.cos(2.0 * math.pi * min(s, 2 * rise) / (2 * rise)))
               for s in range(steps)]
-    # A stage that follows the flood does so as the flood reaches the outlet: its rating
-    # at the inflow of a kinematic travel time before, the celerity dQ/dA of the
-    # outlet's rating at the mean discharge. In step with the inflow, a stage rising
-    # metres in minutes at the end of a reach kilometres long drove a surge up it.
-    mean = 0.5 * (base + peak)
-    low, high = depths[-1](0.9 * mean), depths[-1](1.1 * mean)
-    top = section_width(sections[-1]["x"], sections[-1]["y"], beds[-1] + 0.5 * (low + high))
-    lag = round(spacing * (count - 1) * top * (high - low) / (0.2 * mean * dt))
-    depth = [depths[-1](inflow[max(s - lag, 0)]) for s in range(steps)]  # the outlet's rating
-    if rng.random() < 0.5:
-        stages = [beds[-1] + depth[0]] * steps
-    else:
-        stages = [beds[-1] + d for d in depth]
+    following = rng.random() >= 0.5
+    stages = [beds[-1] + depths[-1](base)] * steps  # the outlet's normal depth at base flow
     doc = {"cross_sections": sections, "initial_wsel": [0.0], "initial_q": [base] * count, "dt": dt,
            "num_steps": steps, "upstream_q_hydrograph": inflow, "downstream_wsel_hydrograph": stages,
            "max_spacing": 0.0, "theta": theta}
@@ -267,8 +256,30 @@ def family_run(seed):
         keys["bridge_pier_stations"] = [x[0] + (x[-1] - x[0]) * 0.4, x[0] + (x[-1] - x[0]) * 0.6]
         for key, value in keys.items():
             doc.setdefault(key, []).append(value)
+    if following:
+        doc["downstream_wsel_hydrograph"] = following_stage(doc, depths[-1])
     kind = ("natural" if natural else "prismatic") + (", structures" if total else "")
     return {"doc": doc, "kind": kind, "froude": target, }
+
+
+def following_stage(doc, depth):
+    """A stage that follows the flood as it reaches the outlet: the outlet's rating
+    `depth` at the discharge that leaves the same reach under its base stage. In step
+    with the inflow, or lagged by one travel time, a stage rising metres in minutes
+    reached the outlet before or after the flood did and drove a surge up the reach."""
+    import io
+
+    import _velmora
+
+    old, sys.stdout = sys.stdout, io.StringIO()  # the step lines
+    try:
+        out = [row[-1] for row in json.loads(_velmora.solve_unsteady_json(json.dumps(doc)))["q"]]
+    finally:
+        sys.stdout = old
+    bed = min(doc["cross_sections"][-1]["y"])
+    if not all(math.isfinite(q) for q in out):
+        return doc["downstream_wsel_hydrograph"]
+    return [bed + depth(abs(q)) for q in out]
 
 
 def measure(doc, result):
@@ -308,8 +319,7 @@ def measure(doc, result):
 
 
 def passes(m):
-    return (abs(m["balance"]) <= 1e-3 and m["reversals"] < 3 and (m["q_ratio"] <= 1.5 or not m["fixed"])
-            and m["at_floor"] == 0)
+    return (abs(m["balance"]) <= 1e-3 and m["reversals"] < 3 and m["q_ratio"] <= 1.5 and m["at_floor"] == 0)
 
 
 def check(seed):
@@ -375,7 +385,7 @@ def main():
         rows = pool.map(check, range(args.seed, args.seed + args.runs), chunksize=4)
     table(rows)
     bad = [r for r in rows if not passes(r)]
-    for r in [r for r in rows if not passes(r) or r["q_ratio"] > 1.5][:40]:
+    for r in bad[:40]:
         print(f"seed {r['seed']} ({r['kind']}, Fr {r['froude']:.2f}, {'fixed' if r['fixed'] else 'following'} stage): "
               f"balance {r['balance']:.3g}, reversals {r['reversals']}, q/peak {r['q_ratio']:.3g}, "
               f"rows at floor {r['at_floor']}, {r['seconds']:.1f} s")
