@@ -190,38 +190,7 @@ void hold_together(const StepOver& over, GridState& state, StepWork& step_work, 
 constexpr double free_head = 0.05;  // m
 bool free_of_tailwater(const StructureRow& r) { return r.dh_dtw == 0.0 && r.headwater > r.tw + free_head; }
 
-// Where a free relation jumps between two solves (a bridge whose headwater leaps
-// half a metre as the discharge passes from one branch of its hydraulics to the
-// other), Newton's steps at the local slope swing across the jump: each solve lands
-// on the other branch, the water above the structure on the other side of the
-// relation's headwater and no nearer it, the discharge through the structure
-// swinging by its whole range from solve to solve. No state meets such a relation.
-// The row then follows the relation's chord between the two solves, never below
-// level: within the bracket the two hold, it closes on the jump's discharge, the
-// rating taken as rising through the jump at that discharge. A relation that the
-// solves close on keeps its own slope.
 constexpr double min_swing = 0.01;  // m: smaller swings are the Newton steps about a kink
-
-void follow_chords(const std::vector<StructureRow>& before, std::vector<StructureRow>& rows) {
-    for (StructureRow& r : rows) {
-        for (const StructureRow& b : before) {
-            if (b.node != r.node || b.reverse != r.reverse) continue;
-            const double gap_before = b.headwater - b.above;
-            const double gap = r.headwater - r.above;
-            // The solve crossed the relation by more than a centimetre and came no
-            // nearer it (NaN never does).
-            const bool swung = gap_before * gap < 0.0 && std::abs(gap) > 0.5 * std::abs(gap_before) &&
-                               std::abs(gap) > min_swing;
-            if (swung && free_of_tailwater(b) && free_of_tailwater(r)) {
-                // The discharges' magnitudes: a reverse row's discharge is below zero.
-                const double dq = r.reverse ? b.q - r.q : r.q - b.q;
-                const double chord = (r.headwater - b.headwater) / dq;
-                if (std::isfinite(chord)) r.dh_dq = std::fmax(chord, 0.0);
-            }
-            break;
-        }
-    }
-}
 
 }  // namespace
 
@@ -241,6 +210,27 @@ void structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, cons
         const double dh_dtw = std::fmin(std::fmax(l.dh_dtw, 0.0), 1.0);
         const double above = checked_at(state.wsel, l.reverse ? ev.node + 1 : ev.node);
         rows.push_back({ev.node, l.headwater, q, tw, dh_dq, dh_dtw, l.reverse, 0.0, above});
+    }
+}
+
+void follow_chords(const std::vector<StructureRow>& before, std::vector<StructureRow>& rows) {
+    for (StructureRow& r : rows) {
+        for (const StructureRow& b : before) {
+            if (b.node != r.node || b.reverse != r.reverse) continue;
+            const double gap_before = b.headwater - b.above;
+            const double gap = r.headwater - r.above;
+            // The solve crossed the relation by more than a centimetre and came no
+            // nearer it (NaN never does).
+            const bool swung = gap_before * gap < 0.0 && std::abs(gap) > 0.5 * std::abs(gap_before) &&
+                               std::abs(gap) > min_swing;
+            if (swung && free_of_tailwater(b) && free_of_tailwater(r)) {
+                // The discharges' magnitudes: a reverse row's discharge is below zero.
+                const double dq = r.reverse ? b.q - r.q : r.q - b.q;
+                const double chord = (r.headwater - b.headwater) / dq;
+                if (std::isfinite(chord)) r.dh_dq = std::fmax(chord, 0.0);
+            }
+            break;
+        }
     }
 }
 
