@@ -6,12 +6,16 @@ The runs: Manning rectangles and trapezoids with sections every dx and no interp
 nodes, a cosine flood from the base flow to its peak against the normal depth of the
 inflow (documents.normal_depth), started from the steady profile of the base flow."""
 
+import json
 import math
+import pathlib
 
 import pytest
 
 from documents import (WETTING_FLOOR, flood_balance, normal_depth, solve_unsteady, storage_width, trapezoid,
                        unsteady_document)
+
+CASES = pathlib.Path(__file__).resolve().parent / "cases"
 
 
 def flood(width, side, slope, n, dx, count, dt, theta, base, peak, rise, steps, stage=None):
@@ -233,3 +237,21 @@ def test_an_outlet_crossing_the_edge_of_a_level_bench_holds_no_sawtooth():
     assert worst_reversals(result) < 3
     assert any(row[-1] == pytest.approx(10.0 * math.sqrt(9.80665) * 2.0**1.5, rel=1e-3) for row in result["q"])
     assert max(abs(v) for row in result["q"] for v in row[:-2]) < 1.5 * 160.0
+
+
+def test_a_bridge_whose_rating_jumps_passes_its_flood_without_swinging_across_the_jump():
+    """Seventeen natural sections 300 m apart on a slope of 0.0073, steps of 20 s, a flood
+    rising from 4.7 m³/s, and three bridges whose decks lie below the beds of their
+    upstream sections, so that each dams the channel and passes its flow over a weir. The
+    lowest one's headwater jumps by 0.52 m as its discharge passes 5.9 m³/s (the answer
+    moves from one branch of its hydraulics to the other); no state meets the relation
+    there. Linearised at the latest state alone, the solves swung across the jump, the
+    discharge through the bridge leapt from 5 to 27 m³/s in one step and the reach ran
+    away until a step had to be skipped (its start state kept, the inflow of that step
+    lost). Following the relation's chord between two solves that swing, every step is
+    taken."""
+    doc = json.loads((CASES / "decks-below-their-upstream-beds.json").read_text())
+    result = solve_unsteady(doc)
+    rows = list(zip(result["q"], result["wsel"]))
+    assert len(rows) == doc["num_steps"]
+    assert all(now != before for before, now in zip(rows, rows[1:]))

@@ -183,6 +183,15 @@ void hold_together(const StepOver& over, GridState& state, StepWork& step_work, 
     }
 }
 
+// A row whose relation answers the discharge alone: no tailwater slope, and the
+// headwater more than 5 cm above the tailwater. A drowned relation follows its
+// tailwater, and a jump between a drowned answer and a free one is no step of a
+// rating in the discharge.
+constexpr double free_head = 0.05;  // m
+bool free_of_tailwater(const StructureRow& r) { return r.dh_dtw == 0.0 && r.headwater > r.tw + free_head; }
+
+constexpr double min_swing = 0.01;  // m: smaller swings are the Newton steps about a kink
+
 }  // namespace
 
 void structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, const GridState& state, CouplingWork& work,
@@ -199,7 +208,29 @@ void structure_rows(const CouplingPlan& plan, const reach::NodeList& nodes, cons
         // chases the jump nor leaves the headwater below a tailwater it followed.
         const double dh_dq = std::fmax(l.dh_dq, 0.0);
         const double dh_dtw = std::fmin(std::fmax(l.dh_dtw, 0.0), 1.0);
-        rows.push_back({ev.node, l.headwater, q, tw, dh_dq, dh_dtw, l.reverse, 0.0});
+        const double above = checked_at(state.wsel, l.reverse ? ev.node + 1 : ev.node);
+        rows.push_back({ev.node, l.headwater, q, tw, dh_dq, dh_dtw, l.reverse, 0.0, above});
+    }
+}
+
+void follow_chords(const std::vector<StructureRow>& before, std::vector<StructureRow>& rows) {
+    for (StructureRow& r : rows) {
+        for (const StructureRow& b : before) {
+            if (b.node != r.node || b.reverse != r.reverse) continue;
+            const double gap_before = b.headwater - b.above;
+            const double gap = r.headwater - r.above;
+            // The solve crossed the relation by more than a centimetre and came no
+            // nearer it (NaN never does).
+            const bool swung = gap_before * gap < 0.0 && std::abs(gap) > 0.5 * std::abs(gap_before) &&
+                               std::abs(gap) > min_swing;
+            if (swung && free_of_tailwater(b) && free_of_tailwater(r)) {
+                // The discharges' magnitudes: a reverse row's discharge is below zero.
+                const double dq = r.reverse ? b.q - r.q : r.q - b.q;
+                const double chord = (r.headwater - b.headwater) / dq;
+                if (std::isfinite(chord)) r.dh_dq = std::fmax(chord, 0.0);
+            }
+            break;
+        }
     }
 }
 
@@ -239,7 +270,9 @@ bool advance_with_structures(const reach::NodeList& nodes, GridState& state, con
             kept = true;
         }
         if (solve == max_structure_solves) break;
+        step_work.last_rows = rows;
         structure_rows(plan, nodes, state, coupling_work, rows, solve >= 2);
+        follow_chords(step_work.last_rows, rows);
         with_inertia(nodes, step, step_work, rows);
     }
     if (!kept) return false;

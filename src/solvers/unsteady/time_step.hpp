@@ -104,6 +104,8 @@ struct StructureRow {
     // friction, h_j = headwater + ... + inertia (ΔQ_j + ΔQ_k) (h_k = headwater + ...
     // - inertia (ΔQ_j + ΔQ_k) for `reverse`), ΔQ the change over the step. Else 0.
     double inertia = 0.0;
+    // The water surface of the headwater side at the state the row was taken about, m.
+    double above = 0.0;
 };
 
 
@@ -124,6 +126,7 @@ struct StepWork {
     BlockSolveWork solve;      // of `sys`; the assembly leaves its forward elimination done
     GridState start;           // the state the step starts from
     std::vector<StructureRow> structure_rows;  // of the current solve
+    std::vector<StructureRow> last_rows;       // of the solve before it
     // The latest solve's increments passed a limit somewhere and were clipped.
     bool limited = false;
     // The state a time step starts from, and the state of its single step with the
