@@ -549,6 +549,30 @@ def test_class_b_takes_the_choke_and_never_falls_as_the_tailwater_rises(bridge, 
                     assert level == pytest.approx(choke, abs=fall), (q, tw)
 
 
+@pytest.mark.parametrize(
+    "method, q_values, tailwaters",
+    [
+        # Momentum, 80 m³/s: the class A balance closes narrowly in the channel just
+        # under the shelf (1.96 m) and again on it (2.30 m). Found at some tailwaters and
+        # missed at others, the answer fell from 2.304 m over 1.74 m to 1.961 m over 1.75.
+        pytest.param(2, [80], steps(1.6, 1.9, 0.01), id="momentum"),
+        # Yarnell, 120-170 m³/s: the tailwater turns from class C to A at critical depth
+        # in the channel, back to B on the shelf and to A above it. The choke under the
+        # lowest class A tailwater was taken at the turn on the shelf: 2.662 m over
+        # 1.54 m, then 2.563 m over 1.55 m at 120 m³/s.
+        pytest.param(0, [120, 140, 170], steps(1.4, 2.4, 0.01), id="yarnell"),
+        pytest.param(1, [120, 140, 170], steps(1.4, 2.4, 0.01), id="yarnell-momentum"),
+    ],
+)
+def test_shelf_bridge_never_falls_as_the_tailwater_rises(method, q_values, tailwaters):
+    rows = [rating({**SHELF_BRIDGE, "tw_wsel": tw, "q_values": q_values, "low_flow_method": method})["wsel"]
+            for tw in tailwaters]
+    for j, q in enumerate(q_values):
+        for tw, row, above in zip(tailwaters[1:], rows, rows[1:]):
+            assert above[j] >= row[j] - 1e-3, (q, tw, row[j], above[j])
+            assert above[j] >= tw, (q, tw)
+
+
 def test_tailwater_reaching_the_chord_moves_the_headwater_by_little():
     # README bridge, 7,000 cfs: the tailwater at the chord (106 ft) drowns the outlet;
     # just under it the orifice on the head across the bridge already governs.

@@ -64,13 +64,11 @@ struct YarnellGridSlot {
 // each.
 constexpr std::size_t yarnell_grid_slots = 512;
 
-// The search for the lowest tailwater of class A for one discharge up to the lowest
-// low chord (low_flow.cpp, class_a_edge): what it found, t_A, and of the levels it
-// asked the class test at, the highest not of class A and the lowest of class A, m;
-// not a number where there were none.
+// The walk up to the lowest tailwater of class A for one discharge up to the lowest low
+// chord (low_flow.cpp, walked_class_a_edge): what it found, t_A, and the first fixed
+// level of class A it met, m; not a number where there was none.
 struct ClassAEdge {
     double t_a = 0.0;
-    double highest_not_a = 0.0;
     double lowest_a = 0.0;
 };
 

@@ -27,8 +27,12 @@ using geometry::PropertyTable;
 // plus drag more tightly than the critical and supercritical balances of B and C.
 constexpr double class_a_momentum_tolerance = 1e-6;
 constexpr double class_bc_momentum_tolerance = 1e-5;
-// Steps in which class A's momentum balance is walked for its lowest closing.
-constexpr int bracket_steps = 40;
+// The fixed levels of a walk up from a start (walk_up): every 0.05 m from the lowest
+// low chord, at most 400 of them; a start farther under the chord is walked in 40 even
+// steps from it instead.
+constexpr double walk_step = 0.05;
+constexpr int walk_levels = 400;
+constexpr int even_walk_steps = 40;
 // How far above the lowest low chord a class B or C balance still short there is
 // searched, m.
 constexpr double above_chord_search = 20.0;
@@ -114,6 +118,38 @@ double reach_forces(const Faces& f, const ReachForces& reach, const NetOpeningFl
     return area * reach.drop - area * friction_loss(f.q, up.conveyance, reach.conveyance_down, reach.length);
 }
 
+// The first level of a walk from `from` up to `upper` at which `stops` says so, as the
+// bracket [the level walked before it (or `from`), that level (or `upper`, where none
+// says so)]. The levels stand every 0.05 m from `chord`, so that a walk meets the same
+// levels from every start, and a narrow band between two of them is met, or passed
+// over, alike from every start; steps counted from the start met it from one start and
+// passed over it from the next. Anchored at the chord, the levels read the same water
+// whatever invert the bridge is given under its faces' ground. The steps are counted:
+// far from the chord a step can be lost in rounding, and a loop on the level would
+// never end.
+template <class Stops>
+std::array<double, 2> walk_up(double from, double upper, double chord, Stops&& stops) {
+    double below = from;
+    if ((chord - from) / walk_step <= walk_levels) {
+        const double first = std::floor((from - chord) / walk_step) + 1;
+        for (int i = 0; i <= walk_levels + 1; ++i) {
+            const double x = chord + (first + i) * walk_step;
+            if (!(x < upper)) break;
+            // Round-off can put the first fixed level at the start itself: skip it.
+            if (!(x > below)) continue;
+            if (stops(x)) return {below, x};
+            below = x;
+        }
+        return {below, upper};
+    }
+    for (int i = 1; i < even_walk_steps; ++i) {
+        const double x = from + (upper - from) * i / even_walk_steps;
+        if (stops(x)) return {below, x};
+        below = x;
+    }
+    return {below, upper};
+}
+
 // The residual of a momentum balance at upstream elevation z: the upstream force,
 // less the pier drag there when `with_drag` and with the reach's forces when given,
 // less `target`. `kept` holds the upstream table's first-moment sums, or nothing.
@@ -157,17 +193,14 @@ Bisection momentum_search(const Faces& f, double lower, const MomentumBalance& m
         upper = lc + above_chord_search;
     } else if (m.reach != nullptr && !short_at_chord) {
         // Friction on the upstream face falls unevenly where the water spreads over the
-        // banks, and the balance can close more than once: the lowest closing is
-        // bracketed by steps up from the tailwater, so that it rises with the tailwater.
-        const double from = lower;
-        for (int i = 1; i < bracket_steps; ++i) {
-            const double x = from + (upper - from) * i / bracket_steps;
-            if (!(momentum_residual(f, m, x, kept) < 0)) {
-                upper = x;
-                break;
-            }
-            lower = x;
-        }
+        // banks, and the balance can close more than once (narrowly in the channel just
+        // under a shelf, and again on it): the lowest closing is bracketed on the fixed
+        // levels of walk_up, so that it is found, or passed over, alike at every
+        // tailwater and the answer does not leap down as the tailwater rises.
+        const std::array<double, 2> bracket =
+            walk_up(lower, upper, lc, [&](double x) { return !(momentum_residual(f, m, x, kept) < 0); });
+        lower = bracket[0];
+        upper = bracket[1];
     }
     return bisect(lower, upper, bisection_evaluations, [&](double mid) {
         const double r = momentum_residual(f, m, mid, kept);
@@ -790,61 +823,55 @@ double remembered_highest_class_a_level(const Faces& f, double ws_down) {
     return remembered(f.ctx.memo, &BridgeMemo::highest_class_a, key, [&] { return highest_class_a_level(f, ws_down); });
 }
 
-// No level asked yet.
-ClassAEdge unknown_class_a_edge() {
-    const double nothing = std::numeric_limits<double>::quiet_NaN();
-    return {nothing, nothing, nothing};
+// The lowest tailwater of class A between `from` and `upper`, with the first fixed level
+// of class A on the way (not a number where none lies under `upper`). The class test
+// is asked at the fixed levels of walk_up, from the lowest above `from` up, and the
+// turn to class A under the first of class A (or under `upper`, where none is) is
+// bisected. The class test
+// can turn more than once as the tailwater rises: a tailwater spreading over a shelf
+// can fall back into class B, its force dipping under the critical force of the
+// channel. A bisection of the whole range found whichever turn its halvings met, the
+// one at the shelf for some discharges and the lowest for others, and the choke of a
+// tailwater under the lowest stood at the shelf's, above the class A answers over it.
+ClassAEdge walked_class_a_edge(const Faces& f, const CriticalFaces& critical, double from, double upper) {
+    ClassAEdge edge{upper, std::numeric_limits<double>::quiet_NaN()};
+    auto of_class_a = [&](double t) { return flow_class(f, t, critical) == LowFlowClass::A; };
+    const auto [below, above] = walk_up(from, upper, f.ctx.low_chord_min, of_class_a);
+    if (above < upper) edge.lowest_a = above;
+    edge.t_a = bisect(below, above, bisection_evaluations, [&](double t) {
+                   return of_class_a(t) ? Step::Below : Step::Above;
+               }).upper;
+    return edge;
 }
 
-// The search for the lowest tailwater of class A between `from` and `upper`: the class
-// test answered by `known` where that tells (every level from its lowest level of
-// class A up is of class A, every level up to its highest one below is not: the class
-// test turns to A once as the tailwater rises, as the search itself takes it), else
-// asked, and the levels asked noted in `asked`.
-Bisection class_a_search(const Faces& f, const CriticalFaces& critical, const ClassAEdge& known, ClassAEdge& asked,
-                         double from, double upper) {
-    return bisect(from, upper, bisection_evaluations, [&](double t) {
-        bool a = false;
-        if (t >= known.lowest_a) {
-            a = true;
-        } else if (!(t <= known.highest_not_a)) {
-            a = flow_class(f, t, critical) == LowFlowClass::A;
-            if (a && !(t >= asked.lowest_a)) asked.lowest_a = t;
-            if (!a && !(t <= asked.highest_not_a)) asked.highest_not_a = t;
-        }
-        return a ? Step::Below : Step::Above;
-    });
-}
-
-// The search for the lowest tailwater of class A for f.q up to the lowest low chord,
-// with the levels it asked, remembered by the context's memo: every point at that
-// discharge asks it again, the choked classes up to the chord, class A up to its own
-// tailwater, which the levels already asked mostly answer. Nothing is searched where
-// the downstream face's critical level does not lie under the chord.
+// walked_class_a_edge for f.q up to the lowest low chord, remembered by the context's
+// memo: every point at that discharge asks it again, the choked classes up to the
+// chord, class A up to its own tailwater, which the walk up to the chord answers
+// wherever it met its first level of class A no higher. Nothing is walked where the
+// downstream face's critical level does not lie under the chord.
 ClassAEdge class_a_edge(const Faces& f, const CriticalFaces& critical) {
     const double from = critical_level(f, Face::Downstream, critical.down);
     auto compute = [&] {
-        ClassAEdge edge = unknown_class_a_edge();
-        if (from < f.ctx.low_chord_min) {
-            edge.t_a = class_a_search(f, critical, unknown_class_a_edge(), edge, from, f.ctx.low_chord_min).upper;
+        if (!(from < f.ctx.low_chord_min)) {
+            const double nothing = std::numeric_limits<double>::quiet_NaN();
+            return ClassAEdge{nothing, nothing};
         }
-        return edge;
+        return walked_class_a_edge(f, critical, from, f.ctx.low_chord_min);
     };
     return remembered(f.ctx.memo, &BridgeMemo::class_a_edges, discharge_key(f, critical), compute);
 }
 
-// The lowest tailwater of class A for f.q, by the class test itself: searched from the
+// The lowest tailwater of class A for f.q, by the class test itself: walked from the
 // downstream face's critical level up to ws_down where ws_down is of class A (class
 // `c`), else up to the lowest low chord.
 double lowest_class_a_tailwater(const Faces& f, double ws_down, LowFlowClass c, const CriticalFaces& critical) {
     const double from = critical_level(f, Face::Downstream, critical.down);
     const double upper = c == LowFlowClass::A ? ws_down : f.ctx.low_chord_min;
     if (!(from < upper)) return upper;
-    ClassAEdge asked = unknown_class_a_edge();
-    if (f.ctx.memo.get() == nullptr) return class_a_search(f, critical, unknown_class_a_edge(), asked, from, upper).upper;
+    if (f.ctx.memo.get() == nullptr) return walked_class_a_edge(f, critical, from, upper).t_a;
     const ClassAEdge known = class_a_edge(f, critical);
-    if (c != LowFlowClass::A) return known.t_a;
-    return class_a_search(f, critical, known, asked, from, upper).upper;
+    if (c != LowFlowClass::A || ws_down >= known.lowest_a) return known.t_a;
+    return walked_class_a_edge(f, critical, from, upper).t_a;
 }
 
 // M(q, t_A(q)), the momentum method's choked level (see yarnell_level), with t_A
