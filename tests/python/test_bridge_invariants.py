@@ -644,6 +644,69 @@ def test_weir_starts_without_a_leap():
     assert all(0 <= b - a < 0.05 for a, b in zip(wsel, wsel[1:]))
 
 
+# A deck lying under the upstream bed, as at a low-water crossing: 10 m rectangles, the
+# upstream bed at 1 m, the downstream one at 0, the low chord 0.6 and the deck top 0.9
+# under the upstream bed, a free tailwater at 0.3.
+DECK_UNDER_THE_BED = {"units": "Metric", "xs_up": rectangle(110, 1.0), "xs_down": rectangle(100, 0.0),
+                      "z_up": 1.0, "z_down": 0.0, "low_chord": 0.6, "high_chord": 0.9, "tw_wsel": 0.3}
+
+
+def deck_under_the_bed_by_hand(q, width=10.0, bed=1.0, deck_top=0.9, coeff=1.44):
+    """The weir over the deck, L C (E - 0.9)^1.5 = Q with E = z + Q² / (2g (B (z - 1))²),
+    holds the subcritical pool above the upstream face's critical depth
+    d_c = (Q² / (g B²))^(1/3); where the weir passes more than Q on the least energy
+    1 + 1.5 d_c, it holds nothing and the face runs critical."""
+    d_c = (q * q / (G * width * width)) ** (1 / 3)
+    energy = deck_top + (q / (coeff * width)) ** (2 / 3)
+    if energy <= bed + 1.5 * d_c:
+        return bed + d_c
+    lo, hi = bed + d_c, energy
+    for _ in range(100):
+        mid = 0.5 * (lo + hi)
+        lo, hi = (mid, hi) if mid + q * q / (2 * G * (width * (mid - bed)) ** 2) < energy else (lo, mid)
+    return lo
+
+
+def test_a_deck_under_the_upstream_bed_holds_its_pool_by_the_weir():
+    # Before, the searches started at the chord or the deck top, under the bed, where the
+    # approach energy is huge: the weir's level came out on the rush towards the bed
+    # (1.972 m at 30 m³/s, by hand 2.226), and the chord under the bed lent the face a gate
+    # of 0.5 m² (the table's 5-cm floor).
+    q_values = [5, 10, 14, 20, 30, 40, 60]
+    for low in LOW_FLOW_METHODS:
+        wsel = levels(DECK_UNDER_THE_BED, 0.3, q_values, low_flow_method=low, high_flow_method=0)
+        assert wsel == pytest.approx([deck_under_the_bed_by_hand(q) for q in q_values], abs=1e-3), low
+        assert all(b > a for a, b in zip(wsel, wsel[1:])), low
+
+
+def crossing_of_the_case(index, upstream, downstream):
+    """Bridge `index` of the case document whose decks lie under their upstream beds, as a
+    rating document between its two neighbouring sections."""
+    doc = json.loads((pathlib.Path(__file__).with_name("cases") / "decks-below-their-upstream-beds.json").read_text())
+    sections = {section["station"]: section for section in doc["cross_sections"]}
+    up, down = sections[upstream], sections[downstream]
+    return {"units": "Metric", "xs_up": up, "xs_down": down, "z_up": min(up["y"]), "z_down": min(down["y"]),
+            "low_chord": doc["bridge_low_chords"][index], "high_chord": doc["bridge_high_chords"][index],
+            "pier_width": doc["bridge_pier_widths"][index], "pier_stations": doc["bridge_pier_stations"][index]}
+
+
+@pytest.mark.parametrize(
+    "index, upstream, downstream, tw, q_values",
+    [
+        # 6.847 m (Froude 1.23 upstream) at 5.9 m³/s, 7.367 at 6.
+        pytest.param(2, 900.0, 600.0, 4.48, steps(5.5, 6.5, 0.1), id="deck-top-under-the-bed"),
+        # 17.842 m at 5 m³/s, 17.609 at 6, 17.805 at 15: the rating fell.
+        pytest.param(1, 2400.0, 2100.0, 15.236, [4, 5, 6, 8, 10, 15, 20], id="chord-under-the-bed"),
+    ],
+)
+def test_surveyed_crossings_under_their_upstream_beds_rise_with_the_discharge(index, upstream, downstream, tw,
+                                                                             q_values):
+    bridge = crossing_of_the_case(index, upstream, downstream)
+    for low in LOW_FLOW_METHODS:
+        wsel = levels(bridge, tw, q_values, low_flow_method=low, high_flow_method=0)
+        assert all(0 < b - a < 0.3 for a, b in zip(wsel, wsel[1:])), (low, wsel)
+
+
 def test_label_names_the_level_on_the_readme_bridge():
     # 109.07 ft was labelled "low_c" over the deck top (109 ft) with the weir flowing.
     out = rating({**README_BRIDGE, "tw_wsel": 96.0, "q_values": steps(500, 15000, 250)})

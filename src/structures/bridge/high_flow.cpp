@@ -161,12 +161,17 @@ double weir_limit_level(double q, const BridgeContext& ctx, const geometry::Prop
 
 namespace {
 
+// The lowest level of the pressure searches: the tailwater, not below the upstream
+// invert.
+double pressure_search_floor(double ws_down, const BridgeContext& ctx) {
+    return max_ignoring_nan(ctx.invert_up + 1e-4, ws_down);
+}
+
 // Upstream elevation (m) at which `passed(z)`, a discharge under the deck rising with
-// the upstream elevation z, equals q: searched from the tailwater (not below the
-// upstream invert) to 30 m above the lowest low chord.
+// the upstream elevation z, equals q: searched from `lower` to 30 m above the lowest
+// low chord.
 template <class Passed>
-double pressure_level(double q, double ws_down, const BridgeContext& ctx, Passed&& passed_at) {
-    const double lower = max_ignoring_nan(ctx.invert_up + 1e-4, ws_down);
+double pressure_level(double q, double lower, const BridgeContext& ctx, Passed&& passed_at) {
     const double upper = ctx.low_chord_min + pressure_search_height;
     return bisect(lower, upper, bisection_evaluations, [&](double mid) {
                const double passed = passed_at(mid);
@@ -180,13 +185,13 @@ double pressure_level(double q, double ws_down, const BridgeContext& ctx, Passed
 
 double pressure_flow_wsel(double q, double ws_down, const BridgeContext& ctx,
                           const geometry::PropertyTable& upstream_table, double a_o) {
-    return pressure_level(q, ws_down, ctx,
+    return pressure_level(q, pressure_search_floor(ws_down, ctx), ctx,
                           [&](double z) { return pressure_flow(z, ws_down, q, ctx, upstream_table, a_o); });
 }
 
 double pressure_relation_wsel(double q, double ws_down, const BridgeContext& ctx,
                               const geometry::PropertyTable& upstream_table, double a_o) {
-    return pressure_level(q, ws_down, ctx,
+    return pressure_level(q, pressure_search_floor(ws_down, ctx), ctx,
                           [&](double z) { return pressure_relation(z, ws_down, q, ctx, upstream_table, a_o); });
 }
 
@@ -197,16 +202,21 @@ namespace {
 // upstream energy head. Minus infinity where the weir cannot drown by the tailwater
 // (a tailwater at or below the deck top, or a limit of 0 or less, which drowns it at
 // any level, or above the ratio's cap of 1.5).
-double weir_drowning_level(double q, double ws_down, const BridgeContext& ctx,
-                           const geometry::PropertyTable& upstream_table) {
+double weir_drowning_level(const DeckWeir& weir) {
+    const double q = weir.q;
+    const double ws_down = weir.ws_down;
+    const BridgeContext& ctx = weir.ctx;
+    const geometry::PropertyTable& upstream_table = weir.upstream_table;
     const double hc = ctx.high_chord_min;
     const double limit = ctx.max_weir_submergence;
     if (!(ws_down > hc) || !(limit > 0) || !(limit <= max_submergence_ratio)) {
         return -std::numeric_limits<double>::infinity();
     }
     const double energy = hc + (ws_down - hc) / limit;
-    if (!(upstream_energy_elevation(q, ws_down, ctx, upstream_table) < energy)) return ws_down;
-    return bisect(ws_down, energy, bisection_evaluations, [&](double mid) {
+    // Searched on the subcritical approach, where the energy rises with the level.
+    const double from = subcritical_approach_level(upstream_table, q, ws_down, ctx, Face::Upstream);
+    if (!(upstream_energy_elevation(q, from, ctx, upstream_table) < energy)) return from;
+    return bisect(from, energy, bisection_evaluations, [&](double mid) {
                const double r = upstream_energy_elevation(q, mid, ctx, upstream_table) - energy;
                if (std::fabs(r) < 1e-9) return Step::Done;
                return r < 0 ? Step::Above : Step::Below;
@@ -230,6 +240,14 @@ double high_flow_level(double q, const BridgeContext& ctx, double ws_down,
                ctx.max_weir_submergence;
     };
 
+    // The pool that the gate under the deck or the weir over it holds up is
+    // subcritical. Both run on the approach energy z + q² / (2g A²), which falls as the
+    // water rises to the upstream face's critical level and rises above it, so below
+    // that level each would pass q a second time, on a rush towards the bed (a deck
+    // below the upstream bed, a chord just over it). Their searches start no lower
+    // than the critical level.
+    auto subcritical = [&](double z) { return subcritical_approach_level(upstream_table, q, z, ctx, Face::Upstream); };
+
     const DeckWeir weir{q, ws_down, ctx, upstream_table};
     const double weir_fallback_length = fallback_weir_length(ctx, upstream_table);
     auto over_deck = [&](double z) { return deck_weir_flow_at(z, weir, weir_fallback_length); };
@@ -240,14 +258,21 @@ double high_flow_level(double q, const BridgeContext& ctx, double ws_down,
     // that drowns the weir the level stands at the weir's level at its limit, W_s, until
     // the balance rises through it: W = max(B(ws_down), W_s). With next to no flow W_s
     // lies at the deck top, under the tailwater, and the balance stands alone.
-    const double drowns_at = weir_drowning_level(q, ws_down, ctx, upstream_table);
+    const double drowns_at = weir_drowning_level(weir);
     auto drowned_answer = [&] {
         const double balance = energy();
         const double held = weir_limit_level(q, ctx, upstream_table, a_o);
         return held > balance ? held : balance;
     };
 
-    const double w_p = pressure_flow_wsel(q, ws_down, ctx, upstream_table, a_o);
+    // The gate passes nothing below the lowest low chord: its search starts at the
+    // critical level only where that lies above the chord.
+    const double gate_floor = pressure_search_floor(ws_down, ctx);
+    const double gate_from = max_ignoring_nan(gate_floor, ctx.low_chord_min);
+    const double gate_start = subcritical(gate_from);
+    const double w_p = pressure_level(q, gate_start > gate_from ? gate_start : gate_floor, ctx, [&](double z) {
+        return pressure_flow(z, ws_down, q, ctx, upstream_table, a_o);
+    });
     if (w_p < hc) {
         if (drowned(w_p)) return drowned_answer();
         // Pressure flow alone while the energy line stays below the deck top.
@@ -260,7 +285,8 @@ double high_flow_level(double q, const BridgeContext& ctx, double ws_down,
     // lowest low chord (from the deck top alone it would stay pinned to it). Below the
     // level at which the weir drowns there is no weir answer: where the two pass q
     // there already, the weir is drowned; otherwise the search starts there.
-    double lower = under_and_over(hc) > q ? max_ignoring_nan(ctx.low_chord_min, ws_down) : hc;
+    const double deck_top = subcritical(hc);
+    double lower = under_and_over(deck_top) > q ? subcritical(max_ignoring_nan(ctx.low_chord_min, ws_down)) : deck_top;
     if (drowns_at > lower) {
         if (!(under_and_over(drowns_at) < q)) return drowned_answer();
         lower = drowns_at;

@@ -506,6 +506,28 @@ double face_whole_area(const PropertyTable& table, double z, const BridgeContext
     return max_ignoring_nan(face_section_area(table, z, ctx, face), min_net_area);
 }
 
+double subcritical_approach_level(const PropertyTable& table, double q, double from, const BridgeContext& ctx,
+                                  Face face) {
+    if (!(q > 1e-5) || table.empty()) return from;
+    // 1 - Fr² of the whole face: negative while the approach at z is supercritical.
+    auto subcritical_margin = [&](double z) {
+        const PropertyRow row = face_section_row(table, z, ctx, face);
+        const double a = max_ignoring_nan(row.area, min_net_area);
+        return 1 - q * q * row.top_width / (gravity * (a * a * a));
+    };
+    // A margin that is not a number leaves `from` as it is.
+    if (!(subcritical_margin(from) < 0)) return from;
+    // At least 10 m are searched, however shallow the table; below the table's floor its
+    // rows stand at the floor, which the search then passes.
+    const double upper = from + max_ignoring_nan(table.back().wsel - table.front().wsel, 10.0);
+    return bisect(from, upper, bisection_evaluations, [&](double mid) {
+               const double r = subcritical_margin(mid);
+               if (std::fabs(r) < 1e-6) return Step::Done;
+               return r < 0 ? Step::Above : Step::Below;
+           })
+        .mid;
+}
+
 namespace {
 
 // The net conveyance of a face row whose net area is `area`.
@@ -610,9 +632,14 @@ double pressure_flow_area(const BridgeContext& ctx, const PropertyTable& upstrea
         base = min_ignoring_nan(net_opening_area(ctx, upstream_table, ctx.invert_up, Face::Upstream),
                                 net_opening_area(ctx, downstream_table, ctx.invert_down, Face::Downstream));
     } else {
-        const double up = net_opening_properties(upstream_table, lc, ctx.invert_up, ctx, Face::Upstream).area;
-        const double down =
-            net_opening_properties(downstream_table, lc, ctx.invert_down, ctx, Face::Downstream).area;
+        // A face whose invert stands at or above the chord has no opening under it; its
+        // table, which answers no shallower than its floor a few centimetres up, would
+        // lend it one.
+        const double up =
+            lc > ctx.invert_up ? net_opening_properties(upstream_table, lc, ctx.invert_up, ctx, Face::Upstream).area : 0.0;
+        const double down = lc > ctx.invert_down
+                                ? net_opening_properties(downstream_table, lc, ctx.invert_down, ctx, Face::Downstream).area
+                                : 0.0;
         base = max_ignoring_nan(min_ignoring_nan(up, down), min_opening_area);
     }
     return ratio * base;

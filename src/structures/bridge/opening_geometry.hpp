@@ -87,6 +87,14 @@ double face_net_area(const geometry::PropertyTable& table, double z, const Bridg
 // areas included: the area the approaching flow has, at least 1e-5.
 double face_whole_area(const geometry::PropertyTable& table, double z, const BridgeContext& ctx, Face face);
 
+// The lowest level (m) at or above `from` at which discharge q (m³/s) approaches over
+// the whole face section no faster than critical: `from` itself where the flow there is
+// not supercritical, else the critical level above it, where q² T / (g A³) = 1 on the
+// face's whole area A and top width T. From there up the approach energy
+// z + q² / (2g A²) rises with z; below it, it rises as the water falls towards the bed.
+double subcritical_approach_level(const geometry::PropertyTable& table, double q, double from,
+                                  const BridgeContext& ctx, Face face);
+
 // The net area and the net conveyance at one level from one lookup of the face.
 struct NetOpeningFlow {
     double area = 0.0;

@@ -18,6 +18,7 @@ namespace {
 using testing::head_at;
 using testing::ten_metres;
 using testing::PlainBridge;
+using testing::rectangle_table;
 
 // Low chord 2, deck top 3 over a 10 m rectangle: orifice area 10 × 2 = 20 m².
 PlainBridge low_deck() {
@@ -212,6 +213,30 @@ TEST(HighFlow, DrownedWeirBecomesEnergyBalance) {
     const BridgeContext ctx = b.context();
     EXPECT_EQ(bridge_high_flow(60.0, ctx, 2.2, ten_metres(), ten_metres()),
               bridge_energy_wsel(60.0, 2.2, ctx, {ten_metres(), ten_metres()}, false));
+}
+
+// A deck lying under the upstream bed: the 10 m rectangle upstream on a bed at 1, the
+// low chord 0.6 and the deck top 0.9 under it, the tailwater 0.3. The weir over the
+// deck passes 10 × 1.44 (E - 0.9)^1.5 on the energy E = z + Q² / (2g (10 (z - 1))²),
+// which is least at critical depth upstream, (Q² / (100 g))^(1/3). The pool the weir
+// holds stands above it; below it the same energy is met again on a rush towards the
+// bed. The chord under the bed leaves no gate beside the weir.
+TEST(HighFlow, DeckUnderTheUpstreamBedHoldsASubcriticalPool) {
+    PlainBridge b;
+    b.low_chord = 0.6;
+    b.high_chord = 0.9;
+    b.z_up = 1.0;
+    const BridgeContext ctx = b.context();
+    const auto up = rectangle_table(10.0, 1.0);
+    const double a_o = pressure_flow_area(ctx, up, ten_metres());
+    EXPECT_LT(a_o, 0.001);
+    for (const double q : {20.0, 30.0, 60.0}) {
+        const double z = bridge_high_flow(q, ctx, 0.3, up, ten_metres());
+        const double d = z - 1.0;
+        EXPECT_GT(d, std::cbrt(q * q / (100.0 * gravity))) << q;
+        const double e = z + q * q / (two_g * (10.0 * d) * (10.0 * d));
+        EXPECT_NEAR(10.0 * 1.44 * std::pow(e - 0.9, 1.5) + pressure_flow(z, 0.3, q, ctx, up, a_o), q, 1e-6) << q;
+    }
 }
 
 TEST(HighFlow, EnergyMethodIgnoresPressureAndWeir) {

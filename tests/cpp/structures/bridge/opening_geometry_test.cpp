@@ -256,6 +256,27 @@ TEST(CriticalSpecificForce, RectangleAtCriticalDepth) {
                 400.0 / (gravity * 10.0 * d_c) + 5.0 * d_c * d_c, 1e-6);
 }
 
+TEST(SubcriticalApproach, CriticalLevelOverTheWholeFace) {
+    // Q = 20 over the 10 m rectangle: critical depth (4 / g)^(1/3), about 0.742 m. From
+    // a supercritical level the search rises to it; a subcritical level stands.
+    const auto table = rectangle_table(10.0, 0.0);
+    const BridgeContext ctx = PlainBridge{}.context();
+    const double d_c = std::cbrt(4.0 / gravity);
+    EXPECT_NEAR(subcritical_approach_level(table, 20.0, 0.2, ctx, Face::Upstream), d_c, 1e-6);
+    EXPECT_EQ(subcritical_approach_level(table, 20.0, 1.0, ctx, Face::Upstream), 1.0);
+    EXPECT_EQ(subcritical_approach_level(table, 0.0, 0.2, ctx, Face::Upstream), 0.2);
+}
+
+TEST(PressureFlowArea, NoGateUnderAChordBelowTheUpstreamBed) {
+    // The chord at 0.6 under an upstream bed at 1: the table's floor 5 cm over its bed
+    // lent the face 10 × 0.05 = 0.5 m² under the chord; the orifice stands for a closed
+    // gap.
+    PlainBridge b;
+    b.low_chord = 0.6;
+    b.z_up = 1.0;
+    EXPECT_LT(pressure_flow_area(b.context(), rectangle_table(10.0, 1.0), rectangle_table(10.0, 0.0)), 0.001);
+}
+
 TEST(CriticalSpecificForce, NoDischargeIsTheMomentAtTheInvert) {
     const auto table = rectangle_table(10.0, 0.0);
     EXPECT_EQ(critical_specific_force(table, 0.0, 0.0, PlainBridge{}.context(), Face::Upstream), 0.0);
