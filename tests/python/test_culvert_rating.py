@@ -234,3 +234,22 @@ def test_non_finite_results_are_null():
     out = rating({"q_values": [10], **BOX, "depth_blocked": 4})
     assert out["wsel"] == [None] and out["wsel_inlet"] == [None]
     assert not math.isnan(out["wsel_outlet"][0])
+
+
+# Three alike 1 m x 3.5 m boxes 11 m long, dropping 0.67 m, under a road at 23.7 m.
+TRIPLE = {"shape_type": 0, "span": 1.0, "rise": 3.5, "roughness_n": 0.013, "length": 11.0,
+          "entrance_loss_coeff": 0.5, "exit_loss_coeff": 1.0, "z_up": 18.79, "z_down": 18.12,
+          "tw_wsel": 20.95, "units": "Metric", "num_barrels": 3, "crest_elev": 23.7, "weir_length": 8.0}
+
+
+@pytest.mark.parametrize("us_velocity", [0.0, 1.0, 2.0, 2.4, 3.0])
+def test_alike_barrels_share_the_discharge_equally(us_velocity):
+    # Alike barrels carry a third of q each, whatever approach velocity head is
+    # credited: where it exceeds a barrel's losses every headwater stands at the
+    # tailwater, and the culvert's with it, never one barrel carrying all of q.
+    qs = [3.0, 15.0, 29.0, 30.5, 31.5]
+    three = rating({**TRIPLE, "us_velocity": us_velocity, "q_values": qs})
+    one = rating({**TRIPLE, "us_velocity": us_velocity, "num_barrels": 1, "q_values": [q / 3 for q in qs]})
+    for key in ("wsel", "wsel_inlet", "wsel_outlet", "control_types"):
+        assert three[key] == pytest.approx(one[key], abs=1e-5), key
+    assert min(three["wsel"]) >= TRIPLE["tw_wsel"]

@@ -294,3 +294,37 @@ def test_water_above_the_valley_bridge_rises_with_the_discharge():
     for column in (8, 9, 15):  # the downstream face, the upstream face, 1,400 m
         levels = [p[column] for p in profiles]
         assert all(b > a for a, b in zip(levels, levels[1:])), (column, levels)
+
+
+def triple_box_reach(q):
+    """A rectangle 5.80 m wide, n 0.041, slope 0.003355, sections 200 m apart, three
+    0.97 m x 3.45 m boxes 11.4 m long between 5600 and 5400 m under a road at 23.66 m;
+    the stage at 20.3 m at 5200 m. Above the boxes the channel runs 0.67 m shallower
+    than below them, faster by a velocity head of about 0.1 m. (A generated flood's
+    numbers, kept to the digit: the leap hangs on them.)"""
+    stations = [5800, 5600, 5400, 5200]
+    slope = (18.790695659365046 - 18.119599385816294) / 200
+    sections = [rectangle(s, 17.44850311226754 + slope * (s - 5200), width=5.802622806576819, n=0.04066320663292551)
+                for s in stations]
+    return {"cross_sections": sections, "flow_rate": q, "regime": 0, "downstream_wsel": 20.3,
+            "culvert_stations": [5500], "culvert_shape_types": [0], "culvert_barrels": [3],
+            "culvert_spans": [0.9671038010961365], "culvert_rises": [3.4486698015768154],
+            "culvert_lengths": [11.395598112669397], "culvert_z_ups": [18.790695659365046],
+            "culvert_z_downs": [18.119599385816294], "culvert_crest_elevs": [23.65647115563633],
+            "culvert_weir_lengths": [8.311014023611488]}
+
+
+def test_culvert_headwater_follows_the_discharge_smoothly():
+    # The approach velocity head credited at the tailwater exceeds the barrels' losses,
+    # so each barrel's headwater stands at the tailwater over its share: the culvert's
+    # headwater follows the tailwater as the discharge rises, never leaping to one
+    # barrel's inlet control of the whole discharge (22.4 m at 30.9 m³/s).
+    qs = sorted([29.0 + 0.3 * k for k in range(9)] + [30.9])
+    rows = [steady(triple_box_reach(q)) for q in qs]
+    above = [r["wsel"][1] for r in rows]
+    below = [r["wsel"][2] for r in rows]
+    for a, b in zip(above, below):
+        assert b - 1e-9 <= a < b + 0.05
+    rises = [y - x for x, y in zip(above, above[1:])]
+    assert min(rises) >= 0.0 and max(rises) < 0.03
+    assert all(r["culvert_control_types"] == ["outlet"] for r in rows)

@@ -410,6 +410,40 @@ double common_headwater(CulvertBarrels& set, double q, double lo, double hi) {
            }, SecantStart{.lower = -q}).bracket_midpoint();
 }
 
+// A total of the barrels' flows at the common headwater this far from q (as a share of
+// q) has leapt across q there: the headwater does not tell the split.
+constexpr double leap_share = 1e-3;
+
+// The flowing barrels combined, each carrying flow_of(i): depth, velocity and Froude
+// number weighted by their flows, the inlet- and outlet-control headwaters the largest
+// of the flowing barrels' own. The headwater is h, or where h is not a number the
+// largest of the barrels' own plus the margin that a common headwater carries. None where the flows do not add up to q within the
+// share above (no barrel flowing among them).
+template <class FlowOf>
+std::optional<BarrelResult> combined_barrels(CulvertBarrels& set, double q, double h, FlowOf&& flow_of) {
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    double s = 0.0, d = 0.0, v = 0.0, f = 0.0;
+    double inlet = none, outlet = none, own = none;
+    double qi = 0.0;
+    BarrelResult r;
+    for (std::size_t i = 0; i < set.barrels.size(); ++i) {
+        const bool again = set.barrels[i].same_as_previous;
+        if (!again) qi = flow_of(i);
+        if (qi < no_flow) continue;
+        if (!again) r = solve_barrel(set.barrels[i].prepared, qi);
+        s += qi;
+        d += qi * r.barrel_depth;
+        v += qi * r.barrel_velocity;
+        f += qi * r.barrel_froude;
+        inlet = max_ignoring_nan(inlet, r.wsel_inlet);
+        outlet = max_ignoring_nan(outlet, r.wsel_outlet);
+        own = max_ignoring_nan(own, r.wsel);
+    }
+    // Written out so that a total that is not a number stands as found.
+    if (s < no_flow || std::fabs(s - q) > leap_share * q) return std::nullopt;
+    return BarrelResult{std::isnan(h) ? own + headwater_margin : h, inlet, outlet, d / s, v / s, f / s};
+}
+
 }  // namespace
 
 BarrelResult analyze_barrels(const CulvertSolveParams& params, double q) {
@@ -436,29 +470,24 @@ BarrelResult analyze_barrels(const CulvertSolveParams& params, BarrelWork& work,
     const double hi = params.tw_wsel + (is_metric(params.units) ? headwater_span_m : headwater_span_ft);
     const double h = common_headwater(set, q, lo, hi);
 
-    // Combine the flowing barrels, depth, velocity and Froude number weighted by their
-    // flows. The inlet- and outlet-control headwaters are the largest of the flowing
-    // barrels' own: each barrel reaches h - 1e-6 under its own governing control.
-    constexpr double none = std::numeric_limits<double>::quiet_NaN();
-    double s = 0.0, d = 0.0, v = 0.0, f = 0.0;
-    double inlet = none, outlet = none;
-    double qi = 0.0;
-    BarrelResult r;
-    for (std::size_t i = 0; i < set.barrels.size(); ++i) {
-        const bool again = set.barrels[i].same_as_previous;
-        if (!again) qi = barrel_flow_at_headwater(set, i, h);
-        if (qi < no_flow) continue;
-        if (!again) r = solve_barrel(set.barrels[i].prepared, qi);
-        s += qi;
-        d += qi * r.barrel_depth;
-        v += qi * r.barrel_velocity;
-        f += qi * r.barrel_froude;
-        inlet = max_ignoring_nan(inlet, r.wsel_inlet);
-        outlet = max_ignoring_nan(outlet, r.wsel_outlet);
+    // Each barrel reaches h - 1e-6 under its own governing control.
+    const auto flow_at_h = [&](std::size_t i) { return barrel_flow_at_headwater(set, i, h); };
+    if (const std::optional<BarrelResult> at_h = combined_barrels(set, q, h, flow_at_h)) return *at_h;
+    // The total leapt across q at the common headwater: each barrel's headwater stands
+    // at the tailwater up to some discharge (an approach velocity head credited beyond
+    // the barrel's losses), so the total leaps there from nothing to more than q, and
+    // any split of q below those discharges holds every headwater at the tailwater. The
+    // barrels share q by their open areas, as alike barrels share it equally; one
+    // barrel of the culvert's own size carrying all of q would put the headwater
+    // metres above the tailwater.
+    double total_area = 0.0;
+    for (const AnalysedBarrel& b : set.barrels) total_area += b.prepared.full_area;
+    if (q >= no_flow && total_area > 0.0) {
+        const auto share = [&](std::size_t i) { return q * (set.barrels[i].prepared.full_area / total_area); };
+        if (const auto shared = combined_barrels(set, q, std::numeric_limits<double>::quiet_NaN(), share)) return *shared;
     }
-    // No barrel flows: one barrel of the culvert's own size carries the discharge.
-    if (s < no_flow) return solve_barrel(params, q);
-    return BarrelResult{h, inlet, outlet, d / s, v / s, f / s};
+    // Nothing to share: one barrel of the culvert's own size carries the discharge.
+    return solve_barrel(params, q);
 }
 
 }  // namespace velmora::culvert

@@ -95,6 +95,35 @@ TEST(AnalyzeBarrels, EmptySpanListRunsTheSharedPath) {
     EXPECT_NEAR(shared, alone + 1e-6, 1e-8);
 }
 
+// Three alike 1 m x 3.5 m boxes 11 m long dropping 0.67 m, 29 m³/s under a tailwater
+// 2.16 m over the upstream invert, crediting an approach velocity of 2.4 m/s: its
+// velocity head (0.29 m x 1.3) exceeds a barrel's losses at its third, so every
+// barrel's headwater stands at the tailwater up to more than its third and the total
+// leaps there past q. Each barrel carries its third, as alike barrels do, and stands
+// at the tailwater; one box carrying all 29 m³/s stood 1.3 m higher.
+TEST(AnalyzeBarrels, ALeapAtTheTailwaterSharesTheDischargeEqually) {
+    CulvertSolveParams p = box_4x4();
+    p.shape_type = 0;
+    p.inlet_type = 0;
+    p.span = 1.0;
+    p.rise = 3.5;
+    p.length = 11.0;
+    p.z_up = 18.79;
+    p.z_down = 18.12;
+    p.tw_wsel = 20.95;
+    p.units = geometry::UnitSystem::Metric;
+    p.num_barrels = 3;
+    p.us_velocity = 2.4;
+    p = working_copy(p);
+    const BarrelResult three = analyze_barrels(p, 29.0);
+    const BarrelResult one = solve_barrel(single_barrel_params(p, 1.0, 3.5), 29.0 / 3.0);
+    EXPECT_NEAR(one.wsel, p.tw_wsel, 1e-12);
+    EXPECT_NEAR(three.wsel, one.wsel + 1e-6, 1e-9);
+    EXPECT_EQ(three.wsel_inlet, one.wsel_inlet);
+    EXPECT_EQ(three.wsel_outlet, one.wsel_outlet);
+    EXPECT_DOUBLE_EQ(three.barrel_velocity, one.barrel_velocity);
+}
+
 TEST(AnalyzeBarrels, NoDischargeFallsBackToTheWholeRecord) {
     CulvertSolveParams p = twin_pipes();
     const BarrelResult a = analyze_barrels(p, 0.0);
