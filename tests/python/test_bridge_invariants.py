@@ -1144,3 +1144,32 @@ def test_trickle_rating_does_not_fall_as_the_tailwater_rises_past_the_tables_flo
     answers = [one(bridge, tw, 19.8645, low_flow_method=method)[0] for tw in tailwaters]
     for tw, a, b in zip(tailwaters[1:], answers, answers[1:]):
         assert b >= a - 0.001, (tw, a, b)
+
+
+# The class A balance over a tailwater is the least of its balances over that tailwater
+# and every higher one. Where it dips narrower than the fixed levels it is tried at, a
+# tailwater whose own balance stood above the dip kept its own and a step higher found
+# the dip: the rating fell as the tailwater rose.
+@pytest.mark.parametrize("bridge, method, q, tailwaters", [
+    # WSPRO on the trickle rectangle: critical depth (q² / (g 26.4²))^(1/3) = 0.132 m,
+    # the upstream critical level 0.182 m. Just above it the balance rises, then falls
+    # back to the choke (0.2799 m) between tailwaters 0.195 and 0.23 m: it stood at
+    # 0.2819 m over 0.18 m and 0.2800 m over 0.19 m.
+    (TRICKLE_RECTANGLE, 4, 3.96954, steps(0.15, 0.23, 0.005)),
+    # The momentum balance on the six-pier bridge as its downstream floodplain wets: a
+    # dip between the fixed levels 83.36 and 83.48 m, both above the balance over
+    # 82.95 m (83.6037 m), whose bottom (83.6013 m) a tailwater of 82.955 m found.
+    (METRIC_PIERS_BRIDGE, 2, 405.265664, steps(82.92, 82.97, 0.005)),
+])
+def test_rating_does_not_fall_as_the_tailwater_rises_over_a_narrow_dip_of_the_balance(bridge, method, q, tailwaters):
+    for high in (0, 1):
+        answers = [one(bridge, tw, q, low_flow_method=method, high_flow_method=high)[0] for tw in tailwaters]
+        for tw, a, b in zip(tailwaters[1:], answers, answers[1:]):
+            assert b >= a - 1e-4, (high, tw, a, b)
+
+
+def test_trickle_stands_at_its_choke_while_the_balance_over_higher_tailwaters_lies_lower():
+    # The same trickle: from a supercritical tailwater up to 0.23 m the WSPRO answer stays
+    # at the choke (class C and the dip of class A alike).
+    answers = [one(TRICKLE_RECTANGLE, tw, 3.96954, low_flow_method=4)[0] for tw in steps(0.10, 0.23, 0.01)]
+    assert answers == pytest.approx([answers[0]] * len(answers), abs=1e-5)

@@ -660,6 +660,9 @@ std::optional<double> yarnell_within_range(const Faces& f, double ws_down) {
 // golden-section steps of the search for its least level between two of them.
 constexpr int balance_levels = 100;
 constexpr int balance_least_steps = 20;
+// Finer fixed levels, this many to each of the above, tried between the tailwater and
+// the first of those above it.
+constexpr int balance_fine_levels = 4;
 
 // A class A balance, like Yarnell's equation, holds where the tailwater stands high
 // enough for the flow to pass the bridge subcritical. Below that (class B, and class A
@@ -669,9 +672,14 @@ constexpr int balance_least_steps = 20;
 // lowers the water above a bridge, so the balance is taken within its range:
 // A_r(ws_down) = the least of A(t) over t from ws_down up to the lowest low chord,
 // tried at ws_down and at fixed levels every 1/100 of the height from the downstream
-// invert to that chord, a least at a fixed level refined between its neighbours. No
-// balance puts the water under its tailwater, so no level above the least found can
-// give less and the levels stop there; nor is the least sought below `floor` (the
+// invert to that chord, the lowest dip among them refined between its neighbours.
+// Between the tailwater and the first of those levels the balance is tried at the
+// finer fixed levels every 1/400 of the height: just above a trickle's critical level
+// an energy balance can rise, fall to the choke and rise again within less than 1/100
+// of the height, and a tailwater under that dip then stood above the choke that a
+// tailwater a step higher found. No balance puts the water under its tailwater, so no
+// level above the least found can give less and the levels stop there; nor is the
+// least sought below `floor` (the
 // choke, which the answer never lies under): a least at or under it is returned as it
 // is (a floor that is not a number stops nothing). A balance that is not a number
 // counts for nothing; not a number where A(ws_down) is not one.
@@ -686,22 +694,46 @@ double computed_class_a_within_range(const Faces& f, double ws_down, const Criti
         return std::isnan(a) ? std::numeric_limits<double>::infinity() : a;
     };
     double least = at;
-    // The fixed levels just below and just above the least, where a fixed level gives it.
+    // The lowest level tried that stands below the one tried just before it (a dip), the
+    // levels tried just below and just above it, and the balance there. A dip that
+    // stays above the least so far is refined too: the fixed levels either side of a
+    // narrow dip can both stand above the tailwater's own balance where the dip's
+    // bottom lies below it, and a tailwater a step higher, whose own balance stood
+    // higher, found that bottom.
     std::optional<std::array<double, 2>> around;
+    double dip = std::numeric_limits<double>::infinity();
     double previous = ws_down;
+    double previous_balance = at;
+    // Takes the balance `a` at level t, `next` the level to be tried after it; true
+    // where the least has reached the floor.
+    auto tried = [&](double t, double a, double next) {
+        if (a < previous_balance && a < dip) {
+            dip = a;
+            around = {previous, next};
+        }
+        if (a < least) least = a;
+        previous = t;
+        previous_balance = a;
+        return least <= floor;
+    };
     const double first = std::floor((ws_down - base) / h) + 1;
+    // The first fixed level above the tailwater (round-off can put the one after the
+    // tailwater's own at the tailwater itself).
+    const double first_above = min_ignoring_nan(base + first * h > ws_down ? base + first * h : base + (first + 1) * h, lc);
+    const double fine = h / balance_fine_levels;
+    const double first_fine = std::floor((ws_down - base) / fine) + 1;
+    for (int j = 0; j < balance_fine_levels + 1; ++j) {
+        const double t = base + (first_fine + j) * fine;
+        if (!(t > ws_down)) continue;
+        if (!(t < first_above) || !(t < least)) break;
+        if (tried(t, balance(t), min_ignoring_nan(base + (first_fine + j + 1) * fine, first_above))) return least;
+    }
     for (int i = 0; i <= balance_levels + 1; ++i) {
         // Round-off can put the first fixed level at the tailwater itself: skip it.
         if (!(base + (first + i) * h > ws_down)) continue;
         const double t = min_ignoring_nan(base + (first + i) * h, lc);
         if (!(t > previous) || !(t < least)) break;  // the chord reached, or no less above
-        const double a = balance(t);
-        if (a < least) {
-            least = a;
-            around = {previous, min_ignoring_nan(base + (first + i + 1) * h, lc)};
-            if (least <= floor) return least;
-        }
-        previous = t;
+        if (tried(t, balance(t), min_ignoring_nan(base + (first + i + 1) * h, lc))) return least;
     }
     if (!around) return least;
     const GoldenSection refined = golden_section_least((*around)[0], (*around)[1], balance_least_steps, balance);
