@@ -667,15 +667,31 @@ def deck_under_the_bed_by_hand(q, width=10.0, bed=1.0, deck_top=0.9, coeff=1.44)
     return lo
 
 
-def test_a_deck_under_the_upstream_bed_holds_its_pool_by_the_weir():
-    # Before, the searches started at the chord or the deck top, under the bed, where the
-    # approach energy is huge: the weir's level came out on the rush towards the bed
-    # (1.972 m at 30 m³/s, by hand 2.226), and the chord under the bed lent the face a gate
-    # of 0.5 m² (the table's 5-cm floor).
-    q_values = [5, 10, 14, 20, 30, 40, 60]
+def critical_level_over_the_bed(q, width=10.0, bed=1.0):
+    """The upstream face running critical: bed + (Q² / (g B²))^(1/3)."""
+    return bed + (q * q / (G * width * width)) ** (1 / 3)
+
+
+@pytest.mark.parametrize(
+    "high, by_hand",
+    [
+        # Before, the searches started at the chord or the deck top, under the bed, where
+        # the approach energy is huge: the weir's level came out on the rush towards the
+        # bed (1.972 m at 30 m³/s, by hand 2.226), and the chord under the bed lent the face
+        # a gate of 0.5 m² (the table's 5-cm floor).
+        pytest.param(0, deck_under_the_bed_by_hand, id="weir"),
+        # The energy method has no weir to hold a pool: the water falls from the upstream
+        # bed over the deck, and the upstream face runs critical. The WSPRO-type loss took
+        # the upstream face's area under the chord, under its ground: no closing, and the
+        # answer was the top of the search, 8.32 m at 5 m³/s, 22.54 m at 60.
+        pytest.param(1, critical_level_over_the_bed, id="energy"),
+    ],
+)
+def test_a_deck_under_the_upstream_bed_answers_by_its_hand_method(high, by_hand):
+    q_values = [2, 5, 10, 14, 20, 30, 40, 60]
     for low in LOW_FLOW_METHODS:
-        wsel = levels(DECK_UNDER_THE_BED, 0.3, q_values, low_flow_method=low, high_flow_method=0)
-        assert wsel == pytest.approx([deck_under_the_bed_by_hand(q) for q in q_values], abs=1e-3), low
+        wsel = levels(DECK_UNDER_THE_BED, 0.3, q_values, low_flow_method=low, high_flow_method=high)
+        assert wsel == pytest.approx([by_hand(q) for q in q_values], abs=1e-4), low
         assert all(b > a for a, b in zip(wsel, wsel[1:])), low
 
 
@@ -705,6 +721,30 @@ def test_surveyed_crossings_under_their_upstream_beds_rise_with_the_discharge(in
     for low in LOW_FLOW_METHODS:
         wsel = levels(bridge, tw, q_values, low_flow_method=low, high_flow_method=0)
         assert all(0 < b - a < 0.3 for a, b in zip(wsel, wsel[1:])), (low, wsel)
+
+
+@pytest.mark.parametrize(
+    "index, upstream, downstream, tw",
+    [
+        pytest.param(0, 4200.0, 3900.0, 31.955, id="first"),
+        pytest.param(1, 2400.0, 2100.0, 18.421, id="second"),
+        pytest.param(2, 900.0, 600.0, 6.622, id="third"),
+    ],
+)
+def test_wspro_over_a_deck_under_its_upstream_bed_answers_as_the_energy_balance(index, upstream, downstream, tw):
+    # The tailwater over the deck top. The WSPRO-type loss read the upstream face's area
+    # under the chord, under its ground, and the balance never closed: the answer was the
+    # top of its search, 20 m above the chord, and fell back as the discharge rose
+    # (first crossing, high flow by weir: 33.59 m at 0.6 m³/s, 51.96 at 2.4, 31.98 at
+    # 3.75). Over the dammed channel its loss takes the upstream face's own water, and
+    # the answers stand with those of the contraction and expansion losses.
+    bridge = crossing_of_the_case(index, upstream, downstream)
+    q_values = [0.6, 1.35, 2.4, 3.75, 5.4, 10]
+    for high in HIGH_FLOW_METHODS:
+        wspro = levels(bridge, tw, q_values, low_flow_method=4, high_flow_method=high)
+        energy = levels(bridge, tw, q_values, low_flow_method=3, high_flow_method=high)
+        assert wspro == pytest.approx(energy, abs=0.01), high
+        assert all(b >= a for a, b in zip(wspro, wspro[1:])), (high, wspro)
 
 
 def test_label_names_the_level_on_the_readme_bridge():

@@ -51,22 +51,25 @@ EnergyBalance energy_balance_at(double q, double ws_down, const BridgeContext& c
     return b;
 }
 
-// The tables of the two faces, and the smaller net area of the two at z_b kept from
-// the last level asked: a balance searched upward from ws_down asks at the same level
-// on every trial.
+// The tables of the two faces, and the smaller net area of the two at the levels
+// asked last (z_up at the upstream face, z_down at the downstream one): a balance
+// searched upward from ws_down asks at the same levels on every trial.
 struct OpeningTables {
     FaceTables tables;
     bool known = false;
-    std::uint64_t z_bits = 0;
+    std::uint64_t up_bits = 0;
+    std::uint64_t down_bits = 0;
     double area = 0.0;
 };
 
-double narrowest_area(double z_b, const BridgeContext& ctx, OpeningTables& kept) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(z_b);
-    if (kept.known && kept.z_bits == bits) return kept.area;
-    kept.area = min_ignoring_nan(face_net_area(kept.tables.upstream, z_b, ctx, Face::Upstream),
-                                 face_net_area(kept.tables.downstream, z_b, ctx, Face::Downstream));
-    kept.z_bits = bits;
+double narrowest_area(double z_up, double z_down, const BridgeContext& ctx, OpeningTables& kept) {
+    const std::uint64_t up_bits = std::bit_cast<std::uint64_t>(z_up);
+    const std::uint64_t down_bits = std::bit_cast<std::uint64_t>(z_down);
+    if (kept.known && kept.up_bits == up_bits && kept.down_bits == down_bits) return kept.area;
+    kept.area = min_ignoring_nan(face_net_area(kept.tables.upstream, z_up, ctx, Face::Upstream),
+                                 face_net_area(kept.tables.downstream, z_down, ctx, Face::Downstream));
+    kept.up_bits = up_bits;
+    kept.down_bits = down_bits;
     kept.known = true;
     return kept.area;
 }
@@ -86,9 +89,16 @@ double wspro_loss(const EnergyBalance& b, double x, const UpstreamFace& face, co
     // The water in the opening stands no lower than the level at which it passes q
     // critical: a tailwater held at its own critical depth below a higher upstream bed
     // would leave the opening an area that passes q at no rise of the water above.
-    const double z_b =
-        min_ignoring_nan(ctx.low_chord_min, max_ignoring_nan(min_ignoring_nan(b.ws_down, x), b.lowest));
-    const double a_b = narrowest_area(z_b, ctx, kept);
+    // A deck whose low chord lies at or under the upstream face's ground (a low-water
+    // crossing) dams the channel: the water passes over it, not through an opening
+    // under it, so the chord bounds neither face's water, and the upstream face's
+    // opening is its own water at x. Read at the chord, under its ground, that face
+    // would pass q through no area, the loss would outgrow any rise of the water and the
+    // balance would never close.
+    const bool dammed = !(ctx.low_chord_min > ctx.invert_up);
+    const double lower_surface = max_ignoring_nan(min_ignoring_nan(b.ws_down, x), b.lowest);
+    const double z_b = dammed ? lower_surface : min_ignoring_nan(ctx.low_chord_min, lower_surface);
+    const double a_b = narrowest_area(dammed ? x : z_b, z_b, ctx, kept);
     const double rho = face.area / max_ignoring_nan(a_b, 1e-5);
     const double k = 1 - rho / c;
     return max_ignoring_nan(k * k * face.velocity_head, 0.0);
