@@ -679,10 +679,10 @@ constexpr int balance_fine_levels = 4;
 // of the height, and a tailwater under that dip then stood above the choke that a
 // tailwater a step higher found. No balance puts the water under its tailwater, so no
 // level above the least found can give less and the levels stop there; nor is the
-// least sought below `floor` (the
-// choke, which the answer never lies under): a least at or under it is returned as it
-// is (a floor that is not a number stops nothing). A balance that is not a number
-// counts for nothing; not a number where A(ws_down) is not one.
+// least sought below `floor` (the choke, which the answer never lies under): a least
+// at or under it is returned as it is (a floor that is not a number stops nothing). A
+// balance that is not a number counts for nothing; not a number where A(ws_down) is
+// not one.
 double computed_class_a_within_range(const Faces& f, double ws_down, const CriticalFaces& critical, double floor) {
     const double at = class_a(f, ws_down, critical);
     const double lc = f.ctx.low_chord_min;
@@ -859,10 +859,9 @@ double remembered_highest_class_a_level(const Faces& f, double ws_down) {
 // of class A on the way (not a number where none lies under `upper`). The class test
 // is asked at the fixed levels of walk_up, from the lowest above `from` up, and the
 // turn to class A under the first of class A (or under `upper`, where none is) is
-// bisected. The class test
-// can turn more than once as the tailwater rises: a tailwater spreading over a shelf
-// can fall back into class B, its force dipping under the critical force of the
-// channel. A bisection of the whole range found whichever turn its halvings met, the
+// bisected. The class test can turn more than once as the tailwater rises: a
+// tailwater spreading over a shelf can fall back into class B, its force dipping under
+// the critical force of the channel. A bisection of the whole range found whichever turn its halvings met, the
 // one at the shelf for some discharges and the lowest for others, and the choke of a
 // tailwater under the lowest stood at the shelf's, above the class A answers over it.
 ClassAEdge walked_class_a_edge(const Faces& f, const CriticalFaces& critical, double from, double upper) {

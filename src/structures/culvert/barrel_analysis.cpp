@@ -417,8 +417,9 @@ constexpr double leap_share = 1e-3;
 // The flowing barrels combined, each carrying flow_of(i): depth, velocity and Froude
 // number weighted by their flows, the inlet- and outlet-control headwaters the largest
 // of the flowing barrels' own. The headwater is h, or where h is not a number the
-// largest of the barrels' own plus the margin that a common headwater carries. None where the flows do not add up to q within the
-// share above (no barrel flowing among them).
+// largest of the barrels' own plus the margin that a common headwater carries. None
+// where the flows do not add up to q within the share above (no barrel flowing among
+// them).
 template <class FlowOf>
 std::optional<BarrelResult> combined_barrels(CulvertBarrels& set, double q, double h, FlowOf&& flow_of) {
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
